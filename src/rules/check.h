@@ -1,0 +1,18 @@
+#pragma once
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+// Set state.inCheck to 1 when that king is attacked on state.board, else 0.
+// They look outward from the king; the board is left unchanged. The king's
+// square is taken from where it was last found when it still stands there,
+// otherwise the board is scanned (file by file) and the square kept. A board
+// without that king is looked at from the kept square.
+void whiteKingInCheck(EngineState& state);
+void blackKingInCheck(EngineState& state);
+
+// Whether a piece of colour `by` attacks (file, row) on the board; the piece on
+// (file, row) itself does not matter. The core of both check tests.
+bool squareAttacked(const Board& board, int file, int row, int by);
+
+}  // namespace twomover

@@ -1,0 +1,32 @@
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+void fillShadeGrid(EngineState& state) {
+  // A running sign, negated once per file and once per square, as the board is drawn.
+  int sign = -1;
+  for (int f = 1; f <= 8; ++f) {
+    sign = -sign;
+    for (int r = 1; r <= 8; ++r) {
+      sign = -sign;
+      state.shades[f][r] = sign;
+    }
+  }
+}
+
+void copyBoardToSaved(EngineState& state) {
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) state.savedBoard[f][r] = state.board[f][r];
+}
+
+void copySavedToBoard(EngineState& state) {
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) state.board[f][r] = state.savedBoard[f][r];
+}
+
+void copyMoveList(const MoveList& from, MoveList& to) {
+  for (int i = 1; i <= from.count; ++i) to[i] = from[i];
+  to.count = from.count;
+}
+
+}  // namespace twomover

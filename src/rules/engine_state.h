@@ -1,0 +1,160 @@
+#pragma once
+// The position model and the one state record that every operation of the rules,
+// the solver and the composer works on. Coordinates are [file][row]: files 1..8 are
+// a..h, rows 1..8 run from the top of the diagram, so row 1 is the eighth rank.
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace twomover {
+
+using PieceCode = std::int32_t;
+
+// Piece codes: White positive, Black negated.
+inline constexpr PieceCode kEmpty = 0;
+inline constexpr PieceCode kPawn = 2;
+inline constexpr PieceCode kKnight = 3;
+inline constexpr PieceCode kBishop = 4;
+inline constexpr PieceCode kRook = 5;
+inline constexpr PieceCode kQueen = 9;
+inline constexpr PieceCode kKing = 100;
+// Only in the `placed` column: an en-passant capture (+20 White, -20 Black).
+inline constexpr PieceCode kEnPassant = 20;
+
+inline constexpr int kWhite = +1;
+inline constexpr int kBlack = -1;
+
+// 10 x 10 with a border that is zero for the whole run, so a look one square
+// beyond the board reads an empty square.
+using Board = std::array<std::array<PieceCode, 10>, 10>;
+// +1 dark, -1 light, cells [1..8][1..8].
+using ShadeGrid = std::array<std::array<std::int32_t, 9>, 9>;
+// Copy of files and rows 1..8 of the board.
+using SavedBoard = std::array<std::array<PieceCode, 9>, 9>;
+
+struct Move {
+  std::int32_t fromFile = 0;
+  std::int32_t fromRow = 0;
+  std::int32_t toFile = 0;
+  std::int32_t toRow = 0;
+  PieceCode mover = 0;   // signed: tells the colour too
+  PieceCode placed = 0;  // what the destination receives; +-20 for en passant
+  bool operator==(const Move&) const = default;
+};
+
+// No position can list more entries than this for one side: at most 64 pieces,
+// and no piece has more than 27 entries (a queen in the centre has 27; a pawn at
+// most 12 promotion entries plus 2 en-passant ones; a rook 14, a bishop 13, a
+// knight or a king 8). Settings may crowd the board with queens, so the classic
+// 218-move bound of real games does not hold here.
+inline constexpr int kMoveListCapacity = 64 * 27;
+
+// Entries live at indices 1..count; index 0 is never a move.
+struct MoveList {
+  std::int32_t count = 0;
+  std::array<Move, kMoveListCapacity + 1> entry{};
+
+  Move& operator[](int i) { return entry[static_cast<std::size_t>(i)]; }
+  const Move& operator[](int i) const { return entry[static_cast<std::size_t>(i)]; }
+  void append(const Move& m) { entry[static_cast<std::size_t>(++count)] = m; }
+};
+
+struct KeyMove {
+  std::int32_t fromFile = 0;
+  std::int32_t fromRow = 0;
+  std::int32_t toFile = 0;
+  std::int32_t toRow = 0;
+  bool operator==(const KeyMove&) const = default;
+};
+
+struct MaterialSettings {
+  std::int32_t whitePawnCount = 0;
+  std::int32_t whiteKnightCount = 0;
+  std::int32_t whiteBishopCount = 0;
+  std::int32_t whiteRookCount = 0;
+  std::int32_t whiteQueenCount = 0;
+  std::int32_t blackPawnCount = 0;
+  std::int32_t blackKnightCount = 0;
+  std::int32_t blackBishopCount = 0;
+  std::int32_t blackRookCount = 0;
+  std::int32_t blackQueenCount = 0;
+  std::int32_t cellSize = 0;
+  std::int32_t blackKingZone = 0;
+  std::int32_t whitePawnTopRank = 0;
+  std::string keyPieceName;
+  std::int32_t pauseInterval = 0;
+  std::int32_t minDefences = 0;
+  // Derived from the lines above.
+  std::int32_t blackKingSpan = 0;
+  std::int32_t requiredKeyPiece = 0;
+};
+
+// Records are kept as the exact bytes of their lines; the table grows as needed.
+struct ProblemCollection {
+  std::vector<std::string> records{std::string()};  // index 0 unused
+  std::int32_t problemCount = 0;
+};
+
+struct EngineState {
+  Board board{};
+  ShadeGrid shades{};
+  SavedBoard savedBoard{};
+
+  std::int32_t SideToMove = kWhite;
+  std::int32_t inCheck = 0;
+
+  MoveList currentList;
+  MoveList keyList;
+  MoveList defenceList;
+  MoveList secondMoveList;
+  MoveList threatList;
+
+  std::int32_t searchLevel = 0;
+  std::int32_t epFileAfterKey = 0;
+  std::int32_t epFileAfterDefence = 0;
+  std::int32_t epFileAfterSecondMove = 0;
+
+  // Where each check test last found its king; checked before any scan.
+  std::int32_t whiteKingFile = 0;
+  std::int32_t whiteKingRow = 0;
+  std::int32_t blackKingFile = 0;
+  std::int32_t blackKingRow = 0;
+
+  // Solver results and working state.
+  std::int32_t keyCount = 0;
+  KeyMove foundKey;
+  std::int32_t keyPiece = 0;
+  std::int32_t threatFlag = 0;
+  std::int32_t mateFound = 0;
+  std::int32_t noReplyFlag = 0;
+  PieceCode keyCaptured = 0;
+  std::int32_t answeredCount = 0;
+  std::int32_t kingDefenceFlag = 0;
+
+  // Composer.
+  KeyMove acceptedKey;
+  std::int32_t positionsSincePause = 0;
+  std::int64_t positionsGenerated = 0;
+  std::int32_t positionsSinceRefresh = 0;
+  std::mt19937_64 randomEngine{0};
+
+  MaterialSettings settings;
+  ProblemCollection collection;
+  std::string authorName;
+};
+
+// Helpers on the model.
+inline int colourOf(PieceCode code) { return code > 0 ? kWhite : (code < 0 ? kBlack : 0); }
+inline PieceCode typeOf(PieceCode code) { return code < 0 ? -code : code; }
+inline bool onBoard(int file, int row) { return file >= 1 && file <= 8 && row >= 1 && row <= 8; }
+
+// -1 light where file + row is even, +1 dark where it is odd.
+void fillShadeGrid(EngineState& state);
+void copyBoardToSaved(EngineState& state);
+void copySavedToBoard(EngineState& state);
+void copyMoveList(const MoveList& from, MoveList& to);
+
+}  // namespace twomover

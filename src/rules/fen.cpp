@@ -1,0 +1,186 @@
+#include "rules/fen.h"
+
+#include <cctype>
+#include <sstream>
+#include <vector>
+
+namespace twomover {
+namespace {
+
+PieceCode codeOfLetter(char c) {
+  switch (c) {
+    case 'P': return kPawn;
+    case 'N': return kKnight;
+    case 'B': return kBishop;
+    case 'R': return kRook;
+    case 'Q': return kQueen;
+    case 'K': return kKing;
+    case 'p': return -kPawn;
+    case 'n': return -kKnight;
+    case 'b': return -kBishop;
+    case 'r': return -kRook;
+    case 'q': return -kQueen;
+    case 'k': return -kKing;
+    default: return kEmpty;
+  }
+}
+
+char letterOf(PieceCode code) {
+  char c = '?';
+  switch (typeOf(code)) {
+    case kPawn: c = 'P'; break;
+    case kKnight: c = 'N'; break;
+    case kBishop: c = 'B'; break;
+    case kRook: c = 'R'; break;
+    case kQueen: c = 'Q'; break;
+    case kKing: c = 'K'; break;
+    default: break;
+  }
+  return code < 0 ? static_cast<char>(std::tolower(c)) : c;
+}
+
+std::vector<std::string> splitFields(std::string_view text) {
+  std::vector<std::string> fields;
+  std::string current;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (!current.empty()) fields.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) fields.push_back(current);
+  return fields;
+}
+
+bool isCounter(const std::string& s) {
+  if (s.empty() || s.size() > 9) return false;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
+Board parsePlacement(std::string_view placement) {
+  Board board{};
+  int rank = 8, file = 1;
+  for (std::size_t i = 0; i < placement.size(); ++i) {
+    const char c = placement[i];
+    if (c == '/') {
+      if (file != 9) throw FenError("rank " + std::to_string(rank) + " does not describe 8 squares");
+      if (rank == 1) throw FenError("more than 8 ranks in the placement");
+      --rank;
+      file = 1;
+    } else if (c >= '1' && c <= '8') {
+      file += c - '0';
+      if (file > 9) throw FenError("rank " + std::to_string(rank) + " describes more than 8 squares");
+    } else if (PieceCode code = codeOfLetter(c); code != kEmpty) {
+      if (file > 8) throw FenError("rank " + std::to_string(rank) + " describes more than 8 squares");
+      board[file][9 - rank] = code;
+      ++file;
+    } else {
+      throw FenError(std::string("unexpected character '") + c + "' in the placement");
+    }
+  }
+  if (rank != 1) throw FenError("the placement has " + std::to_string(9 - rank) + " ranks instead of 8");
+  if (file != 9) throw FenError("rank 1 does not describe 8 squares");
+  return board;
+}
+
+Board parseFen(std::string_view fen) {
+  const std::vector<std::string> fields = splitFields(fen);
+  if (fields.empty()) throw FenError("empty FEN");
+  if (fields.size() > 6) throw FenError("too many fields (a FEN has at most 6)");
+  const Board board = parsePlacement(fields[0]);
+
+  if (fields.size() > 1) {
+    if (fields[1] == "b") throw FenError("Black to move: only positions with White to move can be judged");
+    if (fields[1] != "w") throw FenError("side to move must be 'w', not '" + fields[1] + "'");
+  }
+  if (fields.size() > 2 && fields[2] != "-")
+    throw FenError("castling rights '" + fields[2] + "' given: there is no castling here, use '-'");
+  if (fields.size() > 3 && fields[3] != "-")
+    throw FenError("en-passant square '" + fields[3] + "' given: a problem has no move before it, use '-'");
+  for (std::size_t i = 4; i < fields.size(); ++i)
+    if (!isCounter(fields[i])) throw FenError("move counter '" + fields[i] + "' is not a number");
+
+  int whiteKings = 0, blackKings = 0;
+  for (int f = 1; f <= 8; ++f) {
+    for (int r = 1; r <= 8; ++r) {
+      const PieceCode code = board[f][r];
+      if (code == kKing) ++whiteKings;
+      if (code == -kKing) ++blackKings;
+      if (typeOf(code) == kPawn && (r == 1 || r == 8))
+        throw FenError("pawn on " + squareName(f, r) + ": pawns cannot stand on the first or eighth rank");
+    }
+  }
+  if (whiteKings != 1) throw FenError(std::to_string(whiteKings) + " White kings: exactly one is needed");
+  if (blackKings != 1) throw FenError(std::to_string(blackKings) + " Black kings: exactly one is needed");
+  return board;
+}
+
+std::string placementOf(const Board& board) {
+  std::string out;
+  for (int row = 1; row <= 8; ++row) {
+    int empty = 0;
+    for (int file = 1; file <= 8; ++file) {
+      const PieceCode code = board[file][row];
+      if (code == kEmpty) {
+        ++empty;
+        continue;
+      }
+      if (empty > 0) out += static_cast<char>('0' + empty);
+      empty = 0;
+      out += letterOf(code);
+    }
+    if (empty > 0) out += static_cast<char>('0' + empty);
+    if (row < 8) out += '/';
+  }
+  return out;
+}
+
+std::string boardToFen(const Board& board) { return placementOf(board) + " w - - 0 1"; }
+
+std::string squareName(int file, int row) {
+  return std::string{static_cast<char>('a' + file - 1), static_cast<char>('0' + 9 - row)};
+}
+
+std::string moveName(const Board& before, const Move& m, const MoveList& sideMoves) {
+  const std::string to = squareName(m.toFile, m.toRow);
+  const bool capture = before[m.toFile][m.toRow] != kEmpty || typeOf(m.placed) == kEnPassant;
+  if (typeOf(m.mover) == kPawn) {
+    std::string name;
+    if (capture) name = std::string{static_cast<char>('a' + m.fromFile - 1)} + "x";
+    name += to;
+    if (typeOf(m.placed) == kEnPassant) return name + " e.p.";
+    if (m.placed != m.mover) name += std::string{"="} + static_cast<char>(std::toupper(letterOf(m.placed)));
+    return name;
+  }
+  // Name the source file, else its rank, else both, when another piece of the
+  // same kind can reach the same square.
+  bool ambiguous = false, sameFile = false, sameRank = false;
+  for (int i = 1; i <= sideMoves.count; ++i) {
+    const Move& o = sideMoves[i];
+    if (o.mover != m.mover || o.toFile != m.toFile || o.toRow != m.toRow) continue;
+    if (o.fromFile == m.fromFile && o.fromRow == m.fromRow) continue;
+    ambiguous = true;
+    if (o.fromFile == m.fromFile) sameFile = true;
+    if (o.fromRow == m.fromRow) sameRank = true;
+  }
+  std::string name{static_cast<char>(std::toupper(letterOf(m.mover)))};
+  if (ambiguous) {
+    const std::string from = squareName(m.fromFile, m.fromRow);
+    if (!sameFile)
+      name += from[0];
+    else if (!sameRank)
+      name += from[1];
+    else
+      name += from;
+  }
+  if (capture) name += 'x';
+  return name + to;
+}
+
+}  // namespace twomover

@@ -1,0 +1,39 @@
+#pragma once
+// Positions as FEN text, and moves as algebraic names.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+// A FEN that cannot be taken; what() says what is wrong with it.
+class FenError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a position with White to move: the placement, then optionally "w",
+// "-" for castling, "-" for en passant and the two move counters. Refuses Black
+// to move, castling rights, an en-passant square, anything but one king of each
+// colour, a pawn on the first or eighth rank and malformed text.
+Board parseFen(std::string_view fen);
+
+// Reads the placement field alone (eight ranks), with no rule beyond its syntax.
+Board parsePlacement(std::string_view placement);
+
+// The placement field of the board.
+std::string placementOf(const Board& board);
+// A full FEN with White to move, no castling and no en-passant square.
+std::string boardToFen(const Board& board);
+
+// "e4", "a8" for (file, row).
+std::string squareName(int file, int row);
+
+// The algebraic name of a move made from `before`: "Rd1", "Bxc3", "Nbd2", "e8=Q",
+// "exd6 e.p.". `sideMoves` holds the legal moves of the mover's side in that
+// position; it decides whether the piece's file or rank must be named.
+std::string moveName(const Board& before, const Move& move, const MoveList& sideMoves);
+
+}  // namespace twomover

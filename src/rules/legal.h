@@ -1,0 +1,21 @@
+#pragma once
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+// Makes one move on state.board and returns what stood on its destination
+// (0 when empty; always 0 for en passant, whose destination is empty).
+// placed +20 / -20 is an en-passant capture: a pawn of the mover's colour lands
+// on the destination and the pawn beside the source, on the destination's file,
+// is removed. Every other move writes `placed` on the destination.
+PieceCode applyMove(EngineState& state, const Move& move);
+
+// Restores the board exactly as it was before applyMove of the same move.
+void takeBackMove(EngineState& state, const Move& move, PieceCode capturedCode);
+
+// Keeps, in order, the entries of state.currentList after which the king of
+// state.SideToMove is not attacked. The board is unchanged afterwards; inCheck
+// carries no meaning for the caller when the list was not empty.
+void keepLegalMoves(EngineState& state);
+
+}  // namespace twomover

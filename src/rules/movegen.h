@@ -1,0 +1,17 @@
+#pragma once
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+// Pseudo-legal moves of one side into state.currentList, replacing its contents.
+// Squares are scanned file by file (a8, a7, ..., a1, b8, ..., h1); a piece's
+// entries are grouped and ordered by the ray and jump tables; pawns list the
+// double step, single step (or its four promotions, N B R Q), captures towards
+// the lower file then the higher, then en passant towards the higher file then
+// the lower. En passant rests on the search context alone:
+//   White: searchLevel 2 with epFileAfterDefence;
+//   Black: searchLevel 1 with epFileAfterKey, searchLevel 3 with epFileAfterSecondMove.
+void generateWhiteMoves(EngineState& state);
+void generateBlackMoves(EngineState& state);
+
+}  // namespace twomover

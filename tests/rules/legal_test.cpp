@@ -1,0 +1,109 @@
+#include "rules/legal.h"
+
+#include <gtest/gtest.h>
+
+#include "rules/movegen.h"
+#include "test_support.h"
+
+namespace twomover {
+namespace {
+
+using testing::listText;
+
+struct FilterCase {
+  const char* name;
+  const char* placement;
+  int side;
+  int searchLevel;
+  int epFile;  // epFileAfterDefence for White, epFileAfterKey for Black
+  const char* expected;
+};
+
+class FilterTest : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(FilterTest, KeepsTheLegalMovesInOrderAndRestoresTheBoard) {
+  const FilterCase& c = GetParam();
+  auto s = testing::stateWith(c.placement);
+  const Board before = s->board;
+  s->searchLevel = c.searchLevel;
+  s->SideToMove = c.side;
+  if (c.side == kWhite) {
+    s->epFileAfterDefence = c.epFile;
+    generateWhiteMoves(*s);
+  } else {
+    s->epFileAfterKey = c.epFile;
+    generateBlackMoves(*s);
+  }
+  keepLegalMoves(*s);
+  EXPECT_EQ(listText(s->currentList), c.expected);
+  EXPECT_EQ(s->board, before);
+}
+
+const FilterCase kCases[] = {
+    {"all_legal_keeps_everything", "4k3/8/8/8/8/8/P7/1N2K3", kWhite, 0, 0,
+     "a2a4 a2a3 b1d2 b1a3 b1c3 e1d2 e1d1 e1e2 e1f2 e1f1"},
+    {"pinned_knight_has_no_move", "7k/8/8/8/8/2b5/3N4/4K3", kWhite, 0, 0, "e1d1 e1e2 e1f2 e1f1"},
+    {"rook_pinned_on_file_moves_along_it", "4r2k/8/8/8/8/8/4R3/4K3", kWhite, 0, 0,
+     "e2e3 e2e4 e2e5 e2e6 e2e7 e2e8 e1d2 e1d1 e1f2 e1f1"},
+    {"king_avoids_rook_file", "3r3k/8/8/8/8/8/8/4K3", kWhite, 0, 0, "e1e2 e1f2 e1f1"},
+    {"king_not_next_to_enemy_king", "8/8/8/8/8/4k3/8/4K3", kWhite, 0, 0, "e1d1 e1f1"},
+    // Both pawns leave the fifth rank, so the rook would hit the king.
+    {"en_passant_opening_the_rank_is_removed", "8/8/8/K2pP2r/8/8/8/7k", kWhite, 2, 4,
+     "a5a6 a5a4 a5b6 a5b5 a5b4 e5e6"},
+    {"black_en_passant_keeps_when_safe", "8/8/8/8/2pP4/8/8/k6K", kBlack, 1, 4,
+     "a1a2 a1b2 a1b1 c4c3 c4d3ep"},
+    {"promotions_kept_and_board_restored", "3r3k/4P3/8/8/8/8/8/K7", kWhite, 0, 0,
+     "a1a2 a1b2 a1b1 e7e8n e7e8b e7e8r e7e8q e7d8n e7d8b e7d8r e7d8q"},
+    // The pawn is pinned on the diagonal, so no promotion is legal.
+    {"pinned_pawn_cannot_promote", "5K1k/4P3/8/8/1b6/8/8/8", kWhite, 0, 0, "f8e8 f8f7"},
+    {"empty_list_stays_empty", "7k/8/8/8/8/8/8/8", kWhite, 0, 0, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, FilterTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Filter, EmptyListLeavesInCheckAlone) {
+  auto s = testing::stateWith("7k/8/8/8/8/8/8/8");
+  s->inCheck = 1;
+  s->SideToMove = kWhite;
+  generateWhiteMoves(*s);
+  keepLegalMoves(*s);
+  EXPECT_EQ(s->currentList.count, 0);
+  EXPECT_EQ(s->inCheck, 1);
+}
+
+struct ApplyCase {
+  const char* name;
+  const char* placement;
+  Move move;
+  const char* after;
+  PieceCode captured;
+};
+
+class ApplyTest : public ::testing::TestWithParam<ApplyCase> {};
+
+TEST_P(ApplyTest, MakesAndTakesBackExactly) {
+  const ApplyCase& c = GetParam();
+  auto s = testing::stateWith(c.placement);
+  const Board before = s->board;
+  const PieceCode captured = applyMove(*s, c.move);
+  EXPECT_EQ(placementOf(s->board), c.after);
+  EXPECT_EQ(captured, c.captured);
+  takeBackMove(*s, c.move, captured);
+  EXPECT_EQ(s->board, before);
+}
+
+const ApplyCase kApply[] = {
+    {"quiet", "8/8/8/8/8/8/8/R7", {1, 8, 1, 5, 5, 5}, "8/8/8/8/R7/8/8/8", 0},
+    {"capture", "8/8/8/8/r7/8/8/R7", {1, 8, 1, 5, 5, 5}, "8/8/8/8/R7/8/8/8", -5},
+    {"promotion_capture", "3r4/4P3/8/8/8/8/8/8", {5, 2, 4, 1, 2, 9}, "3Q4/8/8/8/8/8/8/8", -5},
+    {"white_en_passant", "8/8/8/3pP3/8/8/8/8", {5, 4, 4, 3, 2, 20}, "8/8/3P4/8/8/8/8/8", 0},
+    {"black_en_passant", "8/8/8/8/2pP4/8/8/8", {3, 5, 4, 6, -2, -20}, "8/8/8/8/8/3p4/8/8", 0},
+    {"black_promotion_to_knight", "8/8/8/8/8/8/1p6/8", {2, 7, 2, 8, -2, -3}, "8/8/8/8/8/8/8/1n6", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, ApplyTest, ::testing::ValuesIn(kApply),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace twomover
