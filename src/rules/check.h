@@ -11,8 +11,21 @@ namespace twomover {
 void whiteKingInCheck(EngineState& state);
 void blackKingInCheck(EngineState& state);
 
+// Brings the remembered square of `side`'s king up to date (scanning only when
+// the king has left it); false when that king is not on the board.
+bool locateKing(EngineState& state, int side);
+
 // Whether a piece of colour `by` attacks (file, row) on the board; the piece on
 // (file, row) itself does not matter. The core of both check tests.
 bool squareAttacked(const Board& board, int file, int row, int by);
+
+// The pieces of colour `by` that attack (file, row): how many (counting stops at
+// 2), and the square of the last one found.
+struct Attackers {
+  int count = 0;
+  int file = 0;
+  int row = 0;
+};
+Attackers attackersOf(const Board& board, int file, int row, int by);
 
 }  // namespace twomover

@@ -133,6 +133,10 @@ struct EngineState {
   PieceCode keyCaptured = 0;
   std::int32_t answeredCount = 0;
   std::int32_t kingDefenceFlag = 0;
+  // Order hints of the fast search: the defence that last refuted a candidate and
+  // the move that last mated are tried first. They change no result.
+  Move killerDefence;
+  Move killerMate;
 
   // Composer.
   KeyMove acceptedKey;

@@ -56,20 +56,29 @@ void takeBackMove(EngineState& state, const Move& m, PieceCode capturedCode) {
   moveKingSquare(state, m.mover, m.fromFile, m.fromRow);
 }
 
-void keepLegalMoves(EngineState& state) {
-  MoveList& list = state.currentList;
+bool isLegalMove(EngineState& state, const Move& move, int side) {
+  const PieceCode captured = applyMove(state, move);
+  if (side == kWhite)
+    whiteKingInCheck(state);
+  else
+    blackKingInCheck(state);
+  takeBackMove(state, move, captured);
+  return state.inCheck == 0;
+}
+
+void keepLegalMovesIn(EngineState& state, MoveList& list, int side) {
   int kept = 0;
   for (int i = 1; i <= list.count; ++i) {
-    const Move m = list[i];
-    const PieceCode captured = applyMove(state, m);
-    if (state.SideToMove == kWhite)
-      whiteKingInCheck(state);
-    else
-      blackKingInCheck(state);
-    takeBackMove(state, m, captured);
-    if (state.inCheck == 0) list[++kept] = m;
+    if (isLegalMove(state, list[i], side)) {
+      if (kept + 1 != i) list[kept + 1] = list[i];
+      ++kept;
+    }
   }
   list.count = kept;
+}
+
+void keepLegalMoves(EngineState& state) {
+  keepLegalMovesIn(state, state.currentList, state.SideToMove);
 }
 
 }  // namespace twomover

@@ -18,4 +18,10 @@ void takeBackMove(EngineState& state, const Move& move, PieceCode capturedCode);
 // carries no meaning for the caller when the list was not empty.
 void keepLegalMoves(EngineState& state);
 
+// The same filter on another list, for the king of `side`.
+void keepLegalMovesIn(EngineState& state, MoveList& list, int side);
+
+// Whether `side`'s king is safe after the move (made and taken back here).
+bool isLegalMove(EngineState& state, const Move& move, int side);
+
 }  // namespace twomover

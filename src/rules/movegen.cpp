@@ -103,30 +103,45 @@ void pawnMoves(const EngineState& s, MoveList& list, int f, int r) {
 }
 
 template <int Us>
-void generate(EngineState& s) {
-  MoveList& list = s.currentList;
+void pieceMoves(const EngineState& s, MoveList& list, int f, int r, PieceCode code) {
   const Board& b = s.board;
-  list.count = 0;
-  for (int f = 1; f <= 8; ++f) {
-    for (int r = 1; r <= 8; ++r) {
-      const PieceCode code = b[f][r];
-      if (!isOwn<Us>(code)) continue;
-      switch (typeOf(code)) {
-        case kKing: kingMoves<Us>(b, list, f, r); break;
-        case kQueen: sliderMoves<Us>(b, list, f, r, code, 0, 7); break;
-        case kRook: sliderMoves<Us>(b, list, f, r, code, 4, 7); break;
-        case kBishop: sliderMoves<Us>(b, list, f, r, code, 0, 3); break;
-        case kKnight: knightMoves<Us>(b, list, f, r); break;
-        case kPawn: pawnMoves<Us>(s, list, f, r); break;
-        default: break;
-      }
-    }
+  switch (typeOf(code)) {
+    case kKing: kingMoves<Us>(b, list, f, r); break;
+    case kQueen: sliderMoves<Us>(b, list, f, r, code, 0, 7); break;
+    case kRook: sliderMoves<Us>(b, list, f, r, code, 4, 7); break;
+    case kBishop: sliderMoves<Us>(b, list, f, r, code, 0, 3); break;
+    case kKnight: knightMoves<Us>(b, list, f, r); break;
+    case kPawn: pawnMoves<Us>(s, list, f, r); break;
+    default: break;
   }
+}
+
+template <int Us>
+void generate(const EngineState& s, MoveList& list) {
+  list.count = 0;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r)
+      if (isOwn<Us>(s.board[f][r])) pieceMoves<Us>(s, list, f, r, s.board[f][r]);
 }
 
 }  // namespace
 
-void generateWhiteMoves(EngineState& state) { generate<kWhite>(state); }
-void generateBlackMoves(EngineState& state) { generate<kBlack>(state); }
+void generateWhiteMoves(EngineState& state) { generate<kWhite>(state, state.currentList); }
+void generateBlackMoves(EngineState& state) { generate<kBlack>(state, state.currentList); }
+
+void appendPieceMoves(const EngineState& state, int file, int row, MoveList& list) {
+  const PieceCode code = state.board[file][row];
+  if (code > 0)
+    pieceMoves<kWhite>(state, list, file, row, code);
+  else if (code < 0)
+    pieceMoves<kBlack>(state, list, file, row, code);
+}
+
+void generateMovesInto(const EngineState& state, int side, MoveList& list) {
+  if (side == kWhite)
+    generate<kWhite>(state, list);
+  else
+    generate<kBlack>(state, list);
+}
 
 }  // namespace twomover

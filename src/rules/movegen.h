@@ -14,4 +14,11 @@ namespace twomover {
 void generateWhiteMoves(EngineState& state);
 void generateBlackMoves(EngineState& state);
 
+// The same lists, written into `list` instead of the current list, for searches
+// that keep one list per level without copying.
+void generateMovesInto(const EngineState& state, int side, MoveList& list);
+
+// Appends the pseudo-legal moves of the one piece on (file, row), in the same order.
+void appendPieceMoves(const EngineState& state, int file, int row, MoveList& list);
+
 }  // namespace twomover

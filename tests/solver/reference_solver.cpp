@@ -1,0 +1,170 @@
+#include "solver/reference_solver.h"
+
+#include "rules/check.h"
+#include "rules/legal.h"
+#include "rules/movegen.h"
+
+namespace twomover::reference {
+
+void testThreat(EngineState& s) {
+  s.SideToMove = kWhite;
+  s.threatFlag = 0;
+  generateWhiteMoves(s);
+  keepLegalMoves(s);
+  copyMoveList(s.currentList, s.threatList);
+  const int n = s.threatList.count;
+  for (int t = 1; t <= n; ++t) {
+    const Move m = s.threatList[t];
+    const PieceCode remembered = s.board[m.toFile][m.toRow];
+    s.board[m.fromFile][m.fromRow] = kEmpty;
+    s.board[m.toFile][m.toRow] = m.placed;
+    if (remembered == -kKing) {
+      // Taking the king after a checking candidate counts as mating.
+      s.threatFlag = 1;
+    } else {
+      s.SideToMove = kBlack;
+      blackKingInCheck(s);
+      if (s.inCheck == 1) {
+        // En passant of the key pawn only while it stands where it landed.
+        const int epFile = s.epFileAfterKey;
+        if (epFile > 0 && (s.board[epFile][5] != kPawn || s.board[epFile][6] != kEmpty))
+          s.epFileAfterKey = 0;
+        generateBlackMoves(s);
+        keepLegalMoves(s);
+        s.epFileAfterKey = epFile;
+        if (s.currentList.count == 0) s.threatFlag = 1;
+      }
+    }
+    s.board[m.fromFile][m.fromRow] = m.mover;
+    s.board[m.toFile][m.toRow] = remembered;
+  }
+  s.SideToMove = kWhite;
+}
+
+void testMatingReply(EngineState& s) {
+  s.mateFound = 0;
+  copyMoveList(s.currentList, s.secondMoveList);
+  const int n = s.secondMoveList.count;
+  for (int i = 1; i <= n; ++i) {
+    const Move m = s.secondMoveList[i];
+    s.searchLevel = 3;
+    const PieceCode remembered = s.board[m.toFile][m.toRow];
+    s.board[m.fromFile][m.fromRow] = kEmpty;
+    s.board[m.toFile][m.toRow] = m.placed;
+    if (m.placed == kEnPassant) {
+      s.board[m.toFile][m.toRow] = kPawn;
+      s.board[m.toFile][m.toRow + 1] = kEmpty;
+    }
+    s.epFileAfterSecondMove = (m.fromRow == 7 && m.toRow == 5 && m.placed == kPawn) ? m.toFile : 0;
+    blackKingInCheck(s);
+    if (s.inCheck == 1) {
+      s.SideToMove = kBlack;
+      generateBlackMoves(s);
+      keepLegalMoves(s);
+      if (s.currentList.count == 0) s.mateFound = 1;
+    }
+    s.board[m.fromFile][m.fromRow] = m.mover;
+    s.board[m.toFile][m.toRow] = remembered;
+    if (m.placed == kEnPassant) {
+      s.board[m.toFile][m.toRow] = kEmpty;
+      s.board[m.toFile][m.toRow + 1] = -kPawn;
+      s.board[m.fromFile][m.fromRow] = kPawn;
+    }
+  }
+}
+
+void examineDefences(EngineState& s, const Move& candidate) {
+  s.kingDefenceFlag = 0;
+  if (s.currentList.count <= 0) {
+    s.noReplyFlag = 1;
+    return;
+  }
+  const int m = s.currentList.count;
+  copyMoveList(s.currentList, s.defenceList);
+  for (int j = 1; j <= m; ++j)
+    if (s.defenceList[j].placed == -kKing) s.kingDefenceFlag = 1;
+  s.answeredCount = 0;
+  for (int j = 1; j <= m; ++j) {
+    const Move d = s.defenceList[j];
+    s.searchLevel = 2;
+    const PieceCode remembered = s.board[d.toFile][d.toRow];
+    s.board[d.fromFile][d.fromRow] = kEmpty;
+    s.board[d.toFile][d.toRow] = d.placed;
+    if (d.placed == -kEnPassant) {
+      s.board[d.toFile][d.toRow] = -kPawn;
+      s.board[d.toFile][d.toRow - 1] = kEmpty;
+    }
+    s.epFileAfterDefence = (d.fromRow == 2 && d.toRow == 4 && d.placed == -kPawn) ? d.toFile : 0;
+    s.SideToMove = kWhite;
+    generateWhiteMoves(s);
+    keepLegalMoves(s);
+    if (s.currentList.count != 0) {
+      testMatingReply(s);
+      if (s.mateFound == 1) {
+        if (s.keyCaptured == 0)
+          s.answeredCount += 1;
+        else
+          s.keyCount = -100;
+      }
+    }
+    s.board[d.fromFile][d.fromRow] = d.mover;
+    s.board[d.toFile][d.toRow] = remembered;
+    if (d.placed == -kEnPassant) {
+      s.board[d.toFile][d.toRow] = kEmpty;
+      s.board[d.toFile][d.toRow - 1] = kPawn;
+      s.board[d.fromFile][d.fromRow] = -kPawn;
+    }
+  }
+  if (s.answeredCount == m) {
+    if (s.threatFlag == 1) s.keyCount = -100;
+    if (m < s.settings.minDefences) s.keyCount = -100;
+    if (s.kingDefenceFlag == 1) {
+      s.keyCount += 1;
+      if (s.keyCount == 1) {
+        s.foundKey = KeyMove{candidate.fromFile, candidate.fromRow, candidate.toFile, candidate.toRow};
+        s.keyPiece = candidate.mover;
+      }
+      blackKingInCheck(s);
+      if (s.inCheck == 1) s.keyCount = -100;
+    } else {
+      // A second solution without a king-move defence still cooks the problem.
+      s.keyCount = -100;
+    }
+  }
+}
+
+void solveMateInTwo(EngineState& s) {
+  s.SideToMove = kWhite;
+  s.noReplyFlag = 0;
+  s.keyCount = 0;
+  s.answeredCount = 0;
+  s.searchLevel = 0;
+  generateWhiteMoves(s);
+  keepLegalMoves(s);
+  const int n = s.currentList.count;
+  copyBoardToSaved(s);
+  copyMoveList(s.currentList, s.keyList);
+  for (int i = 1; i <= n; ++i) {
+    const Move c = s.keyList[i];
+    s.searchLevel = 1;
+    s.keyCaptured = s.board[c.toFile][c.toRow];
+    s.board[c.fromFile][c.fromRow] = kEmpty;
+    s.board[c.toFile][c.toRow] = c.placed;
+    s.epFileAfterKey = (c.fromRow == 7 && c.toRow == 5 && c.placed == kPawn) ? c.toFile : 0;
+    testThreat(s);
+    s.SideToMove = kBlack;
+    generateBlackMoves(s);
+    keepLegalMoves(s);
+    examineDefences(s, c);
+    if (s.noReplyFlag == 1) {
+      s.keyCount = -100;
+      break;
+    }
+    s.board[c.fromFile][c.fromRow] = c.mover;
+    s.board[c.toFile][c.toRow] = s.keyCaptured;
+  }
+  copySavedToBoard(s);
+  copyMoveList(s.keyList, s.currentList);
+}
+
+}  // namespace twomover::reference
