@@ -25,7 +25,9 @@ PieceCode codeOfLetter(char c) {
   }
 }
 
-char letterOf(PieceCode code) {
+}  // namespace
+
+char pieceLetter(PieceCode code) {
   char c = '?';
   switch (typeOf(code)) {
     case kPawn: c = 'P'; break;
@@ -38,6 +40,8 @@ char letterOf(PieceCode code) {
   }
   return code < 0 ? static_cast<char>(std::tolower(c)) : c;
 }
+
+namespace {
 
 std::vector<std::string> splitFields(std::string_view text) {
   std::vector<std::string> fields;
@@ -133,7 +137,7 @@ std::string placementOf(const Board& board) {
       }
       if (empty > 0) out += static_cast<char>('0' + empty);
       empty = 0;
-      out += letterOf(code);
+      out += pieceLetter(code);
     }
     if (empty > 0) out += static_cast<char>('0' + empty);
     if (row < 8) out += '/';
@@ -155,7 +159,7 @@ std::string moveName(const Board& before, const Move& m, const MoveList& sideMov
     if (capture) name = std::string{static_cast<char>('a' + m.fromFile - 1)} + "x";
     name += to;
     if (typeOf(m.placed) == kEnPassant) return name + " e.p.";
-    if (m.placed != m.mover) name += std::string{"="} + static_cast<char>(std::toupper(letterOf(m.placed)));
+    if (m.placed != m.mover) name += std::string{"="} + static_cast<char>(std::toupper(pieceLetter(m.placed)));
     return name;
   }
   // Name the source file, else its rank, else both, when another piece of the
@@ -169,7 +173,7 @@ std::string moveName(const Board& before, const Move& m, const MoveList& sideMov
     if (o.fromFile == m.fromFile) sameFile = true;
     if (o.fromRow == m.fromRow) sameRank = true;
   }
-  std::string name{static_cast<char>(std::toupper(letterOf(m.mover)))};
+  std::string name{static_cast<char>(std::toupper(pieceLetter(m.mover)))};
   if (ambiguous) {
     const std::string from = squareName(m.fromFile, m.fromRow);
     if (!sameFile)

@@ -28,6 +28,9 @@ std::string placementOf(const Board& board);
 // A full FEN with White to move, no castling and no en-passant square.
 std::string boardToFen(const Board& board);
 
+// The FEN letter of a piece: capitals for White ("K", "p" for a Black pawn).
+char pieceLetter(PieceCode code);
+
 // "e4", "a8" for (file, row).
 std::string squareName(int file, int row);
 

@@ -1,0 +1,126 @@
+// twomover solve: judges positions given as FEN, as arguments or one per line on stdin.
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/cli.h"
+#include "app/commands.h"
+#include "rules/check.h"
+#include "rules/fen.h"
+#include "solver/explain.h"
+#include "solver/solver.h"
+
+namespace twomover {
+namespace {
+
+struct SolveOptions {
+  bool json = false;
+  bool explain = false;
+  int minDefences = 0;
+  std::vector<std::string> fens;
+};
+
+std::string trimmed(const std::string& line) {
+  const auto first = line.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  const auto last = line.find_last_not_of(" \t\r\n");
+  return line.substr(first, last - first + 1);
+}
+
+nlohmann::json keyJson(const EngineState& s, const std::string& keyName) {
+  nlohmann::json j;
+  j["keyCount"] = s.keyCount;
+  if (s.keyCount == 1) {
+    j["foundKey"] = {{"fromFile", s.foundKey.fromFile},
+                     {"fromRow", s.foundKey.fromRow},
+                     {"toFile", s.foundKey.toFile},
+                     {"toRow", s.foundKey.toRow}};
+    j["keyPiece"] = s.keyPiece;
+    j["key"] = keyName;
+  } else {
+    j["foundKey"] = nullptr;
+    j["keyPiece"] = nullptr;
+    j["key"] = nullptr;
+  }
+  return j;
+}
+
+// Judges one FEN; false when it cannot be judged (the message is on err).
+bool judge(EngineState& s, const std::string& fen, const SolveOptions& o, std::ostream& out, std::ostream& err,
+           const std::string& where) {
+  try {
+    s.board = parseFen(fen);
+  } catch (const FenError& e) {
+    err << "twomover solve: " << where << "bad FEN '" << fen << "': " << e.what() << "\n";
+    return false;
+  }
+  blackKingInCheck(s);
+  if (s.inCheck == 1) {
+    err << "twomover solve: " << where << "'" << fen
+        << "': the Black king is in check, so it cannot be White's move\n";
+    return false;
+  }
+  s.settings.minDefences = o.minDefences;
+  const std::string canonical = boardToFen(s.board);
+  if (o.explain) {
+    Analysis a = analysePosition(s);
+    out << canonical << "\n" << diagram(s.board) << a.verdict() << "\n" << a.solutionText();
+    if (o.json) {
+      solveMateInTwo(s);
+      nlohmann::json j = keyJson(s, recordedKeyName(s));
+      j["fen"] = canonical;
+      j["verdict"] = a.verdict();
+      out << j.dump() << "\n";
+    }
+    out << "\n";
+    return true;
+  }
+  solveMateInTwo(s);
+  if (o.json) {
+    nlohmann::json j = keyJson(s, s.keyCount == 1 ? recordedKeyName(s) : "");
+    j["fen"] = canonical;
+    out << j.dump() << "\n";
+  } else if (s.keyCount == 1) {
+    out << canonical << " sound: 1." << recordedKeyName(s) << "!\n";
+  } else {
+    // The reason in words needs the whole tree; only rejected positions pay for it.
+    out << canonical << " " << analysePosition(s).verdict() << "\n";
+  }
+  return true;
+}
+
+int runSolve(const SolveOptions& o, CommandContext& c) {
+  auto state = std::make_unique<EngineState>();
+  fillShadeGrid(*state);
+  bool allGood = true;
+  if (!o.fens.empty()) {
+    for (const std::string& fen : o.fens) allGood = judge(*state, fen, o, c.out, c.err, "") && allGood;
+  } else {
+    std::string line;
+    for (int number = 1; std::getline(c.in, line); ++number) {
+      const std::string fen = trimmed(line);
+      if (fen.empty()) continue;
+      allGood = judge(*state, fen, o, c.out, c.err, "line " + std::to_string(number) + ": ") && allGood;
+    }
+  }
+  c.out.flush();
+  return allGood ? kExitOk : kExitBadInput;
+}
+
+}  // namespace
+
+void addSolveCommand(CLI::App& app, CommandContext& context) {
+  auto options = std::make_shared<SolveOptions>();
+  CLI::App* cmd = app.add_subcommand("solve", "Judge positions given as FEN (White to move): as arguments, "
+                                              "otherwise one per line on standard input.");
+  cmd->add_flag("--json", options->json, "One JSON object per line: fen, keyCount, foundKey, keyPiece, key");
+  cmd->add_flag("--explain", options->explain,
+                "A diagram, the verdict, and the key with every defence and all of White's mates");
+  cmd->add_option("--min-defences", options->minDefences, "Least number of Black defences after the key")
+      ->default_val(0);
+  cmd->add_option("fen", options->fens, "Positions to judge (quote each FEN)");
+  cmd->callback([options, &context] { context.exitStatus = runSolve(*options, context); });
+}
+
+}  // namespace twomover

@@ -1,0 +1,247 @@
+#include "solver/explain.h"
+
+#include <sstream>
+
+#include "rules/check.h"
+#include "rules/fen.h"
+#include "rules/legal.h"
+#include "rules/movegen.h"
+
+namespace twomover {
+namespace {
+
+std::vector<Move> legalMoves(EngineState& s, int side) {
+  s.SideToMove = side;
+  generateMovesInto(s, side, s.currentList);
+  keepLegalMovesIn(s, s.currentList, side);
+  return std::vector<Move>(s.currentList.entry.begin() + 1, s.currentList.entry.begin() + 1 + s.currentList.count);
+}
+
+MoveList asList(const std::vector<Move>& moves) {
+  MoveList list;
+  for (const Move& m : moves) list.append(m);
+  return list;
+}
+
+bool whiteDoubleStep(const Move& m) { return m.fromRow == 7 && m.toRow == 5 && m.placed == kPawn; }
+bool blackDoubleStep(const Move& m) { return m.fromRow == 2 && m.toRow == 4 && m.placed == -kPawn; }
+
+// After a White move: is Black mated, with replies generated in the current context?
+bool blackMated(EngineState& s) {
+  blackKingInCheck(s);
+  return s.inCheck == 1 && legalMoves(s, kBlack).empty();
+}
+
+// White's mating moves in the position on the board (White to move). The caller
+// has set searchLevel and the en-passant file for White's generation; Black's
+// replies are generated at `replyLevel` with `replyEpFile` set by this function.
+std::vector<std::string> matingMoves(EngineState& s, int replyLevel) {
+  const std::vector<Move> moves = legalMoves(s, kWhite);
+  const MoveList list = asList(moves);
+  std::vector<std::string> mates;
+  for (const Move& m : moves) {
+    const Board before = s.board;
+    const std::string name = moveName(before, m, list);
+    if (s.board[m.toFile][m.toRow] == -kKing) {
+      mates.push_back(name);
+      continue;
+    }
+    const PieceCode captured = applyMove(s, m);
+    const int savedLevel = s.searchLevel;
+    s.searchLevel = replyLevel;
+    const int savedKeyFile = s.epFileAfterKey;
+    if (replyLevel == 3) s.epFileAfterSecondMove = whiteDoubleStep(m) ? m.toFile : 0;
+    // In the threat the key pawn can be taken en passant only where it landed.
+    if (replyLevel == 1 && savedKeyFile > 0 &&
+        (s.board[savedKeyFile][5] != kPawn || s.board[savedKeyFile][6] != kEmpty))
+      s.epFileAfterKey = 0;
+    if (blackMated(s)) mates.push_back(name + "#");
+    s.epFileAfterKey = savedKeyFile;
+    s.searchLevel = savedLevel;
+    takeBackMove(s, m, captured);
+  }
+  return mates;
+}
+
+std::string joinMoves(const std::vector<std::string>& names, const std::string& prefix) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + prefix + names[i];
+  return out;
+}
+
+std::string keyText(const FirstMove& fm) { return "1." + fm.name + (fm.mates ? "#" : fm.givesCheck ? "+" : ""); }
+
+void writeFirstMove(std::ostringstream& out, const FirstMove& fm, bool isKey) {
+  out << keyText(fm) << (isKey ? "!" : "?");
+  if (!fm.threats.empty())
+    out << " threat: " << joinMoves(fm.threats, "2.");
+  else if (fm.isSolution())
+    out << " zz";
+  out << "\n";
+  for (const Variation& v : fm.variations) {
+    out << "1..." << v.defence;
+    if (v.mates.empty())
+      out << " (no mate)";
+    else
+      out << " " << joinMoves(v.mates, "2.");
+    out << "\n";
+  }
+}
+
+}  // namespace
+
+Analysis analysePosition(EngineState& s) {
+  Analysis a;
+  a.minDefences = s.settings.minDefences;
+  const Board start = s.board;
+  s.searchLevel = 0;
+  const std::vector<Move> keys = legalMoves(s, kWhite);
+  const MoveList keyList = asList(keys);
+  for (const Move& key : keys) {
+    FirstMove fm;
+    fm.move = key;
+    fm.name = moveName(s.board, key, keyList);
+    s.searchLevel = 1;
+    const PieceCode captured = applyMove(s, key);
+    fm.captures = captured != kEmpty;
+    s.epFileAfterKey = whiteDoubleStep(key) ? key.toFile : 0;
+    blackKingInCheck(s);
+    fm.givesCheck = s.inCheck == 1;
+
+    const std::vector<Move> defences = legalMoves(s, kBlack);
+    fm.defences = static_cast<int>(defences.size());
+    fm.noReply = defences.empty();
+    fm.mates = fm.noReply && fm.givesCheck;
+    if (!fm.noReply) {
+      fm.threats = matingMoves(s, 1);
+      const MoveList defenceList = asList(defences);
+      for (const Move& d : defences) {
+        Variation v;
+        const Board afterKey = s.board;
+        v.defence = moveName(afterKey, d, defenceList);
+        fm.kingDefence = fm.kingDefence || d.placed == -kKing;
+        s.searchLevel = 2;
+        const PieceCode taken = applyMove(s, d);
+        s.epFileAfterDefence = blackDoubleStep(d) ? d.toFile : 0;
+        whiteKingInCheck(s);
+        if (s.inCheck == 1) v.defence += "+";
+        v.mates = matingMoves(s, 3);
+        takeBackMove(s, d, taken);
+        s.searchLevel = 1;
+        if (!v.mates.empty()) ++fm.answered;
+        fm.variations.push_back(std::move(v));
+      }
+    }
+    takeBackMove(s, key, captured);
+    s.searchLevel = 0;
+    a.firstMoves.push_back(std::move(fm));
+  }
+  s.board = start;
+  return a;
+}
+
+int Analysis::keyCount() const {
+  int count = 0;
+  for (const FirstMove& fm : firstMoves) {
+    if (fm.noReply) return -100;
+    if (fm.captures) {
+      if (fm.answered > 0) count = -100;
+      continue;
+    }
+    if (!fm.isSolution()) continue;
+    if (!fm.threats.empty() || fm.defences < minDefences) count = -100;
+    if (fm.kingDefence) {
+      count += 1;
+      if (fm.givesCheck) count = -100;
+    } else {
+      count = -100;
+    }
+  }
+  return count;
+}
+
+std::string Analysis::verdict() const {
+  std::vector<const FirstMove*> solutions;
+  for (const FirstMove& fm : firstMoves) {
+    if (fm.noReply)
+      return std::string("rejected: ") + (fm.mates ? "mate in one (" : "stalemate in one (") + keyText(fm) + ")";
+    if (fm.isSolution()) solutions.push_back(&fm);
+  }
+  if (keyCount() == 1) return "sound: " + keyText(*solutions.front()) + "!";
+  if (solutions.size() >= 2) {
+    std::vector<std::string> names;
+    for (const FirstMove* fm : solutions) names.push_back(fm->name);
+    return "rejected: " + std::to_string(solutions.size()) + " keys (" + joinMoves(names, "1.") + ")";
+  }
+  if (solutions.size() == 1) {
+    const FirstMove& fm = *solutions.front();
+    if (fm.captures) return "rejected: the key captures (" + keyText(fm) + ")";
+    if (!fm.threats.empty()) return "rejected: the key threatens " + joinMoves(fm.threats, "2.") + " (" + keyText(fm) + ")";
+    if (fm.defences < minDefences)
+      return "rejected: too few defences (" + std::to_string(fm.defences) + " < " + std::to_string(minDefences) +
+             ") (" + keyText(fm) + ")";
+    if (fm.givesCheck) return "rejected: the key gives check (" + keyText(fm) + ")";
+    if (!fm.kingDefence) return "rejected: no defence by the Black king (" + keyText(fm) + ")";
+  }
+  for (const FirstMove& fm : firstMoves)
+    if (fm.captures && fm.answered > 0)
+      return "rejected: the capture " + keyText(fm) + " is answered by mate after " + std::to_string(fm.answered) +
+             " of " + std::to_string(fm.defences) + " defences";
+  return "no solution";
+}
+
+std::string Analysis::solutionText() const {
+  std::ostringstream out;
+  const bool sound = keyCount() == 1;
+  for (const FirstMove& fm : firstMoves) {
+    if (fm.noReply) {
+      out << keyText(fm) << (fm.mates ? "" : " stalemate") << "\n";
+      return out.str();
+    }
+  }
+  for (const FirstMove& fm : firstMoves) {
+    if (fm.isSolution()) {
+      writeFirstMove(out, fm, sound);
+    } else if (fm.captures && fm.answered > 0) {
+      out << keyText(fm) << "? captures\n";
+      for (const Variation& v : fm.variations)
+        if (!v.mates.empty()) out << "1..." << v.defence << " " << joinMoves(v.mates, "2.") << "\n";
+    }
+  }
+  return out.str();
+}
+
+std::string recordedKeyName(EngineState& s) {
+  s.searchLevel = 0;
+  const std::vector<Move> keys = legalMoves(s, kWhite);
+  const MoveList list = asList(keys);
+  std::vector<Move> matching;
+  for (const Move& m : keys)
+    if (m.fromFile == s.foundKey.fromFile && m.fromRow == s.foundKey.fromRow && m.toFile == s.foundKey.toFile &&
+        m.toRow == s.foundKey.toRow)
+      matching.push_back(m);
+  if (matching.size() == 1) return moveName(s.board, matching.front(), list);
+  // A promotion: its four entries share the squares; the solution tells which piece.
+  const Analysis a = analysePosition(s);
+  for (const FirstMove& fm : a.firstMoves)
+    for (const Move& m : matching)
+      if (fm.move == m && fm.isSolution()) return fm.name;
+  return matching.empty() ? "" : moveName(s.board, matching.front(), list);
+}
+
+std::string diagram(const Board& board) {
+  std::ostringstream out;
+  out << "  +-----------------+\n";
+  for (int row = 1; row <= 8; ++row) {
+    out << 9 - row << " |";
+    for (int file = 1; file <= 8; ++file) {
+      const PieceCode code = board[file][row];
+      out << ' ' << (code == kEmpty ? '.' : pieceLetter(code));
+    }
+    out << " |\n";
+  }
+  out << "  +-----------------+\n    a b c d e f g h\n";
+  return out.str();
+}
+
+}  // namespace twomover

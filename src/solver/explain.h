@@ -1,0 +1,58 @@
+#pragma once
+// The readable solution of a position: every White first move with what it leads
+// to, the verdict in words, and the solution as problemists write it. Slow and
+// thorough (every mating reply is listed, so duals show); for showing, not for
+// composing.
+#include <string>
+#include <vector>
+
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+struct Variation {
+  std::string defence;             // "Kf5"
+  std::vector<std::string> mates;  // every mating reply, "Qd3"
+};
+
+struct FirstMove {
+  Move move;
+  std::string name;          // "Rd1", "exd8=Q"
+  bool captures = false;
+  bool givesCheck = false;
+  bool noReply = false;      // Black has no legal move after it
+  bool mates = false;        // ... and stands in check: mate in one
+  int defences = 0;          // Black's legal replies
+  int answered = 0;          // those answered by mate
+  bool kingDefence = false;  // one of them is a king move
+  std::vector<std::string> threats;  // White's mates if Black could pass ("K" for taking the king)
+  std::vector<Variation> variations;
+
+  bool isSolution() const { return !noReply && defences > 0 && answered == defences; }
+};
+
+struct Analysis {
+  std::vector<FirstMove> firstMoves;  // White's legal first moves, in list order
+  int minDefences = 0;
+
+  // The verdict obtained by applying the rules in order to what was found.
+  int keyCount() const;
+  // "sound: 1.Rd1!", "rejected: mate in one (1.Qh5#)", "no solution", ...
+  std::string verdict() const;
+  // The key (or the rejected solutions) with every defence and its mates:
+  //   1.Rd1! zz
+  //   1...Kf5 2.Qd3#
+  std::string solutionText() const;
+};
+
+// Works on state.board (White to move, Black not in check); the board is restored.
+Analysis analysePosition(EngineState& state);
+
+// The algebraic name of the key that a solve with keyCount 1 recorded ("Rd1",
+// "c8=Q"), with the solved position still on the board.
+std::string recordedKeyName(EngineState& state);
+
+// A small text diagram, rank 8 at the top, White in capitals.
+std::string diagram(const Board& board);
+
+}  // namespace twomover

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+#include "app/cli.h"
+
+namespace twomover {
+namespace {
+
+struct CommandRun {
+  int status;
+  std::string out, err;
+};
+
+CommandRun run(std::vector<std::string> args, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status = runCommandLine(args, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+const char* kCooked = "8/8/8/8/7R/p5K1/P6p/6kB w - - 0 1";
+
+TEST(SolveCommand, SaysTheVerdictInWords) {
+  const CommandRun r = run({"solve", kCooked, "6k1/5ppp/8/8/8/8/8/R5K1", "k7/8/1Q6/8/8/8/8/7K w - - 0 1"});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.out,
+            "8/8/8/8/7R/p5K1/P6p/6kB w - - 0 1 rejected: 2 keys (1.Rf4, 1.Bg2)\n"
+            "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1 rejected: mate in one (1.Ra8#)\n"
+            "k7/8/1Q6/8/8/8/8/7K w - - 0 1 rejected: stalemate in one (1.Qc7)\n");
+}
+
+TEST(SolveCommand, JsonHasNullKeyUnlessSound) {
+  const CommandRun r = run({"solve", "--json", kCooked});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["fen"], kCooked);
+  EXPECT_EQ(j["keyCount"], -100);
+  EXPECT_TRUE(j["foundKey"].is_null());
+  EXPECT_TRUE(j["keyPiece"].is_null());
+  EXPECT_TRUE(j["key"].is_null());
+}
+
+TEST(SolveCommand, ReadsStdinAndReportsBadLinesByNumber) {
+  const CommandRun r = run({"solve"}, std::string(kCooked) + "\n\n8/8/8/8/8/8/8/8 w - - 0 1\n4k3/8/8/8/8/8/8/4K2R w K - 0 1\n" +
+                                   "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1\n");
+  EXPECT_EQ(r.status, kExitBadInput);
+  EXPECT_NE(r.out.find("2 keys"), std::string::npos);
+  EXPECT_NE(r.err.find("line 3: bad FEN"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 4: bad FEN"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("castling"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 5: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Black king is in check"), std::string::npos) << r.err;
+}
+
+TEST(SolveCommand, ExplainShowsDiagramAndEveryMate) {
+  const CommandRun r = run({"solve", "--explain", kCooked});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("1 | . . . . . . k B |"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1.Rf4? zz\n1...Kxh1 2.Rf1#\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1...h1=N+ 2.Rxh1#\n"), std::string::npos) << r.out;
+}
+
+TEST(SolveCommand, RefusesUnknownOptions) {
+  const CommandRun r = run({"solve", "--frobnicate"});
+  EXPECT_EQ(r.status, kExitBadInput);
+}
+
+}  // namespace
+}  // namespace twomover
