@@ -13,7 +13,6 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   app.require_subcommand(0, 1);
   CommandContext context{in, out, err};
   addSolveCommand(app, context);
-  addSettingsCommand(app, context);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {

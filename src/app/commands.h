@@ -14,6 +14,5 @@ struct CommandContext {
 };
 
 void addSolveCommand(CLI::App& app, CommandContext& context);
-void addSettingsCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace twomover
