@@ -1,0 +1,63 @@
+#pragma once
+// The problem collection `sadachi.pos`: one 343-character line per problem, oldest
+// first. Lines read from the file are kept as their exact bytes and written back
+// unchanged; only new records are built from the board.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_io.h"
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+inline constexpr std::string_view kCollectionFileName = "sadachi.pos";
+// 64 square fields of 5, the author in 20, the count of occupied squares in 3.
+inline constexpr std::size_t kRecordLength = 64 * 5 + 20 + 3;
+
+// The record of a problem: for file 1 to 8 and within it row 1 to 8 (a8, a7, ...,
+// h1) the square's piece code in decimal, then `author`, then the number of
+// occupied squares; every column left-aligned and filled with spaces.
+std::string formatProblemRecord(const Board& board, std::string_view author);
+
+// The records held in the bytes of a collection file: one per line, the line
+// endings of every kind removed, nothing else touched.
+std::vector<std::string> splitCollectionLines(std::string_view bytes);
+
+struct ProblemCollectionFile {
+  ProblemCollection collection;
+  FileReport file;
+};
+
+// Reads `sadachi.pos` in `dir`. A missing file is created empty. Throws FileError
+// when the file exists but cannot be read: saving over it later would lose it.
+ProblemCollectionFile readProblemCollection(const std::filesystem::path& dir);
+
+// readProblemCollection into state.collection.
+FileReport loadProblemCollection(EngineState& state, const std::filesystem::path& dir);
+
+// The outcome of a save. On failure `message` names the file and the reason,
+// e.g. "cannot write /x/sadachi.pos: No space left on device".
+struct SaveResult {
+  bool ok = true;
+  std::string message;
+  explicit operator bool() const { return ok; }
+};
+
+// Stores `record` as record number problemCount, growing the table as needed.
+void storeNewestRecord(ProblemCollection& collection, std::string record);
+
+// Rewrites `sadachi.pos` in `dir` with records 1 to problemCount, each ending in
+// CR LF. The old file stays whole until the new one is complete on disk.
+SaveResult writeProblemCollection(const ProblemCollection& collection,
+                                  const std::filesystem::path& dir);
+
+// Called once the caller has raised problemCount for the problem on the board:
+// stores its record (authored by state.authorName) and rewrites the file. A failed
+// save leaves the record and the count in memory; the next save writes them all.
+SaveResult saveProblemCollection(EngineState& state, const std::filesystem::path& dir);
+
+}  // namespace twomover

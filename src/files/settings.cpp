@@ -1,0 +1,215 @@
+#include "files/settings.h"
+
+#include <array>
+
+#include "files/lines.h"
+
+namespace twomover {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<std::string_view, kSettingsLineCount + 1> kFieldNames = {
+    "",
+    "whitePawnCount",   "whiteKnightCount", "whiteBishopCount", "whiteRookCount",
+    "whiteQueenCount",  "blackPawnCount",   "blackKnightCount", "blackBishopCount",
+    "blackRookCount",   "blackQueenCount",  "cellSize",         "blackKingZone",
+    "whitePawnTopRank", "keyPieceName",     "pauseInterval",    "minDefences"};
+
+constexpr int kKeyPieceLine = 14;
+
+// The numeric fields by line; line 14 is the key piece's name.
+constexpr std::array<SettingsNumberField, kSettingsLineCount + 1> kNumberFields = {
+    nullptr,
+    &MaterialSettings::whitePawnCount,   &MaterialSettings::whiteKnightCount,
+    &MaterialSettings::whiteBishopCount, &MaterialSettings::whiteRookCount,
+    &MaterialSettings::whiteQueenCount,  &MaterialSettings::blackPawnCount,
+    &MaterialSettings::blackKnightCount, &MaterialSettings::blackBishopCount,
+    &MaterialSettings::blackRookCount,   &MaterialSettings::blackQueenCount,
+    &MaterialSettings::cellSize,         &MaterialSettings::blackKingZone,
+    &MaterialSettings::whitePawnTopRank, nullptr,
+    &MaterialSettings::pauseInterval,    &MaterialSettings::minDefences};
+
+struct Keyword {
+  std::string_view name;
+  PieceCode piece;
+};
+
+// Compared in this order, byte for byte over the whole line; "любая" names no piece.
+constexpr std::array<Keyword, 7> kKeywords = {{{"пешка", kPawn},
+                                               {"конь", kKnight},
+                                               {"слон", kBishop},
+                                               {"ладья", kRook},
+                                               {"ферзь", kQueen},
+                                               {"король", kKing},
+                                               {"любая", 0}}};
+
+int digitValue(char c, int base) {
+  int value = 99;
+  if (c >= '0' && c <= '9') value = c - '0';
+  else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  return value < base ? value : -1;
+}
+
+std::int32_t kingSpanOf(std::int32_t zone) {
+  switch (zone) {
+    case 0: return 7;
+    case 1: return 5;
+    case 2: return 3;
+    case 3: return 1;
+    default: return 0;
+  }
+}
+
+std::int32_t keyPieceOf(std::string_view name) {
+  for (const Keyword& keyword : kKeywords)
+    if (name == keyword.name) return keyword.piece;
+  return 0;
+}
+
+// Why each line is there, for the explanation written below line 16.
+static_assert(kMaxCellSize == 400, "the help of line 11 names the largest square");
+constexpr std::array<std::string_view, kSettingsLineCount + 1> kFieldHelp = {
+    "",
+    "White pawns in each random position",
+    "White knights",
+    "White bishops",
+    "White rooks",
+    "White queens",
+    "Black pawns",
+    "Black knights",
+    "Black bishops",
+    "Black rooks",
+    "Black queens",
+    "side of a board square in pixels, 1 to 400",
+    "Black king's distance from the edge: 0 anywhere, 1 b2 to g7, 2 c3 to f6, "
+    "3 d4 to e5; 4, 5, 6, 7 fix it on e4, f3, g2, h1",
+    "highest rank of a White pawn, 2 to 7 (Black pawns stand on ranks 2 to 7)",
+    "piece that must make the key: пешка, конь, слон, ладья, ферзь, король, "
+    "or любая (then the first key found decides for the whole run)",
+    "positions between pauses of 10 seconds (0 or less: a pause before every position)",
+    "least number of Black replies after the key"};
+
+}  // namespace
+
+const MaterialSettings kDefaultMaterialSettings = {
+    .whitePawnCount = 1,
+    .whiteKnightCount = 1,
+    .whiteBishopCount = 1,
+    .whiteRookCount = 1,
+    .whiteQueenCount = 0,
+    .blackPawnCount = 1,
+    .blackKnightCount = 0,
+    .blackBishopCount = 0,
+    .blackRookCount = 0,
+    .blackQueenCount = 0,
+    .cellSize = 60,
+    .blackKingZone = 1,
+    .whitePawnTopRank = 7,
+    .keyPieceName = "любая",
+    .pauseInterval = 100000,
+    .minDefences = 2,
+    .blackKingSpan = kingSpanOf(1),
+    .requiredKeyPiece = keyPieceOf("любая"),
+};
+
+std::string_view settingsFieldName(int line) {
+  return line >= 1 && line <= kSettingsLineCount ? kFieldNames[static_cast<std::size_t>(line)] : "";
+}
+
+SettingsNumberField settingsNumberField(int line) {
+  return line >= 1 && line <= kSettingsLineCount ? kNumberFields[static_cast<std::size_t>(line)] : nullptr;
+}
+
+std::int32_t parseSettingsNumber(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+  int base = 10;
+  if (i < line.size() && line[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i < line.size() && line[i] == '%') {
+    base = 2;
+    ++i;
+  }
+  // Unsigned, so that overflow wraps as the 64-bit accumulator does.
+  std::uint64_t value = 0;
+  for (; i < line.size(); ++i) {
+    const int digit = digitValue(line[i], base);
+    if (digit < 0) break;
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+  }
+  if (negative) value = 0 - value;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+MaterialSettings parseMaterialSettings(std::string_view bytes) {
+  const std::vector<std::string_view> lines = splitLines(bytes, kSettingsLineCount);
+  MaterialSettings settings;
+  for (int line = 1; line <= kSettingsLineCount; ++line) {
+    const std::size_t index = static_cast<std::size_t>(line - 1);
+    const std::string_view text = index < lines.size() ? lines[index] : std::string_view();
+    if (line == kKeyPieceLine) settings.keyPieceName = std::string(text);
+    else settings.*settingsNumberField(line) = parseSettingsNumber(text);
+  }
+  settings.requiredKeyPiece = keyPieceOf(settings.keyPieceName);
+  settings.blackKingSpan = kingSpanOf(settings.blackKingZone);
+  return settings;
+}
+
+std::string defaultSettingsText() {
+  const MaterialSettings& d = kDefaultMaterialSettings;
+  std::string text;
+  for (int line = 1; line <= kSettingsLineCount; ++line) {
+    text += line == kKeyPieceLine ? d.keyPieceName
+                                  : std::to_string(d.*settingsNumberField(line));
+    text += "\r\n";
+  }
+  text += "\r\nLines 1 to 16 above are the settings of twomover, one value per line in this order;\r\n";
+  text += "nothing below line 16 is read.\r\n";
+  for (int line = 1; line <= kSettingsLineCount; ++line) {
+    std::string name(kFieldNames[static_cast<std::size_t>(line)]);
+    name.resize(18, ' ');
+    if (line < 10) text += ' ';
+    text += std::to_string(line);
+    text += ' ';
+    text += name;
+    text += kFieldHelp[static_cast<std::size_t>(line)];
+    text += "\r\n";
+  }
+  text += "Counts are 0 or more, and the two kings (always one of each colour) and all pieces\r\n";
+  text += "must fit on the squares allowed to them. Numbers may also be written in\r\n";
+  text += "hexadecimal after $ (as $1F) or in binary after % (as %101).\r\n";
+  return text;
+}
+
+MaterialSettingsFile readMaterialSettings(const fs::path& dir) {
+  const fs::path path = dir / kSettingsFileName;
+  std::optional<std::string> bytes = readFileIfPresent(path);
+  bool created = false;
+  if (!bytes) {
+    const std::string text = defaultSettingsText();
+    SafeFileWriter writer(path);
+    writer.write(text);
+    // Someone may have created the file meanwhile; then theirs is the one to read.
+    if (writer.commitIfAbsent()) {
+      created = true;
+      bytes = text;
+    } else {
+      bytes = readFileIfPresent(path);
+      if (!bytes) throw FileError("cannot read " + path.string() + ": it vanished while being created");
+    }
+  }
+  return {parseMaterialSettings(*bytes), {path, created}};
+}
+
+FileReport loadMaterialSettings(EngineState& state, const fs::path& dir) {
+  MaterialSettingsFile file = readMaterialSettings(dir);
+  state.settings = std::move(file.settings);
+  return file.file;
+}
+
+}  // namespace twomover

@@ -1,0 +1,71 @@
+#pragma once
+// The material settings file `set_figure.txt`: sixteen lines, one value each,
+// read once before composing starts and never written by the composer.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_io.h"
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+inline constexpr std::string_view kSettingsFileName = "set_figure.txt";
+inline constexpr int kSettingsLineCount = 16;
+
+// Largest square, in pixels, that the window will draw. The window is ten squares
+// wide, so 400 already makes it 4000 pixels, wider than a 4K screen; the 26 square
+// pictures then take about 16 MB. Anything larger is a typing error, not a wish.
+inline constexpr std::int32_t kMaxCellSize = 400;
+
+// What a missing settings file is created with: a small, quickly productive
+// material (see defaultSettingsText for the file itself).
+extern const MaterialSettings kDefaultMaterialSettings;
+
+// The field name of lines 1 to 16 ("whitePawnCount" ... "minDefences").
+std::string_view settingsFieldName(int line);
+
+// The numeric field of lines 1 to 16, as in `settings.*settingsNumberField(1)`;
+// nullptr for line 14, the key piece's name, and for lines outside 1 to 16.
+using SettingsNumberField = std::int32_t MaterialSettings::*;
+SettingsNumberField settingsNumberField(int line);
+
+// One numeric line: blanks and tabs, an optional sign, then decimal digits, "$"
+// and hexadecimal digits, or "%" and binary digits; the rest of the line is
+// ignored and a line without a digit reads 0. The number is accumulated in 64
+// bits and its low 32 bits are kept as a signed value.
+std::int32_t parseSettingsNumber(std::string_view line);
+
+// The settings held in the bytes of a settings file, derived values included.
+// Lines missing at the end read as empty; anything after line 16 is ignored.
+MaterialSettings parseMaterialSettings(std::string_view bytes);
+
+// The text of a freshly created settings file: the sixteen default values, then
+// lines explaining each of them (never read, since reading stops after line 16).
+std::string defaultSettingsText();
+
+struct MaterialSettingsFile {
+  MaterialSettings settings;
+  FileReport file;
+};
+
+// Reads `set_figure.txt` in `dir`. A missing file is created with the defaults,
+// which are then used, and `file.created` says so. Throws FileError when the file
+// exists but cannot be read, or cannot be created.
+MaterialSettingsFile readMaterialSettings(const std::filesystem::path& dir);
+
+// readMaterialSettings into state.settings.
+FileReport loadMaterialSettings(EngineState& state, const std::filesystem::path& dir);
+
+// What is wrong with the settings for composing: counts below 0, a Black king zone
+// or White pawn rank that leaves the board, material that may not fit on the squares
+// allowed to it, a square size that cannot be drawn. One message per fault, in
+// line order, each naming the line, its field, the value read and what is allowed,
+// e.g. "line 13 (whitePawnTopRank): 0 is not allowed; use 2 to 7". Empty when the
+// settings are fit to compose with.
+std::vector<std::string> validateMaterialSettings(const MaterialSettings& settings);
+
+}  // namespace twomover
