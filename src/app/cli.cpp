@@ -13,6 +13,8 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   app.require_subcommand(0, 1);
   CommandContext context{in, out, err};
   addSolveCommand(app, context);
+  addComposeCommand(app, context);
+  addSettingsCommand(app, context);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -21,10 +23,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     // Prints the help of the right command, the version, or the error.
     return app.exit(e, out, err) == 0 ? kExitOk : kExitBadInput;
   }
-  if (app.get_subcommands().empty()) {
-    out << app.help();
-    return kExitOk;
-  }
+  if (app.get_subcommands().empty()) return composeByDefault(context);
   return context.exitStatus;
 }
 

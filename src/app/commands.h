@@ -14,5 +14,9 @@ struct CommandContext {
 };
 
 void addSolveCommand(CLI::App& app, CommandContext& context);
+void addComposeCommand(CLI::App& app, CommandContext& context);
+// Plain `twomover`: composes in the current directory with every option at its default.
+int composeByDefault(CommandContext& context);
+void addSettingsCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace twomover

@@ -1,0 +1,88 @@
+// twomover compose, and plain twomover: the composition loop in a working directory.
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/cli.h"
+#include "app/commands.h"
+#include "app/terminal_host.h"
+#include "composer/compose.h"
+#include "composer/random_position.h"
+#include "files/collection.h"
+#include "files/settings.h"
+
+namespace twomover {
+
+namespace {
+
+struct ComposeOptions {
+  bool headless = false;
+  std::string dir = ".";
+  ComposeLimits limits;
+  std::optional<std::uint64_t> seed;
+};
+
+int composeHeadless(const ComposeOptions& o, CommandContext& c) {
+  auto state = std::make_unique<EngineState>();
+  fillShadeGrid(*state);
+  state->authorName = "Computer";
+  const std::filesystem::path dir = o.dir;
+  try {
+    const FileReport settings = loadMaterialSettings(*state, dir);
+    if (settings.created)
+      c.err << "twomover: " << settings.path.string() << " did not exist; created it with default settings\n";
+    const std::vector<std::string> errors = validateMaterialSettings(state->settings);
+    if (!errors.empty()) {
+      for (const std::string& e : errors) c.err << "twomover: " << settings.path.string() << ": " << e << "\n";
+      c.err << "twomover: nothing composed; correct the settings and start again\n";
+      return kExitBadInput;
+    }
+    loadProblemCollection(*state, dir);
+  } catch (const FileError& e) {
+    c.err << "twomover: " << e.what() << "\n";
+    return kExitIoError;
+  }
+  seedRandom(*state, o.seed ? *o.seed : clockSeed());
+
+  installStopSignals();
+  TerminalHost host(*state, c.out, c.err, isatty(STDERR_FILENO) == 1);
+  composeProblems(*state, host, dir, o.limits);
+  host.finish();
+  if (host.lastSaveFailed()) {
+    // Every accepted problem must reach the file before we go.
+    const SaveResult again = writeProblemCollection(state->collection, dir);
+    if (!again) {
+      c.err << "twomover: " << again.message << "; " << state->collection.problemCount
+            << " problems are not all on disk\n";
+      return kExitIoError;
+    }
+  }
+  return kExitOk;
+}
+
+int runCompose(const ComposeOptions& o, CommandContext& c) { return composeHeadless(o, c); }
+
+}  // namespace
+
+int composeByDefault(CommandContext& context) { return runCompose(ComposeOptions{}, context); }
+
+void addComposeCommand(CLI::App& app, CommandContext& context) {
+  auto o = std::make_shared<ComposeOptions>();
+  CLI::App* cmd = app.add_subcommand("compose", "Compose problems into sadachi.pos, as configured in set_figure.txt");
+  cmd->add_flag("--headless", o->headless, "No window: progress on stderr, each problem on stdout");
+  cmd->add_option("--dir", o->dir, "Working directory holding set_figure.txt and sadachi.pos")->default_val(".");
+  cmd->add_option("--problems", o->limits.maxProblems, "Stop after so many accepted problems")
+      ->check(CLI::NonNegativeNumber);
+  cmd->add_option("--positions", o->limits.maxPositions, "Stop after so many generated positions")
+      ->check(CLI::NonNegativeNumber);
+  cmd->add_option("--seconds", o->limits.maxSeconds, "Stop after so many seconds")->check(CLI::NonNegativeNumber);
+  cmd->add_option_function<std::uint64_t>("--seed", [o](const std::uint64_t& s) { o->seed = s; },
+                                          "Seed of the random positions: the same seed and settings give the "
+                                          "same sadachi.pos");
+  cmd->add_flag("--no-pause", o->limits.noPause, "Skip the ten-second pauses after every pauseInterval positions");
+  cmd->callback([o, &context] { context.exitStatus = runCompose(*o, context); });
+}
+
+}  // namespace twomover

@@ -1,0 +1,77 @@
+#include "app/terminal_host.h"
+
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "composer/compose.h"
+
+namespace twomover {
+namespace {
+
+volatile std::sig_atomic_t stopFlag = 0;
+
+extern "C" void onStopSignal(int) { stopFlag = 1; }
+
+}  // namespace
+
+void installStopSignals() {
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGTERM, onStopSignal);
+}
+
+bool stopSignalled() { return stopFlag != 0; }
+void clearStopSignal() { stopFlag = 0; }
+
+TerminalHost::TerminalHost(const EngineState& state, std::ostream& out, std::ostream& err, bool interactive)
+    : out_(out), err_(err), interactive_(interactive), state_(state), start_(std::chrono::steady_clock::now()),
+      lastProgress_(start_) {}
+
+bool TerminalHost::closeRequested() {
+  // The clock is read only now and then: this runs once per generated position.
+  if (++polls_ % 256 == 0) progress(false);
+  return stopSignalled();
+}
+
+void TerminalHost::sleepMilliseconds(int milliseconds) {
+  progress(true);
+  // Sleep in short steps so that Ctrl-C is not kept waiting for the whole pause;
+  // the stop itself is still taken at the next poll, after the pause.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end && !stopSignalled())
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+void TerminalHost::problemStored(const EngineState& state, const std::string& fen, const std::string& key,
+                                 bool saved, const std::string& error) {
+  ++problems_;
+  lastSaveFailed_ = !saved;
+  if (interactive_) err_ << "\r\033[K";
+  out_ << fen << " 1." << key << "!" << std::endl;
+  if (!saved) err_ << "twomover: problem " << state.collection.problemCount << " not saved yet: " << error << "\n";
+  progress(true);
+}
+
+void TerminalHost::progress(bool force) {
+  const auto now = std::chrono::steady_clock::now();
+  const double sinceLast = std::chrono::duration<double>(now - lastProgress_).count();
+  if (!force && sinceLast < (interactive_ ? 0.5 : 5.0)) return;
+  lastProgress_ = now;
+  const double elapsed = std::chrono::duration<double>(now - start_).count();
+  const std::int64_t positions = state_.positionsGenerated;
+  char line[160];
+  std::snprintf(line, sizeof line, "%lld positions, %.0f/s, %lld problems, %.0f s",
+                static_cast<long long>(positions), elapsed > 0 ? static_cast<double>(positions) / elapsed : 0.0,
+                static_cast<long long>(problems_), elapsed);
+  if (interactive_)
+    err_ << "\r\033[K" << line << std::flush;
+  else
+    err_ << line << "\n" << std::flush;
+}
+
+void TerminalHost::finish() {
+  progress(true);
+  if (interactive_) err_ << "\n";
+}
+
+}  // namespace twomover

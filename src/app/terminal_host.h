@@ -1,0 +1,50 @@
+#pragma once
+// The composer's host on a terminal: a progress line on stderr, each accepted
+// problem on stdout, Ctrl-C and SIGTERM as the close request.
+#include <chrono>
+#include <csignal>
+#include <iosfwd>
+
+#include "composer/composer_host.h"
+
+namespace twomover {
+
+// Routes SIGINT and SIGTERM to the stop flag that closeRequested() reads.
+// The flag is the one piece of process-wide state: a signal handler can reach nothing else.
+void installStopSignals();
+// Whether a stop signal has arrived (also for tests, which may raise one).
+bool stopSignalled();
+void clearStopSignal();
+
+class TerminalHost : public ComposerHost {
+ public:
+  // `interactive`: the progress line is redrawn in place; otherwise one line every few seconds.
+  TerminalHost(const EngineState& state, std::ostream& out, std::ostream& err, bool interactive);
+
+  bool closeRequested() override;
+  void setLabelText(int, const std::string&) override {}
+  void drawBoard(const EngineState&) override {}
+  void sleepMilliseconds(int milliseconds) override;
+  void problemStored(const EngineState& state, const std::string& fen, const std::string& key, bool saved,
+                     const std::string& error) override;
+
+  // The last progress line, ended (called when composing stops).
+  void finish();
+  // Whether the most recent save of the collection failed.
+  bool lastSaveFailed() const { return lastSaveFailed_; }
+
+ private:
+  void progress(bool force);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  bool interactive_;
+  const EngineState& state_;
+  bool lastSaveFailed_ = false;
+  std::int64_t problems_ = 0;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point lastProgress_;
+  std::int64_t polls_ = 0;
+};
+
+}  // namespace twomover

@@ -1,0 +1,30 @@
+#pragma once
+// The composition loop: random positions, judged, thinned and stored.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "composer/composer_host.h"
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+struct ComposeLimits {
+  std::int64_t maxProblems = 0;   // stop after so many accepted problems; 0: no limit
+  std::int64_t maxPositions = 0;  // stop after so many generated positions; 0: no limit
+  double maxSeconds = 0;          // stop after so many seconds; 0: no limit
+  bool noPause = false;           // skip the pauses after every pauseInterval positions
+};
+
+// The texts of the two counter labels.
+std::string positionsText(std::int64_t generated);
+std::string pauseText(std::int64_t sincePause, std::int64_t generated);
+std::string problemsText(std::int32_t problemCount, bool lastSaveFailed);
+
+// Composes until the host asks to stop or a limit is reached. Expects valid
+// settings and the collection loaded; every accepted problem is saved to
+// `sadachi.pos` in `dir` before the next position is generated.
+void composeProblems(EngineState& state, ComposerHost& host, const std::filesystem::path& dir,
+                     const ComposeLimits& limits);
+
+}  // namespace twomover

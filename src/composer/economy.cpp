@@ -1,0 +1,27 @@
+#include "composer/economy.h"
+
+#include "rules/check.h"
+#include "solver/solver.h"
+
+namespace twomover {
+
+void economisePosition(EngineState& s) {
+  for (int f = 1; f <= 8; ++f) {
+    for (int r = 1; r <= 8; ++r) {
+      const PieceCode p = s.board[f][r];
+      if (p == kEmpty || typeOf(p) == kKing) continue;
+      s.board[f][r] = kEmpty;
+      blackKingInCheck(s);
+      if (s.inCheck != 0) {
+        s.board[f][r] = p;
+        continue;
+      }
+      // Only "sound, with which key" matters here, so the decision form is enough.
+      const bool keep = isSoundProblem(s) && s.keyPiece == s.settings.requiredKeyPiece && s.foundKey == s.acceptedKey;
+      if (!keep) s.board[f][r] = p;
+    }
+  }
+  isSoundProblem(s);
+}
+
+}  // namespace twomover

@@ -1,0 +1,139 @@
+#include "composer/compose.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "composer/random_position.h"
+#include "files/collection.h"
+#include "rules/fen.h"
+#include "solver/solver.h"
+#include "test_support.h"
+
+namespace twomover {
+namespace {
+
+// Records what the loop asks of its host; stops after a number of polls.
+class RecordingHost : public ComposerHost {
+ public:
+  explicit RecordingHost(int polls) : pollsLeft_(polls) {}
+  bool closeRequested() override { return pollsLeft_-- <= 0; }
+  void setLabelText(int control, const std::string& text) override {
+    events.push_back(std::to_string(control) + " " + text);
+  }
+  void drawBoard(const EngineState& s) override { drawn.push_back(boardToFen(s.board)); }
+  void sleepMilliseconds(int ms) override { events.push_back("sleep " + std::to_string(ms)); }
+  void problemStored(const EngineState&, const std::string& fen, const std::string& key, bool saved,
+                     const std::string&) override {
+    stored.push_back(fen + " " + key + (saved ? "" : " unsaved"));
+  }
+  std::vector<std::string> events, drawn, stored;
+
+ private:
+  int pollsLeft_;
+};
+
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    path = std::filesystem::temp_directory_path() / ("twomover-compose-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+// Bare kings: positions are cheap and never sound.
+std::unique_ptr<EngineState> kingsOnly(int pauseInterval) {
+  auto s = testing::newState();
+  s->settings.blackKingZone = 0;
+  s->settings.blackKingSpan = 7;
+  s->settings.whitePawnTopRank = 7;
+  s->settings.pauseInterval = pauseInterval;
+  s->authorName = "Computer";
+  seedRandom(*s, 5);
+  return s;
+}
+
+TEST(ComposeLoop, PauseIntervalZeroPausesBeforeEveryPosition) {
+  TempDir dir;
+  auto s = kingsOnly(0);
+  RecordingHost host(3);
+  composeProblems(*s, host, dir.path, {});
+  const std::vector<std::string> expected = {
+      "99 Сгенерировано  позиций - 0 / 0", "sleep 10000",
+      "99 Сгенерировано  позиций - 1 / 1", "sleep 10000",
+      "99 Сгенерировано  позиций - 1 / 2", "sleep 10000"};
+  EXPECT_EQ(host.events, expected);
+  EXPECT_EQ(s->positionsGenerated, 3);
+}
+
+TEST(ComposeLoop, PausesAfterEveryIntervalAndRefreshesEveryHundred) {
+  TempDir dir;
+  auto s = kingsOnly(150);
+  RecordingHost host(301);
+  composeProblems(*s, host, dir.path, {});
+  const std::vector<std::string> expected = {
+      "99 Сгенерировано  позиций - 100",       "99 Сгенерировано  позиций - 150 / 150", "sleep 10000",
+      "99 Сгенерировано  позиций - 200",       "99 Сгенерировано  позиций - 150 / 300", "sleep 10000",
+      "99 Сгенерировано  позиций - 300"};
+  EXPECT_EQ(host.events, expected);
+  // Every generated position counts, those with a king in check too.
+  EXPECT_EQ(s->positionsGenerated, 301);
+}
+
+TEST(ComposeLoop, NoPauseSkipsThePausesButNotTheRefresh) {
+  TempDir dir;
+  auto s = kingsOnly(10);
+  ComposeLimits limits;
+  limits.noPause = true;
+  limits.maxPositions = 150;
+  RecordingHost host(1000);
+  composeProblems(*s, host, dir.path, limits);
+  EXPECT_EQ(host.events, std::vector<std::string>{"99 Сгенерировано  позиций - 100"});
+  EXPECT_EQ(s->positionsGenerated, 150);
+}
+
+// Every accepted problem is stored thinned, saved,
+// shown twice and sound with the key piece that the first one fixed.
+TEST(ComposeLoop, StoresSoundProblemsWithTheFirstKeyPiece) {
+  TempDir dir;
+  auto s = kingsOnly(1 << 30);
+  MaterialSettings& m = s->settings;
+  // Knight, bishop and queen against the bare king: problems come many a second.
+  m.whiteKnightCount = m.whiteBishopCount = m.whiteQueenCount = 1;
+  m.blackKingZone = 1;
+  m.blackKingSpan = 5;
+  m.minDefences = 2;
+  m.requiredKeyPiece = 0;
+  ComposeLimits limits;
+  limits.maxProblems = 2;
+  RecordingHost host(1 << 30);
+  composeProblems(*s, host, dir.path, limits);
+  ASSERT_EQ(host.stored.size(), 2u);
+  EXPECT_EQ(host.drawn.size(), 4u);
+  EXPECT_EQ(s->collection.problemCount, 2);
+  EXPECT_EQ(host.events.back(), "93 Всего задач - 2");
+  EXPECT_NE(m.requiredKeyPiece, 0);
+
+  std::ifstream file(dir.path / "sadachi.pos", std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  const std::vector<std::string> records = splitCollectionLines(bytes.str());
+  ASSERT_EQ(records.size(), 2u);
+  auto judge = testing::newState();
+  judge->settings.minDefences = 2;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(records[i].size(), kRecordLength);
+    judge->board = parseFen(host.stored[i].substr(0, host.stored[i].find(" w ")));
+    EXPECT_EQ(formatProblemRecord(judge->board, "Computer"), records[i]);
+    solveMateInTwo(*judge);
+    EXPECT_EQ(judge->keyCount, 1) << host.stored[i];
+    EXPECT_EQ(judge->keyPiece, m.requiredKeyPiece) << host.stored[i];
+  }
+}
+
+}  // namespace
+}  // namespace twomover

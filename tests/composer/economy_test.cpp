@@ -1,0 +1,56 @@
+#include "composer/economy.h"
+
+#include <gtest/gtest.h>
+
+#include "rules/fen.h"
+#include "solver/solver.h"
+#include "test_support.h"
+
+namespace twomover {
+namespace {
+
+struct EconomyCase {
+  const char* name;
+  const char* given;     // sound, with pieces to spare
+  const char* expected;  // after both runs
+};
+
+class EconomyTest : public ::testing::TestWithParam<EconomyCase> {};
+
+TEST_P(EconomyTest, RemovesExactlyThePiecesTheSolutionDoesNotNeed) {
+  const EconomyCase& c = GetParam();
+  auto s = testing::stateWith(c.given);
+  s->settings.minDefences = 2;
+  ASSERT_TRUE(isSoundProblem(*s)) << c.given;
+  s->settings.requiredKeyPiece = s->keyPiece;
+  s->acceptedKey = s->foundKey;
+  economisePosition(*s);
+  economisePosition(*s);
+  EXPECT_EQ(placementOf(s->board), c.expected);
+  EXPECT_EQ(s->keyCount, 1);
+  EXPECT_EQ(s->foundKey, s->acceptedKey);
+}
+
+const EconomyCase kCases[] = {
+    // Nothing to spare: the board stays as it was.
+    {"already_economical", "8/8/p3R3/1k6/3B4/2K5/8/8", "8/8/p3R3/1k6/3B4/2K5/8/8"},
+    // A knight far away and two pawns blocking each other play no part.
+    {"idle_pieces_go", "8/8/p3R3/1k6/3B3p/2K4P/8/7N", "8/8/p3R3/1k6/3B4/2K5/8/8"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Composer, EconomyTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The piece that makes the key can never go: without it no move starts from its square.
+TEST(Economy, KeepsTheKeyPiece) {
+  auto s = testing::stateWith("8/7K/8/6N1/5k1B/3R4/8/8");
+  s->settings.minDefences = 2;
+  ASSERT_TRUE(isSoundProblem(*s));
+  s->settings.requiredKeyPiece = s->keyPiece;
+  s->acceptedKey = s->foundKey;
+  economisePosition(*s);
+  EXPECT_EQ(s->board[s->acceptedKey.fromFile][s->acceptedKey.fromRow], s->keyPiece);
+}
+
+}  // namespace
+}  // namespace twomover
