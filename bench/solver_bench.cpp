@@ -1,7 +1,8 @@
 // Judges one fixed set of random positions with the exhaustive reference, the
 // full solve and the decision form, and prints positions per second and ratios.
-//   solver_bench [positions per material] [seed] [fast]
-// With "fast" the reference is left out (for profiling the fast solver).
+//   solver_bench [positions per material] [seed] [fast|all] [material]
+// With "fast" the reference is left out (for profiling the fast solver); a
+// material name judges that material alone.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,12 +35,14 @@ int main(int argc, char** argv) {
   const int perMaterial = argc > 1 ? std::atoi(argv[1]) : 3000;
   const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 7;
   const bool fastOnly = argc > 3 && std::string(argv[3]) == "fast";
+  const std::string only = argc > 4 ? argv[4] : "";
   auto state = std::make_unique<EngineState>();
   auto gen = std::make_unique<EngineState>();
   seedRandom(*gen, seed);
   std::printf("%-8s %10s %12s %12s %12s %8s %8s %6s\n", "material", "positions", "reference/s", "solve/s",
               "decision/s", "solve x", "decide x", "sound");
   for (const char* name : {"sample", "heavy", "light"}) {
+    if (!only.empty() && only != name) continue;
     const testing::Material* material = nullptr;
     for (const auto& m : testing::kMaterials)
       if (std::string(m.name) == name) material = &m;

@@ -6,6 +6,7 @@
 #include "rules/fen.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "solver/solver.h"
 
 namespace twomover {
 namespace {
@@ -51,10 +52,7 @@ std::vector<std::string> matingMoves(EngineState& s, int replyLevel) {
     s.searchLevel = replyLevel;
     const int savedKeyFile = s.epFileAfterKey;
     if (replyLevel == 3) s.epFileAfterSecondMove = whiteDoubleStep(m) ? m.toFile : 0;
-    // In the threat the key pawn can be taken en passant only where it landed.
-    if (replyLevel == 1 && savedKeyFile > 0 &&
-        (s.board[savedKeyFile][5] != kPawn || s.board[savedKeyFile][6] != kEmpty))
-      s.epFileAfterKey = 0;
+    if (replyLevel == 1) s.epFileAfterKey = threatReplyEpFile(s.board, savedKeyFile);
     if (blackMated(s)) mates.push_back(name + "#");
     s.epFileAfterKey = savedKeyFile;
     s.searchLevel = savedLevel;
@@ -176,11 +174,11 @@ std::string Analysis::verdict() const {
   if (solutions.size() == 1) {
     const FirstMove& fm = *solutions.front();
     if (fm.captures) return "rejected: the key captures (" + keyText(fm) + ")";
+    if (fm.givesCheck) return "rejected: the key gives check (" + keyText(fm) + ")";
     if (!fm.threats.empty()) return "rejected: the key threatens " + joinMoves(fm.threats, "2.") + " (" + keyText(fm) + ")";
     if (fm.defences < minDefences)
       return "rejected: too few defences (" + std::to_string(fm.defences) + " < " + std::to_string(minDefences) +
              ") (" + keyText(fm) + ")";
-    if (fm.givesCheck) return "rejected: the key gives check (" + keyText(fm) + ")";
     if (!fm.kingDefence) return "rejected: no defence by the Black king (" + keyText(fm) + ")";
   }
   for (const FirstMove& fm : firstMoves)

@@ -1,12 +1,10 @@
 #include "solver/solver.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "rules/check.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
 #include "solver/check_info.h"
+#include "solver/king_safety.h"
 
 namespace twomover {
 namespace {
@@ -14,54 +12,52 @@ namespace {
 inline bool isWhiteDoubleStep(const Move& m) { return m.fromRow == 7 && m.toRow == 5 && m.placed == kPawn; }
 inline bool isBlackDoubleStep(const Move& m) { return m.fromRow == 2 && m.toRow == 4 && m.placed == -kPawn; }
 
-// Whether `to` takes the checker on `checker` or stands between it and the king.
-inline bool meetsCheck(int kf, int kr, const Attackers& checker, int toFile, int toRow) {
-  if (toFile == checker.file && toRow == checker.row) return true;
-  const int cdf = checker.file - kf, cdr = checker.row - kr;
-  const int tdf = toFile - kf, tdr = toRow - kr;
-  const int dist = std::max(std::abs(cdf), std::abs(cdr));
-  const int tdist = std::max(std::abs(tdf), std::abs(tdr));
-  // On the same line from the king (same step direction, the checker aligned with it).
-  const bool aligned = cdf == 0 || cdr == 0 || std::abs(cdf) == std::abs(cdr);
-  return aligned && tdist < dist && tdf * dist == cdf * tdist && tdr * dist == cdr * tdist;
-}
-
-// Whether `side` has a legal move in the current search context; stops at the first.
-// The king's moves are tried first (in check they are the likeliest way out), and
-// in check only moves that take the checker or block its line are made at all.
-bool hasLegalMove(EngineState& s, int side) {
-  locateKing(s, side);
-  const int kf = side == kWhite ? s.whiteKingFile : s.blackKingFile;
-  const int kr = side == kWhite ? s.whiteKingRow : s.blackKingRow;
-  const Attackers checkers = attackersOf(s.board, kf, kr, -side);
-  MoveList& list = s.currentList;
-  list.count = 0;
-  appendPieceMoves(s, kf, kr, list);
-  for (int i = 1; i <= list.count; ++i)
-    if (isLegalMove(s, list[i], side)) return true;
-  if (checkers.count >= 2) return false;
-  for (int f = 1; f <= 8; ++f) {
-    for (int r = 1; r <= 8; ++r) {
-      const PieceCode code = s.board[f][r];
-      if (code * side <= 0 || typeOf(code) == kKing) continue;
-      list.count = 0;
-      appendPieceMoves(s, f, r, list);
-      for (int i = 1; i <= list.count; ++i) {
-        const Move& m = list[i];
-        if (checkers.count == 1 && typeOf(m.placed) != kEnPassant && !meetsCheck(kf, kr, checkers, m.toFile, m.toRow))
-          continue;
-        if (isLegalMove(s, m, side)) return true;
-      }
-    }
-  }
+// Whether the king of `side` on (kf, kr) has a legal step.
+bool kingCanMove(EngineState& s, const KingSafety& safety, int side, int kf, int kr) {
+  for (int f = kf - 1; f <= kf + 1; ++f)
+    for (int r = kr - 1; r <= kr + 1; ++r)
+      if (onBoard(f, r) && s.board[f][r] * side <= 0 && (f != kf || r != kr) && safety.kingMayGo(s.board, f, r))
+        return true;
   return false;
 }
 
-// With a White move just made: is Black mated? Black's replies are generated in
-// the context the caller has set.
-bool blackIsMated(EngineState& s) {
-  blackKingInCheck(s);
-  return s.inCheck == 1 && !hasLegalMove(s, kBlack);
+// Whether `side`, whose king `safety` has looked at (checkers found, pins not yet),
+// has a legal move in the current search context; stops at the first.
+// `forces` are both sides' pieces on the board. In check the king's steps are
+// the likeliest way out; out of check the first move of an unpinned piece is
+// legal, so the other pieces go first.
+bool anyLegalMove(EngineState& s, int side, const Forces& forces, KingSafety& safety) {
+  const int kf = side == kWhite ? s.whiteKingFile : s.blackKingFile;
+  const int kr = side == kWhite ? s.whiteKingRow : s.blackKingRow;
+  const bool kingOnBoard = onBoard(kf, kr) && s.board[kf][kr] == side * kKing;
+  const bool inCheck = safety.checkerCount() > 0;
+  if (inCheck && kingCanMove(s, safety, side, kf, kr)) return true;
+  if (safety.checkerCount() >= 2) return false;
+  safety.findPins(s.board);
+  MoveList& list = s.currentList;
+  const PieceList& own = forces.of(side);
+  for (int p = 0; p < own.count; ++p) {
+    if (typeOf(own.piece[p].code) == kKing) continue;
+    list.count = 0;
+    appendPieceMoves(s, own.piece[p].file, own.piece[p].row, list);
+    for (int i = 1; i <= list.count; ++i)
+      if (safety.isLegal(s, list[i])) return true;
+  }
+  return !inCheck && kingOnBoard && kingCanMove(s, safety, side, kf, kr);
+}
+
+bool hasLegalMove(EngineState& s, int side, const Forces& forces) {
+  KingSafety safety;
+  safety.findCheckers(s, side, forces.of(-side));
+  return anyLegalMove(s, side, forces, safety);
+}
+
+// Black's answer to a White move that gives check (not en passant), whose
+// checkers `info` names: is it mate?
+bool isMate(EngineState& s, const Forces& forces, const CheckInfo::Checkers& checkers) {
+  KingSafety safety;
+  safety.takeCheckers(s, kBlack, forces.white, checkers.count, checkers.file, checkers.row);
+  return !anyLegalMove(s, kBlack, forces, safety);
 }
 
 inline bool sameMove(const Move& a, const Move& b) {
@@ -87,45 +83,108 @@ bool visitHintedFirst(const MoveList& list, const Move& hint, Visit visit) {
 }
 
 // White to move after a defence: does one of White's moves in `moves` mate?
-// Only moves that give check are made on the board; legality is asked of those alone
-// unless the list is already legal.
-bool mateAmong(EngineState& s, const MoveList& moves, bool movesAreLegal) {
-  locateKing(s, kBlack);
-  CheckInfo info;
-  info.compute(s.board, s.blackKingFile, s.blackKingRow);
+// `info` and `forces` describe the position. Only moves that give check are made
+// on the board; legality is asked of those alone unless the list is already legal.
+bool mateAmong(EngineState& s, const CheckInfo& info, Forces& forces, const MoveList& moves,
+               bool movesAreLegal) {
+  KingSafety whiteSafety;
+  bool safetyKnown = false;
   return visitHintedFirst(moves, s.killerMate, [&](const Move& m) {
-    if (m.placed != kEnPassant && !info.givesCheck(m)) return false;
+    const bool enPassant = m.placed == kEnPassant;
+    if (!enPassant && !info.givesCheck(m)) return false;
+    if (!movesAreLegal) {
+      if (!safetyKnown) {
+        whiteSafety.compute(s, kWhite, forces.black);
+        safetyKnown = true;
+      }
+      if (!whiteSafety.isLegal(s, m)) return false;
+    }
     s.searchLevel = 3;
     const PieceCode captured = applyMove(s, m);
     s.epFileAfterSecondMove = isWhiteDoubleStep(m) ? m.toFile : 0;
+    // givesCheck is exact for every other move; en passant is asked on the board.
+    const CheckInfo::Checkers checkers = enPassant ? CheckInfo::Checkers{} : info.checkersAfter(m);
+    const Forces::Undo undo = forces.make(m, captured);
     bool mate = false;
-    blackKingInCheck(s);
-    if (s.inCheck == 1) {
-      bool legal = movesAreLegal;
-      if (!legal) {
-        whiteKingInCheck(s);
-        legal = s.inCheck == 0;
-      }
-      mate = legal && !hasLegalMove(s, kBlack);
+    if (enPassant) {
+      blackKingInCheck(s);
+      mate = s.inCheck == 1 && !hasLegalMove(s, kBlack, forces);
+    } else {
+      mate = isMate(s, forces, checkers);
     }
+    forces.unmake(m, undo);
     takeBackMove(s, m, captured);
     if (mate) s.killerMate = m;
     return mate;
   });
 }
 
-// Position after a defence (searchLevel 2, epFileAfterDefence set): can White mate at once?
-bool hasMatingReply(EngineState& s) {
-  generateMovesInto(s, kWhite, s.secondMoveList);
-  return mateAmong(s, s.secondMoveList, false);
+// Position after a defence (searchLevel 2, epFileAfterDefence set): can White mate
+// at once? Only moves that may give check are listed.
+bool hasMatingReply(EngineState& s, Forces& forces) {
+  locateKing(s, kBlack);
+  CheckInfo info;
+  info.compute(s.board, s.blackKingFile, s.blackKingRow);
+  const PieceList& whites = forces.white;
+  MoveList& moves = s.secondMoveList;
+  moves.count = 0;
+  for (int i = 0; i < whites.count; ++i) {
+    const PieceList::Entry& p = whites.piece[i];
+    switch (info.reachOf(p.file, p.row, p.code)) {
+      case CheckInfo::Reach::kNone: break;
+      case CheckInfo::Reach::kDirect: info.appendDirectChecks(s.board, p.file, p.row, p.code, moves); break;
+      case CheckInfo::Reach::kAny: appendPieceMoves(s, p.file, p.row, moves); break;
+    }
+  }
+  return mateAmong(s, info, forces, moves, false);
+}
+
+// testThreat on the search's piece lists.
+void threatens(EngineState& s, Forces& forces) {
+  s.SideToMove = kWhite;
+  s.threatFlag = 0;
+  // White's generation at level 1 offers no en passant.
+  generateMovesInto(s, kWhite, s.threatList);
+  const int epFile = s.epFileAfterKey;
+  locateKing(s, kBlack);
+  CheckInfo info;
+  info.compute(s.board, s.blackKingFile, s.blackKingRow);
+  KingSafety whiteSafety;
+  whiteSafety.compute(s, kWhite, forces.black);
+  const MoveList& moves = s.threatList;
+  for (int t = 1; t <= moves.count && s.threatFlag == 0; ++t) {
+    const Move& m = moves[t];
+    const bool takesKing = s.board[m.toFile][m.toRow] == -kKing;
+    // Only a move that takes the king or gives check can be the threat.
+    if (!takesKing && !info.givesCheck(m)) continue;
+    if (!whiteSafety.isLegal(s, m)) continue;
+    // Taking the king is the threat of a checking key; no check test is asked
+    // about a board without the Black king. White has no en passant here, so
+    // givesCheck is exact.
+    if (takesKing) {
+      s.threatFlag = 1;
+      continue;
+    }
+    const CheckInfo::Checkers checkers = info.checkersAfter(m);
+    const PieceCode captured = applyMove(s, m);
+    const Forces::Undo undo = forces.make(m, captured);
+    s.epFileAfterKey = threatReplyEpFile(s.board, epFile);
+    if (isMate(s, forces, checkers)) s.threatFlag = 1;
+    forces.unmake(m, undo);
+    takeBackMove(s, m, captured);
+  }
+  s.epFileAfterKey = epFile;
+  s.SideToMove = kWhite;
 }
 
 // Makes a defence, asks for a mating reply, takes it back.
-bool defenceAnswered(EngineState& s, const Move& d) {
+bool defenceAnswered(EngineState& s, Forces& forces, const Move& d) {
   s.searchLevel = 2;
   const PieceCode captured = applyMove(s, d);
+  const Forces::Undo undo = forces.make(d, captured);
   s.epFileAfterDefence = isBlackDoubleStep(d) ? d.toFile : 0;
-  const bool answered = hasMatingReply(s);
+  const bool answered = hasMatingReply(s, forces);
+  forces.unmake(d, undo);
   takeBackMove(s, d, captured);
   return answered;
 }
@@ -144,10 +203,11 @@ struct CandidateEffect {
 };
 
 // Judges candidate `key` with the board as before it; the board is restored.
-CandidateEffect examineCandidate(EngineState& s, const Move& key) {
+CandidateEffect examineCandidate(EngineState& s, Forces& forces, const Move& key) {
   CandidateEffect effect;
   s.searchLevel = 1;
   const PieceCode captured = applyMove(s, key);
+  const Forces::Undo undo = forces.make(key, captured);
   s.keyCaptured = captured;
   s.epFileAfterKey = isWhiteDoubleStep(key) ? key.toFile : 0;
 
@@ -156,16 +216,18 @@ CandidateEffect examineCandidate(EngineState& s, const Move& key) {
   // one at its first answered defence.
   MoveList& defences = s.defenceList;
   generateMovesInto(s, kBlack, defences);
+  KingSafety blackSafety;
+  blackSafety.compute(s, kBlack, forces.white);
   int legalDefences = 0;
   bool kingDefence = false;
   bool solution = true;
   const bool capturing = captured != kEmpty;
   const bool decided = visitHintedFirst(defences, s.killerDefence, [&](const Move& d) {
-    if (!isLegalMove(s, d, kBlack)) return false;
+    if (!blackSafety.isLegal(s, d)) return false;
     ++legalDefences;
     kingDefence = kingDefence || d.placed == -kKing;
     s.searchLevel = 1;
-    const bool answered = defenceAnswered(s, d);
+    const bool answered = defenceAnswered(s, forces, d);
     if (capturing && answered) return effect.rejectBefore = true;
     if (!capturing && !answered) {
       solution = false;
@@ -178,7 +240,7 @@ CandidateEffect examineCandidate(EngineState& s, const Move& key) {
     effect.noReply = true;
   } else if (!capturing && solution) {
     s.searchLevel = 1;
-    testThreat(s);
+    threatens(s, forces);
     effect.rejectBefore = s.threatFlag == 1 || legalDefences < s.settings.minDefences;
     effect.increment = kingDefence;
     if (kingDefence) {
@@ -189,8 +251,34 @@ CandidateEffect examineCandidate(EngineState& s, const Move& key) {
     }
   }
   s.kingDefenceFlag = 0;
+  forces.unmake(key, undo);
   takeBackMove(s, key, captured);
   return effect;
+}
+
+// Whether candidate `key` could count cleanly, judged without looking for mates:
+// only a quiet move that gives no check and leaves Black a king move and at least
+// minDefences legal replies can. `info` describes the position before the key.
+bool mayCountCleanly(EngineState& s, Forces& forces, const CheckInfo& info, const Move& key) {
+  if (s.board[key.toFile][key.toRow] != kEmpty || info.givesCheck(key)) return false;
+  s.searchLevel = 1;
+  const PieceCode captured = applyMove(s, key);
+  const Forces::Undo undo = forces.make(key, captured);
+  s.epFileAfterKey = isWhiteDoubleStep(key) ? key.toFile : 0;
+  MoveList& replies = s.defenceList;
+  generateMovesInto(s, kBlack, replies);
+  KingSafety blackSafety;
+  blackSafety.compute(s, kBlack, forces.white);
+  int legal = 0;
+  bool kingMove = false;
+  for (int i = 1; i <= replies.count; ++i) {
+    if (!blackSafety.isLegal(s, replies[i])) continue;
+    ++legal;
+    kingMove = kingMove || replies[i].placed == -kKing;
+  }
+  forces.unmake(key, undo);
+  takeBackMove(s, key, captured);
+  return kingMove && legal >= s.settings.minDefences;
 }
 
 void recordKey(EngineState& s, const Move& key) {
@@ -208,7 +296,7 @@ void applyEffect(EngineState& s, const CandidateEffect& e, const Move& key) {
 }
 
 // White's legal first moves into keyList; the board is saved.
-void prepareCandidates(EngineState& s) {
+void prepareCandidates(EngineState& s, Forces& forces) {
   s.SideToMove = kWhite;
   s.noReplyFlag = 0;
   s.keyCount = 0;
@@ -216,21 +304,30 @@ void prepareCandidates(EngineState& s) {
   s.searchLevel = 0;
   locateKing(s, kWhite);
   locateKing(s, kBlack);
-  generateMovesInto(s, kWhite, s.keyList);
-  keepLegalMovesIn(s, s.keyList, kWhite);
+  MoveList& keys = s.keyList;
+  generateMovesInto(s, kWhite, keys);
+  forces.collect(s.board);
+  KingSafety whiteSafety;
+  whiteSafety.compute(s, kWhite, forces.black);
+  int kept = 0;
+  for (int i = 1; i <= keys.count; ++i)
+    if (whiteSafety.isLegal(s, keys[i])) keys[++kept] = keys[i];
+  keys.count = kept;
   copyBoardToSaved(s);
 }
 
 // A first move that leaves Black no reply ends the search with -100 whatever came
 // before it, so it is looked for first: the test stops at Black's first legal move.
-bool someCandidateLeavesNoReply(EngineState& s) {
+bool someCandidateLeavesNoReply(EngineState& s, Forces& forces) {
   const MoveList& keys = s.keyList;
   for (int i = 1; i <= keys.count; ++i) {
     const Move& key = keys[i];
     s.searchLevel = 1;
     const PieceCode captured = applyMove(s, key);
     s.epFileAfterKey = isWhiteDoubleStep(key) ? key.toFile : 0;
-    const bool replies = hasLegalMove(s, kBlack);
+    const Forces::Undo undo = forces.make(key, captured);
+    const bool replies = hasLegalMove(s, kBlack, forces);
+    forces.unmake(key, undo);
     takeBackMove(s, key, captured);
     if (!replies) return true;
   }
@@ -254,85 +351,84 @@ bool canStillEndAtOne(int keyCount, int remaining) {
 }  // namespace
 
 void testThreat(EngineState& s) {
-  s.SideToMove = kWhite;
-  s.threatFlag = 0;
-  // White's generation at level 1 offers no en passant.
-  generateMovesInto(s, kWhite, s.threatList);
-  // The key pawn can be taken en passant only while it still stands where its double
-  // step put it, with the square it passed empty; White's extra move may have changed that.
-  const int epFile = s.epFileAfterKey;
-  const bool epStillPossible = epFile > 0 && s.board[epFile][5] == kPawn && s.board[epFile][6] == kEmpty;
-  s.epFileAfterKey = epStillPossible ? epFile : 0;
-  locateKing(s, kBlack);
-  CheckInfo info;
-  info.compute(s.board, s.blackKingFile, s.blackKingRow);
-  const MoveList& moves = s.threatList;
-  for (int t = 1; t <= moves.count && s.threatFlag == 0; ++t) {
-    const Move& m = moves[t];
-    const bool takesKing = s.board[m.toFile][m.toRow] == -kKing;
-    // Only a move that takes the king or gives check can be the threat.
-    if (!takesKing && !info.givesCheck(m)) continue;
-    const PieceCode captured = applyMove(s, m);
-    whiteKingInCheck(s);
-    if (s.inCheck == 0) {
-      // Taking the king is the threat of a checking key; no check test is asked
-      // about a board without the Black king.
-      if (takesKing || blackIsMated(s)) s.threatFlag = 1;
-    }
-    takeBackMove(s, m, captured);
-  }
-  s.epFileAfterKey = epFile;
-  s.SideToMove = kWhite;
+  Forces forces;
+  forces.collect(s.board);
+  threatens(s, forces);
 }
 
 void testMatingReply(EngineState& s) {
   copyMoveList(s.currentList, s.secondMoveList);
-  s.mateFound = mateAmong(s, s.secondMoveList, true) ? 1 : 0;
+  locateKing(s, kBlack);
+  CheckInfo info;
+  info.compute(s.board, s.blackKingFile, s.blackKingRow);
+  Forces forces;
+  forces.collect(s.board);
+  s.mateFound = mateAmong(s, info, forces, s.secondMoveList, true) ? 1 : 0;
 }
 
 void solveMateInTwo(EngineState& s) {
-  prepareCandidates(s);
-  if (someCandidateLeavesNoReply(s)) {
+  Forces forces;
+  prepareCandidates(s, forces);
+  if (someCandidateLeavesNoReply(s, forces)) {
     s.noReplyFlag = 1;
     s.keyCount = -100;
   } else {
     const MoveList& keys = s.keyList;
-    for (int i = 1; i <= keys.count; ++i) applyEffect(s, examineCandidate(s, keys[i]), keys[i]);
+    for (int i = 1; i <= keys.count; ++i) applyEffect(s, examineCandidate(s, forces, keys[i]), keys[i]);
   }
   finish(s);
 }
 
 bool isSoundProblem(EngineState& s) {
-  prepareCandidates(s);
+  Forces forces;
+  prepareCandidates(s, forces);
   const MoveList& keys = s.keyList;
-  if (keys.count == 0 || someCandidateLeavesNoReply(s)) {
-    s.keyCount = keys.count == 0 ? 0 : -100;
+  if (keys.count == 0) {
+    s.keyCount = 0;
     finish(s);
     return false;
   }
   if (keys.count <= 100) {
     // With at most 100 candidates one rejection keeps the counter below 1 for good,
     // so the order of judging does not matter: sound means no rejection and exactly
-    // one cleanly counted solution.
+    // one cleanly counted solution. The candidates that could count go first; when
+    // none of them counts, the others cannot make the answer yes.
     int counted = 0;
-    for (int i = 1; i <= keys.count; ++i) {
-      const CandidateEffect e = examineCandidate(s, keys[i]);
-      if (e.rejects()) {
-        s.keyCount = -100;
-        break;
-      }
-      if (e.countsCleanly() && ++counted == 1) recordKey(s, keys[i]);
-      s.keyCount = counted;
-      if (counted > 1) break;
+    bool rejected = false;
+    locateKing(s, kBlack);
+    CheckInfo info;
+    info.compute(s.board, s.blackKingFile, s.blackKingRow);
+    bool countable[kMoveListCapacity + 1];
+    for (int i = 1; i <= keys.count && !rejected && counted <= 1; ++i) {
+      countable[i] = mayCountCleanly(s, forces, info, keys[i]);
+      if (!countable[i]) continue;
+      const CandidateEffect e = examineCandidate(s, forces, keys[i]);
+      rejected = e.rejects();
+      if (!rejected && e.countsCleanly() && ++counted == 1) recordKey(s, keys[i]);
     }
+    rejected = rejected || counted != 1 || someCandidateLeavesNoReply(s, forces);
+    for (int i = 1; i <= keys.count && !rejected; ++i)
+      if (!countable[i]) rejected = examineCandidate(s, forces, keys[i]).rejects();
+    s.keyCount = rejected ? -100 : counted;
+    finish(s);
+    return s.keyCount == 1;
+  }
+  if (someCandidateLeavesNoReply(s, forces)) {
+    s.keyCount = -100;
   } else {
     for (int i = 1; i <= keys.count; ++i) {
-      applyEffect(s, examineCandidate(s, keys[i]), keys[i]);
+      applyEffect(s, examineCandidate(s, forces, keys[i]), keys[i]);
       if (!canStillEndAtOne(s.keyCount, keys.count - i)) break;
     }
   }
   finish(s);
   return s.keyCount == 1;
+}
+
+int threatReplyEpFile(const Board& board, int epFileAfterKey) {
+  if (epFileAfterKey <= 0) return 0;
+  const bool pawnStillThere = board[epFileAfterKey][5] == kPawn && board[epFileAfterKey][6] == kEmpty;
+  return pawnStillThere ? epFileAfterKey : 0;
 }
 
 }  // namespace twomover

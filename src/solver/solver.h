@@ -24,6 +24,12 @@ namespace twomover {
 // key pawn en passant only while it still stands where it landed.
 void testThreat(EngineState& state);
 
+// The en-passant file Black's replies may use inside the threat test, after White's
+// extra move: the key pawn can be taken en passant only while it still stands where
+// its double step put it and the square it passed is empty (the extra move may have
+// moved it on, or put a piece on that square).
+int threatReplyEpFile(const Board& board, int epFileAfterKey);
+
 // After a Black defence, with White's legal moves in the current list (count >= 1):
 // mateFound = 1 when one of them mates.
 void testMatingReply(EngineState& state);

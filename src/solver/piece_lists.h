@@ -1,0 +1,109 @@
+#pragma once
+// The pieces of each side as lists, kept in step with the board by the search,
+// so that attack tests look at a handful of pieces instead of 64 squares.
+#include <cstdint>
+
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+// Kinds of attack a piece makes, by the offset from it to the attacked square.
+enum : unsigned {
+  kKnightAttack = 1,
+  kKingAttack = 2,
+  kWhitePawnAttack = 4,
+  kBlackPawnAttack = 8,
+  kDiagonalAttack = 16,  // along a diagonal, when the squares between are empty
+  kLineAttack = 32,      // along a file or a row, the same
+  kSlidingAttack = kDiagonalAttack | kLineAttack,
+};
+
+unsigned attackKinds(PieceCode code);
+
+// Indexed by (file difference + 7, row difference + 7) from attacker to target.
+struct AttackTable {
+  std::uint8_t kinds[15][15];
+  std::int8_t distance[15][15];
+};
+inline constexpr AttackTable kAttackTable = [] {
+  AttackTable t{};
+  for (int df = -7; df <= 7; ++df)
+    for (int dr = -7; dr <= 7; ++dr) {
+      const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
+      unsigned k = 0;
+      if ((adf == 1 && adr == 2) || (adf == 2 && adr == 1)) k |= kKnightAttack;
+      if (adf <= 1 && adr <= 1 && (adf | adr) != 0) k |= kKingAttack;
+      // A White pawn takes towards row 1, a Black one towards row 8.
+      if (adf == 1 && dr == -1) k |= kWhitePawnAttack;
+      if (adf == 1 && dr == +1) k |= kBlackPawnAttack;
+      if (adf == adr && adf != 0) k |= kDiagonalAttack;
+      if ((adf == 0) != (adr == 0)) k |= kLineAttack;
+      t.kinds[df + 7][dr + 7] = static_cast<std::uint8_t>(k);
+      t.distance[df + 7][dr + 7] = static_cast<std::int8_t>(adf > adr ? adf : adr);
+    }
+  return t;
+}();
+
+// The pieces of one colour. Bound: a side never has more pieces than the board
+// has squares.
+struct PieceList {
+  struct Entry {
+    int file, row;
+    PieceCode code;
+    unsigned kinds;
+  };
+  int count = 0;
+  Entry piece[64];
+
+  // Every piece of `colour` on the board, file by file.
+  void collect(const Board& board, int colour);
+  int indexOf(int file, int row) const {
+    int i = 0;
+    while (piece[i].file != file || piece[i].row != row) ++i;
+    return i;
+  }
+};
+
+// Whether piece p attacks (file, row) on the board.
+inline bool attacks(const Board& b, const PieceList::Entry& p, int file, int row) {
+  const int df = file - p.file + 7, dr = row - p.row + 7;
+  const unsigned kinds = p.kinds & kAttackTable.kinds[df][dr];
+  if (kinds == 0) return false;
+  if ((kinds & kSlidingAttack) == 0) return true;
+  const int distance = kAttackTable.distance[df][dr];
+  const int sf = (file > p.file) - (file < p.file), sr = (row > p.row) - (row < p.row);
+  for (int k = 1; k < distance; ++k)
+    if (b[p.file + sf * k][p.row + sr * k] != kEmpty) return false;
+  return true;
+}
+
+// Whether one of `attackers` attacks (file, row) on the board; a piece standing on
+// (file, row) itself is not counted. The same answer as squareAttacked of the rules
+// when `attackers` are all the pieces of that colour.
+bool attackedBy(const Board& board, const PieceList& attackers, int file, int row);
+
+// Both sides' pieces. make() follows a move just applied to the board (the mover's
+// entry moves, a captured piece leaves its list); unmake() puts both lists back
+// exactly, order included.
+struct Forces {
+  PieceList white, black;
+
+  struct Undo {
+    int moved = -1;
+    int taken = -1;
+    PieceList::Entry takenEntry{};
+  };
+
+  void collect(const Board& board) {
+    white.collect(board, kWhite);
+    black.collect(board, kBlack);
+  }
+  PieceList& of(int side) { return side == kWhite ? white : black; }
+  const PieceList& of(int side) const { return side == kWhite ? white : black; }
+
+  // `captured` is what applyMove returned.
+  Undo make(const Move& m, PieceCode captured);
+  void unmake(const Move& m, const Undo& undo);
+};
+
+}  // namespace twomover
