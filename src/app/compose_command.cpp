@@ -1,7 +1,9 @@
 // twomover compose, and plain twomover: the composition loop in a working directory.
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
+#include <thread>
 #include <memory>
 #include <optional>
 
@@ -9,7 +11,9 @@
 #include "app/commands.h"
 #include "app/terminal_host.h"
 #include "composer/compose.h"
+#include "composer/parallel.h"
 #include "composer/random_position.h"
+#include "composer/shared_run.h"
 #include "files/collection.h"
 #include "files/settings.h"
 
@@ -22,7 +26,16 @@ struct ComposeOptions {
   std::string dir = ".";
   ComposeLimits limits;
   std::optional<std::uint64_t> seed;
+  int jobs = 1;
 };
+
+// Every accepted problem must reach the file before we go.
+int saveOnceMore(const EngineState& state, const std::filesystem::path& dir, CommandContext& c) {
+  const SaveResult again = writeProblemCollection(state.collection, dir);
+  if (again) return kExitOk;
+  c.err << "twomover: " << again.message << "; " << state.collection.problemCount << " problems are not all on disk\n";
+  return kExitIoError;
+}
 
 int composeHeadless(const ComposeOptions& o, CommandContext& c) {
   auto state = std::make_unique<EngineState>();
@@ -44,18 +57,27 @@ int composeHeadless(const ComposeOptions& o, CommandContext& c) {
     c.err << "twomover: " << e.what() << "\n";
     return kExitIoError;
   }
-  seedRandom(*state, o.seed ? *o.seed : clockSeed());
-
+  const std::uint64_t seed = o.seed ? *o.seed : clockSeed();
   installStopSignals();
-  TerminalHost host(*state, c.out, c.err, isatty(STDERR_FILENO) == 1);
-  composeProblems(*state, host, dir, o.limits);
+  const bool interactive = isatty(STDERR_FILENO) == 1;
+  const int jobs = o.jobs == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : o.jobs;
+  if (jobs == 1) {
+    seedRandom(*state, seed);
+    TerminalHost host(*state, c.out, c.err, interactive);
+    composeProblems(*state, host, dir, o.limits);
+    host.finish();
+    if (host.lastSaveFailed()) return saveOnceMore(*state, dir, c);
+    return kExitOk;
+  }
+  SharedRun shared(state->collection, dir, state->settings.requiredKeyPiece);
+  auto display = std::make_unique<EngineState>(*state);
+  TerminalHost host(*display, c.out, c.err, interactive);
+  composeInParallel(*state, jobs, host, *display, shared, o.limits, seed);
   host.finish();
-  if (host.lastSaveFailed()) {
-    // Every accepted problem must reach the file before we go.
-    const SaveResult again = writeProblemCollection(state->collection, dir);
+  if (shared.lastSaveFailed()) {
+    const SaveResult again = shared.saveAgain();
     if (!again) {
-      c.err << "twomover: " << again.message << "; " << state->collection.problemCount
-            << " problems are not all on disk\n";
+      c.err << "twomover: " << again.message << "; " << shared.problemCount() << " problems are not all on disk\n";
       return kExitIoError;
     }
   }
@@ -82,6 +104,12 @@ void addComposeCommand(CLI::App& app, CommandContext& context) {
                                           "Seed of the random positions: the same seed and settings give the "
                                           "same sadachi.pos");
   cmd->add_flag("--no-pause", o->limits.noPause, "Skip the ten-second pauses after every pauseInterval positions");
+  cmd->add_option("--jobs", o->jobs,
+                  "Composers side by side, one per core with 0. They share the collection, the key piece "
+                  "and the stop options (counted for all together); each pauses after every pauseInterval "
+                  "of its own positions")
+      ->default_val(1)
+      ->check(CLI::NonNegativeNumber);
   cmd->callback([o, &context] { context.exitStatus = runCompose(*o, context); });
 }
 

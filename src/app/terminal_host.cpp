@@ -33,6 +33,8 @@ bool TerminalHost::closeRequested() {
   return stopSignalled();
 }
 
+void TerminalHost::setLabelText(int, const std::string&) { progress(false); }
+
 void TerminalHost::sleepMilliseconds(int milliseconds) {
   progress(true);
   // Sleep in short steps so that Ctrl-C is not kept waiting for the whole pause;
@@ -48,7 +50,7 @@ void TerminalHost::problemStored(const EngineState& state, const std::string& fe
   lastSaveFailed_ = !saved;
   if (interactive_) err_ << "\r\033[K";
   out_ << fen << " 1." << key << "!" << std::endl;
-  if (!saved) err_ << "twomover: problem " << state.collection.problemCount << " not saved yet: " << error << "\n";
+  if (!saved) err_ << "twomover: problem " << state.collection.problemCount << " is not saved yet: " << error << "\n";
   progress(true);
 }
 

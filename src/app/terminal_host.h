@@ -22,7 +22,8 @@ class TerminalHost : public ComposerHost {
   TerminalHost(const EngineState& state, std::ostream& out, std::ostream& err, bool interactive);
 
   bool closeRequested() override;
-  void setLabelText(int, const std::string&) override {}
+  // Labels change every hundred positions: a good moment to redraw the progress line.
+  void setLabelText(int, const std::string&) override;
   void drawBoard(const EngineState&) override {}
   void sleepMilliseconds(int milliseconds) override;
   void problemStored(const EngineState& state, const std::string& fen, const std::string& key, bool saved,

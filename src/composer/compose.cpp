@@ -4,6 +4,7 @@
 
 #include "composer/economy.h"
 #include "composer/random_position.h"
+#include "composer/shared_run.h"
 #include "files/collection.h"
 #include "rules/fen.h"
 #include "solver/explain.h"
@@ -25,26 +26,28 @@ std::string problemsText(std::int32_t problemCount, bool lastSaveFailed) {
 }
 
 void composeProblems(EngineState& s, ComposerHost& host, const std::filesystem::path& dir,
-                     const ComposeLimits& limits) {
+                     const ComposeLimits& limits, SharedRun* shared) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   std::int64_t accepted = 0;
   std::int64_t generatedHere = 0;
+  // What the labels show: this composer's counts, or the whole run's.
+  auto totalPositions = [&] { return shared ? shared->positionsGenerated() : s.positionsGenerated; };
   s.positionsSincePause = 0;
   for (;;) {
     if (host.closeRequested()) return;
-    if (limits.maxProblems > 0 && accepted >= limits.maxProblems) return;
+    if (limits.maxProblems > 0 && (shared ? shared->problemsAccepted() : accepted) >= limits.maxProblems) return;
     if (limits.maxPositions > 0 && generatedHere >= limits.maxPositions) return;
     if (limits.maxSeconds > 0 && std::chrono::duration<double>(Clock::now() - start).count() >= limits.maxSeconds)
       return;
 
     if (!limits.noPause && s.positionsSincePause >= s.settings.pauseInterval) {
-      host.setLabelText(kPositionCountLabel, pauseText(s.positionsSincePause, s.positionsGenerated));
+      host.setLabelText(kPositionCountLabel, pauseText(s.positionsSincePause, totalPositions()));
       host.sleepMilliseconds(10000);
       s.positionsSincePause = 0;
     }
     if (s.positionsSinceRefresh == 100) {
-      host.setLabelText(kPositionCountLabel, positionsText(s.positionsGenerated));
+      host.setLabelText(kPositionCountLabel, positionsText(totalPositions()));
       s.positionsSinceRefresh = 0;
     }
 
@@ -54,11 +57,13 @@ void composeProblems(EngineState& s, ComposerHost& host, const std::filesystem::
     ++s.positionsGenerated;
     ++s.positionsSinceRefresh;
     ++generatedHere;
+    if (shared) shared->countPosition();
     if (s.inCheck != 0) continue;
 
     // Only "exactly one key, and which" is asked, so the decision form suffices.
     isSoundProblem(s);
-    if (s.keyCount == 1 && s.settings.requiredKeyPiece == 0) s.settings.requiredKeyPiece = s.keyPiece;
+    if (s.keyCount == 1 && s.settings.requiredKeyPiece == 0)
+      s.settings.requiredKeyPiece = shared ? shared->settleKeyPiece(s.keyPiece) : s.keyPiece;
     if (s.keyCount != 1 || s.keyPiece != s.settings.requiredKeyPiece) continue;
 
     s.acceptedKey = s.foundKey;
@@ -68,10 +73,22 @@ void composeProblems(EngineState& s, ComposerHost& host, const std::filesystem::
     if (s.keyCount != 1 || s.keyPiece != s.settings.requiredKeyPiece) continue;
 
     host.drawBoard(s);
-    s.collection.problemCount += 1;
-    const SaveResult saved = saveProblemCollection(s, dir);
+    std::int32_t problemCount = 0;
+    SaveResult saved;
+    if (shared) {
+      // Another composer may have fixed another key piece, or reached the last
+      // problem asked for, in the same instant.
+      const SharedRun::Stored stored = shared->store(s.board, s.authorName, s.keyPiece, limits.maxProblems);
+      if (!stored.accepted) continue;
+      problemCount = stored.problemCount;
+      saved = stored.save;
+    } else {
+      s.collection.problemCount += 1;
+      saved = saveProblemCollection(s, dir);
+      problemCount = s.collection.problemCount;
+    }
     ++accepted;
-    host.setLabelText(kProblemCountLabel, problemsText(s.collection.problemCount, !saved.ok));
+    host.setLabelText(kProblemCountLabel, problemsText(problemCount, !saved.ok));
     host.problemStored(s, boardToFen(s.board), recordedKeyName(s), saved.ok, saved.message);
   }
 }

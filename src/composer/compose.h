@@ -21,10 +21,15 @@ std::string positionsText(std::int64_t generated);
 std::string pauseText(std::int64_t sincePause, std::int64_t generated);
 std::string problemsText(std::int32_t problemCount, bool lastSaveFailed);
 
+class SharedRun;
+
 // Composes until the host asks to stop or a limit is reached. Expects valid
 // settings and the collection loaded; every accepted problem is saved to
 // `sadachi.pos` in `dir` before the next position is generated.
+// With `shared`, this is one of several composers: the collection, the key piece,
+// the counters shown and the problem limit are those of the shared run
+// (state.collection is not used, and `dir` is the shared run's).
 void composeProblems(EngineState& state, ComposerHost& host, const std::filesystem::path& dir,
-                     const ComposeLimits& limits);
+                     const ComposeLimits& limits, SharedRun* shared = nullptr);
 
 }  // namespace twomover

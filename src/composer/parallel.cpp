@@ -1,0 +1,130 @@
+#include "composer/parallel.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "composer/random_position.h"
+
+namespace twomover {
+namespace {
+
+// What the composers hand to the thread that owns the host.
+struct Mailbox {
+  struct Problem {
+    Board board;
+    std::string fen, key, error;
+    bool saved;
+  };
+  std::mutex mutex;
+  std::map<int, std::string> labels;
+  bool boardChanged = false;
+  Board board{};
+  std::vector<Problem> problems;
+};
+
+class WorkerHost : public ComposerHost {
+ public:
+  WorkerHost(Mailbox& box, SharedRun& shared) : box_(box), shared_(shared) {}
+
+  bool closeRequested() override { return shared_.stopRequested(); }
+  void setLabelText(int control, const std::string& text) override {
+    std::lock_guard<std::mutex> lock(box_.mutex);
+    box_.labels[control] = text;
+  }
+  void drawBoard(const EngineState& state) override {
+    std::lock_guard<std::mutex> lock(box_.mutex);
+    box_.board = state.board;
+    box_.boardChanged = true;
+  }
+  void sleepMilliseconds(int milliseconds) override {
+    // A stop request ends the pause early: the other composers are waiting for this one.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end && !shared_.stopRequested())
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  void problemStored(const EngineState& state, const std::string& fen, const std::string& key, bool saved,
+                     const std::string& error) override {
+    std::lock_guard<std::mutex> lock(box_.mutex);
+    box_.problems.push_back({state.board, fen, key, error, saved});
+  }
+
+ private:
+  Mailbox& box_;
+  SharedRun& shared_;
+};
+
+// Hands what the composers left in the mailbox to the host.
+void deliver(Mailbox& box, ComposerHost& host, EngineState& display, const SharedRun& shared) {
+  std::map<int, std::string> labels;
+  std::vector<Mailbox::Problem> problems;
+  bool boardChanged = false;
+  {
+    std::lock_guard<std::mutex> lock(box.mutex);
+    labels.swap(box.labels);
+    problems.swap(box.problems);
+    boardChanged = box.boardChanged;
+    if (boardChanged) display.board = box.board;
+    box.boardChanged = false;
+  }
+  display.positionsGenerated = shared.positionsGenerated();
+  display.collection.problemCount = shared.problemCount();
+  for (const auto& [control, text] : labels) host.setLabelText(control, text);
+  if (boardChanged) host.drawBoard(display);
+  for (const Mailbox::Problem& p : problems) {
+    display.board = p.board;
+    host.problemStored(display, p.fen, p.key, p.saved, p.error);
+  }
+}
+
+}  // namespace
+
+std::uint64_t composerSeed(std::uint64_t seed, int index) {
+  // splitmix64: nearby seeds and indices give unrelated streams.
+  std::uint64_t z = seed + 0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(index + 1);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+void composeInParallel(const EngineState& prototype, int jobs, ComposerHost& host, EngineState& display,
+                       SharedRun& shared, const ComposeLimits& limits, std::uint64_t seed) {
+  Mailbox box;
+  std::vector<std::unique_ptr<EngineState>> states;
+  std::vector<std::unique_ptr<WorkerHost>> hosts;
+  std::vector<std::thread> threads;
+  // A positions limit is split between the composers, so that each judges a fixed
+  // share and a seeded run gives the same set of problems every time.
+  std::vector<ComposeLimits> shares(static_cast<std::size_t>(jobs), limits);
+  if (limits.maxPositions > 0) {
+    for (int i = 0; i < jobs; ++i)
+      shares[static_cast<std::size_t>(i)].maxPositions = limits.maxPositions / jobs + (i < limits.maxPositions % jobs ? 1 : 0);
+  }
+  std::atomic<int> running{0};
+  for (int i = 0; i < jobs; ++i) {
+    states.push_back(std::make_unique<EngineState>(prototype));
+    seedRandom(*states.back(), composerSeed(seed, i));
+    hosts.push_back(std::make_unique<WorkerHost>(box, shared));
+  }
+  for (int i = 0; i < jobs; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (limits.maxPositions > 0 && shares[k].maxPositions == 0) continue;  // nothing left to share out
+    running.fetch_add(1);
+    threads.emplace_back([&, k] {
+      composeProblems(*states[k], *hosts[k], {}, shares[k], &shared);
+      running.fetch_sub(1);
+    });
+  }
+  while (running.load() > 0) {
+    if (host.closeRequested()) shared.requestStop();
+    deliver(box, host, display, shared);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  for (std::thread& t : threads) t.join();
+  deliver(box, host, display, shared);
+}
+
+}  // namespace twomover

@@ -1,0 +1,58 @@
+#pragma once
+// What several composers running side by side share: the collection (one writer),
+// the key piece once the first key fixes it, and the counters that the labels and
+// the stop options read.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "files/collection.h"
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+class SharedRun {
+ public:
+  SharedRun(ProblemCollection collection, std::filesystem::path dir, std::int32_t requiredKeyPiece);
+
+  // The key piece in force. When none is named yet, the first caller's piece is
+  // fixed for everyone; every caller gets the piece that won.
+  std::int32_t settleKeyPiece(std::int32_t keyPiece);
+  std::int32_t requiredKeyPiece() const { return requiredKeyPiece_.load(); }
+
+  struct Stored {
+    bool accepted = false;  // false: another composer fixed another key piece first
+    std::int32_t problemCount = 0;
+    SaveResult save;
+  };
+  // Appends the problem on `board` (key made by `keyPiece`) and rewrites the file,
+  // one composer at a time; refused once `maxProblems` (0: no limit) are stored.
+  Stored store(const Board& board, const std::string& author, std::int32_t keyPiece, std::int64_t maxProblems);
+  // Writes the collection once more (after a failed save); true when it is on disk.
+  SaveResult saveAgain();
+  bool lastSaveFailed() const { return lastSaveFailed_.load(); }
+  std::int32_t problemCount() const { return problemCount_.load(); }
+
+  // Counts one generated position.
+  void countPosition() { positionsGenerated_.fetch_add(1); }
+  std::int64_t positionsGenerated() const { return positionsGenerated_.load(); }
+  std::int64_t problemsAccepted() const { return problemsAccepted_.load(); }
+
+  void requestStop() { stop_.store(true); }
+  bool stopRequested() const { return stop_.load(); }
+
+ private:
+  std::mutex collectionMutex_;
+  ProblemCollection collection_;
+  const std::filesystem::path dir_;
+  std::atomic<std::int32_t> requiredKeyPiece_;
+  std::atomic<std::int32_t> problemCount_;
+  std::atomic<bool> lastSaveFailed_{false};
+  std::atomic<std::int64_t> positionsGenerated_{0};
+  std::atomic<std::int64_t> problemsAccepted_{0};
+  std::atomic<bool> stop_{false};
+};
+
+}  // namespace twomover

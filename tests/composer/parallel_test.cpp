@@ -1,0 +1,135 @@
+#include "composer/parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "files/collection.h"
+#include "solver/solver.h"
+#include "test_support.h"
+
+namespace twomover {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Called from the thread that runs composeInParallel only.
+class CountingHost : public ComposerHost {
+ public:
+  bool closeRequested() override { return false; }
+  void setLabelText(int control, const std::string& text) override { lastLabel[control] = text; }
+  void drawBoard(const EngineState&) override { ++drawn; }
+  void sleepMilliseconds(int) override {}
+  void problemStored(const EngineState&, const std::string& fen, const std::string&, bool saved,
+                     const std::string&) override {
+    fens.push_back(fen);
+    allSaved = allSaved && saved;
+  }
+  std::map<int, std::string> lastLabel;
+  std::vector<std::string> fens;
+  int drawn = 0;
+  bool allSaved = true;
+};
+
+std::unique_ptr<EngineState> quickMaterial() {
+  auto s = testing::newState();
+  MaterialSettings& m = s->settings;
+  m.whiteKnightCount = m.whiteBishopCount = m.whiteQueenCount = 1;
+  m.blackKingZone = 1;
+  m.blackKingSpan = 5;
+  m.whitePawnTopRank = 7;
+  m.minDefences = 2;
+  m.pauseInterval = 100000;
+  s->authorName = "Computer";
+  return s;
+}
+
+Board boardOfRecord(const std::string& record) {
+  Board b{};
+  for (int k = 0; k < 64; ++k) b[k / 8 + 1][k % 8 + 1] = std::stoi(record.substr(static_cast<std::size_t>(k) * 5, 5));
+  return b;
+}
+
+struct Dir {
+  fs::path path;
+  explicit Dir(const std::string& name) : path(fs::temp_directory_path() / ("twomover-parallel-" + name)) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~Dir() { fs::remove_all(path); }
+};
+
+std::vector<std::string> recordsIn(const fs::path& dir) {
+  std::ifstream file(dir / "sadachi.pos", std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return splitCollectionLines(bytes.str());
+}
+
+// Three composers until 50 problems: exactly 50 whole records, one key piece for
+// all, every record sound again.
+TEST(Parallel, FiftyProblemsFromThreeComposers) {
+  Dir dir("fifty");
+  auto prototype = quickMaterial();
+  SharedRun shared(prototype->collection, dir.path, 0);
+  ComposeLimits limits;
+  limits.maxProblems = 50;
+  limits.noPause = true;
+  CountingHost host;
+  auto display = std::make_unique<EngineState>(*prototype);
+  composeInParallel(*prototype, 3, host, *display, shared, limits, 77);
+
+  EXPECT_EQ(shared.problemCount(), 50);
+  EXPECT_EQ(host.fens.size(), 50u);
+  EXPECT_TRUE(host.allSaved);
+  EXPECT_EQ(host.lastLabel[kProblemCountLabel], "Всего задач - 50");
+  const std::vector<std::string> records = recordsIn(dir.path);
+  ASSERT_EQ(records.size(), 50u);
+  const int keyPiece = shared.requiredKeyPiece();
+  EXPECT_NE(keyPiece, 0);
+  auto judge = testing::newState();
+  judge->settings.minDefences = 2;
+  for (const std::string& record : records) {
+    ASSERT_EQ(record.size(), kRecordLength);
+    judge->board = boardOfRecord(record);
+    solveMateInTwo(*judge);
+    EXPECT_EQ(judge->keyCount, 1) << record;
+    EXPECT_EQ(judge->keyPiece, keyPiece) << record;
+  }
+}
+
+// With a positions limit each composer judges a fixed share of its own stream, so
+// the same seed gives the same set of problems, whatever the order in the file.
+TEST(Parallel, SameSeedSameSetOfProblems) {
+  std::vector<std::vector<std::string>> sets;
+  for (const char* name : {"seed-a", "seed-b"}) {
+    Dir dir(name);
+    auto prototype = quickMaterial();
+    prototype->settings.requiredKeyPiece = kQueen;
+    SharedRun shared(prototype->collection, dir.path, kQueen);
+    ComposeLimits limits;
+    limits.maxPositions = 30001;
+    limits.noPause = true;
+    CountingHost host;
+    auto display = std::make_unique<EngineState>(*prototype);
+    composeInParallel(*prototype, 2, host, *display, shared, limits, 12345);
+    EXPECT_EQ(shared.positionsGenerated(), 30001);
+    std::vector<std::string> records = recordsIn(dir.path);
+    std::sort(records.begin(), records.end());
+    sets.push_back(records);
+  }
+  EXPECT_FALSE(sets[0].empty());
+  EXPECT_EQ(sets[0], sets[1]);
+}
+
+TEST(Parallel, ComposerSeedsDiffer) {
+  EXPECT_NE(composerSeed(1, 0), composerSeed(1, 1));
+  EXPECT_NE(composerSeed(1, 0), composerSeed(2, 0));
+  EXPECT_EQ(composerSeed(9, 3), composerSeed(9, 3));
+}
+
+}  // namespace
+}  // namespace twomover
