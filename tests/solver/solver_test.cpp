@@ -43,7 +43,9 @@ TEST_P(VerdictTest, GivesTheVerdictAndTheKey) {
       EXPECT_EQ(s->keyPiece, c.keyPiece) << "solver " << solver;
     }
     // The current list holds White's legal first moves.
-    if (solver != 2) EXPECT_EQ(testing::listText(s->currentList), testing::listText(s->keyList));
+    if (solver != 2) {
+      EXPECT_EQ(testing::listText(s->currentList), testing::listText(s->keyList));
+    }
   }
   // The readable analysis applies the same rules to what it finds.
   auto a = testing::newState();
