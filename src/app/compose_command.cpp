@@ -16,6 +16,9 @@
 #include "composer/shared_run.h"
 #include "files/collection.h"
 #include "files/settings.h"
+#ifdef TWOMOVER_HAS_WINDOW
+#include "window/window_app.h"
+#endif
 
 namespace twomover {
 
@@ -28,6 +31,8 @@ struct ComposeOptions {
   std::optional<std::uint64_t> seed;
   int jobs = 1;
 };
+
+int resolvedJobs(int jobs);
 
 // Every accepted problem must reach the file before we go.
 int saveOnceMore(const EngineState& state, const std::filesystem::path& dir, CommandContext& c) {
@@ -60,7 +65,7 @@ int composeHeadless(const ComposeOptions& o, CommandContext& c) {
   const std::uint64_t seed = o.seed ? *o.seed : clockSeed();
   installStopSignals();
   const bool interactive = isatty(STDERR_FILENO) == 1;
-  const int jobs = o.jobs == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : o.jobs;
+  const int jobs = resolvedJobs(o.jobs);
   if (jobs == 1) {
     seedRandom(*state, seed);
     TerminalHost host(*state, c.out, c.err, interactive);
@@ -84,7 +89,42 @@ int composeHeadless(const ComposeOptions& o, CommandContext& c) {
   return kExitOk;
 }
 
-int runCompose(const ComposeOptions& o, CommandContext& c) { return composeHeadless(o, c); }
+int resolvedJobs(int jobs) {
+  return jobs == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : jobs;
+}
+
+#ifdef TWOMOVER_HAS_WINDOW
+int composeWindowed(const ComposeOptions& o, CommandContext& c) {
+  const std::uint64_t seed = o.seed ? *o.seed : clockSeed();
+  const std::filesystem::path dir = o.dir;
+  installStopSignals();
+  const int jobs = resolvedJobs(o.jobs);
+  if (jobs == 1) return runWindowedComposer(dir, o.limits, seed, c.err);
+  // The composers run in worker threads; this thread keeps the window alive.
+  return runWindowedLoop(
+      dir, seed,
+      [&](EngineState& state, ComposerHost& host) {
+        SharedRun shared(state.collection, dir, state.settings.requiredKeyPiece);
+        auto display = std::make_unique<EngineState>(state);
+        composeInParallel(state, jobs, host, *display, shared, o.limits, seed);
+        // The window saves once more at the end if the last save failed: it must
+        // write what the composers stored.
+        state.collection = shared.collection();
+      },
+      c.err);
+}
+#endif
+
+int runCompose(const ComposeOptions& o, CommandContext& c) {
+#ifdef TWOMOVER_HAS_WINDOW
+  if (!o.headless) {
+    if (displayAvailable()) return composeWindowed(o, c);
+    c.err << "twomover: no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are not set); "
+             "composing without a window\n";
+  }
+#endif
+  return composeHeadless(o, c);
+}
 
 }  // namespace
 

@@ -7,22 +7,6 @@
 #include "composer/compose.h"
 
 namespace twomover {
-namespace {
-
-volatile std::sig_atomic_t stopFlag = 0;
-
-extern "C" void onStopSignal(int) { stopFlag = 1; }
-
-}  // namespace
-
-void installStopSignals() {
-  std::signal(SIGINT, onStopSignal);
-  std::signal(SIGTERM, onStopSignal);
-}
-
-bool stopSignalled() { return stopFlag != 0; }
-void clearStopSignal() { stopFlag = 0; }
-
 TerminalHost::TerminalHost(const EngineState& state, std::ostream& out, std::ostream& err, bool interactive)
     : out_(out), err_(err), interactive_(interactive), state_(state), start_(std::chrono::steady_clock::now()),
       lastProgress_(start_) {}

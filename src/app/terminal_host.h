@@ -6,15 +6,9 @@
 #include <iosfwd>
 
 #include "composer/composer_host.h"
+#include "composer/stop_signals.h"
 
 namespace twomover {
-
-// Routes SIGINT and SIGTERM to the stop flag that closeRequested() reads.
-// The flag is the one piece of process-wide state: a signal handler can reach nothing else.
-void installStopSignals();
-// Whether a stop signal has arrived (also for tests, which may raise one).
-bool stopSignalled();
-void clearStopSignal();
 
 class TerminalHost : public ComposerHost {
  public:

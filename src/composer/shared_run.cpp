@@ -29,6 +29,11 @@ SharedRun::Stored SharedRun::store(const Board& board, const std::string& author
   return result;
 }
 
+ProblemCollection SharedRun::collection() {
+  std::lock_guard<std::mutex> lock(collectionMutex_);
+  return collection_;
+}
+
 SaveResult SharedRun::saveAgain() {
   std::lock_guard<std::mutex> lock(collectionMutex_);
   SaveResult result = writeProblemCollection(collection_, dir_);

@@ -34,6 +34,8 @@ class SharedRun {
   SaveResult saveAgain();
   bool lastSaveFailed() const { return lastSaveFailed_.load(); }
   std::int32_t problemCount() const { return problemCount_.load(); }
+  // A copy of the collection as it stands.
+  ProblemCollection collection();
 
   // Counts one generated position.
   void countPosition() { positionsGenerated_.fetch_add(1); }

@@ -1,0 +1,150 @@
+#include "window/window_app.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "composer/random_position.h"
+#include "files/collection.h"
+#include "files/settings.h"
+#include "window/board_view.h"
+#include "window/main_window.h"
+#include "window/square_pictures.h"
+#include "window/window_host.h"
+
+namespace twomover {
+namespace {
+
+bool environmentNames(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// Qt ends the process with abort() when it cannot reach the display. The handler
+// turns that into our message and exit status; it is installed only while the
+// application object is being made, and a handler can carry no context.
+std::ostream* fatalMessageStream = nullptr;
+// Qt's first warning names the cause ("could not connect to display :5"); the
+// later ones and the fatal message itself only speak of plugins.
+QString firstQtWarning;
+
+void reportUnopenableWindow(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (firstQtWarning.isEmpty()) firstQtWarning = message;
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    return;
+  }
+  if (fatalMessageStream != nullptr) {
+    *fatalMessageStream << "twomover: cannot open the window: "
+                        << (firstQtWarning.isEmpty() ? message : firstQtWarning).toStdString() << "\n";
+    fatalMessageStream->flush();
+  }
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+// QApplication keeps references to its argument count and vector.
+int applicationArgc = 1;
+char applicationName[] = "twomover";
+char* applicationArgv[] = {applicationName, nullptr};
+
+std::unique_ptr<QApplication> startApplication(std::ostream& err) {
+  if (QApplication::instance() != nullptr) return nullptr;
+  // Sizes and places are screen pixels, as the board's layout counts them; a
+  // user who wants the window scaled can still say so.
+  if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING") && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  fatalMessageStream = &err;
+  const QtMessageHandler previous = qInstallMessageHandler(reportUnopenableWindow);
+  auto application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+  qInstallMessageHandler(previous);
+  fatalMessageStream = nullptr;
+  return application;
+}
+
+// Settings read and fit to compose with, the collection read: 0, else the exit status.
+int loadFiles(EngineState& state, const std::filesystem::path& dir, std::ostream& err) {
+  try {
+    const FileReport settings = loadMaterialSettings(state, dir);
+    if (settings.created)
+      err << "twomover: " << settings.path.string() << " did not exist; created it with default settings\n";
+    const std::vector<std::string> faults = validateMaterialSettings(state.settings);
+    if (!faults.empty()) {
+      for (const std::string& fault : faults) err << "twomover: " << settings.path.string() << ": " << fault << "\n";
+      err << "twomover: nothing composed; correct the settings and start again\n";
+      return 2;
+    }
+    loadProblemCollection(state, dir);
+  } catch (const FileError& e) {
+    err << "twomover: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool displayAvailable() {
+  return environmentNames("DISPLAY") || environmentNames("WAYLAND_DISPLAY") || environmentNames("QT_QPA_PLATFORM");
+}
+
+std::string startDirectoryOf(const std::filesystem::path& dir) {
+  std::string text = std::filesystem::absolute(dir).lexically_normal().string();
+  if (!text.empty() && text.back() != std::filesystem::path::preferred_separator)
+    text += std::filesystem::path::preferred_separator;
+  return text;
+}
+
+int runWindowedLoop(const std::filesystem::path& dir, std::uint64_t seed, const WindowedLoop& loop,
+                    std::ostream& err) {
+  // The state is large (five move lists); it lives on the heap for the whole run.
+  auto state = std::make_unique<EngineState>();
+  const std::unique_ptr<QApplication> application = startApplication(err);
+  fillShadeGrid(*state);
+  state->authorName = "Computer";
+  const std::string startDirectory = startDirectoryOf(dir);
+
+  // Pictures first, as the window shows them, then the files that may stop us.
+  SquarePictures pictures;
+  pictures.load(startDirectory, err);
+  if (const int status = loadFiles(*state, dir, err); status != 0) return status;
+  pictures.scale(state->settings.cellSize);
+  seedRandom(*state, seed);
+
+  auto window = std::make_unique<MainWindow>(state->settings.cellSize);
+  if (!window->open()) {
+    err << "twomover: cannot open the window: no screen to show it on\n";
+    return 1;
+  }
+  auto view = std::make_unique<BoardView>(*window, pictures);
+  view->layout(*state);
+  window->repaint();
+
+  WindowHost host(*window, *view, err);
+  loop(*state, host);
+
+  // The end: pictures, window and controls, then the collection if its last save failed.
+  pictures.release();
+  view.reset();
+  window.reset();
+  if (host.lastSaveFailed()) {
+    const SaveResult again = writeProblemCollection(state->collection, dir);
+    if (!again) {
+      err << "twomover: " << again.message << "; " << state->collection.problemCount
+          << " problems are not all on disk\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int runWindowedComposer(const std::filesystem::path& dir, const ComposeLimits& limits, std::uint64_t seed,
+                        std::ostream& err) {
+  return runWindowedLoop(
+      dir, seed, [&](EngineState& state, ComposerHost& host) { composeProblems(state, host, dir, limits); }, err);
+}
+
+}  // namespace twomover

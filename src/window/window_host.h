@@ -1,0 +1,38 @@
+#pragma once
+// The composition loop's host in the window: the close request from the window,
+// the counter labels and the board of the board view, a pause that keeps painting.
+
+#include <chrono>
+#include <iosfwd>
+
+#include "composer/composer_host.h"
+#include "window/board_view.h"
+#include "window/main_window.h"
+
+namespace twomover {
+
+class WindowHost final : public ComposerHost {
+ public:
+  WindowHost(MainWindow& window, BoardView& view, std::ostream& err);
+
+  // Hands pending window events to Qt without waiting, then says whether the
+  // window was asked to close. Between polls the window is not serviced.
+  bool closeRequested() override;
+  void setLabelText(int control, const std::string& text) override;
+  void drawBoard(const EngineState& state) override;
+  // Sleeps the whole time while the window keeps painting. A close request that
+  // arrives meanwhile is only remembered, for the next poll to report.
+  void sleepMilliseconds(int milliseconds) override;
+  void problemStored(const EngineState& state, const std::string& fen, const std::string& key, bool saved,
+                     const std::string& error) override;
+
+  bool lastSaveFailed() const { return lastSaveFailed_; }
+
+ private:
+  MainWindow& window_;
+  BoardView& view_;
+  std::ostream& err_;
+  bool lastSaveFailed_ = false;
+};
+
+}  // namespace twomover

@@ -1,0 +1,177 @@
+#include "window/window_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "files/collection.h"
+#include "files/files_test_support.h"
+#include "files/settings.h"
+#include "rules/fen.h"
+#include "window_test_support.h"
+
+namespace twomover {
+namespace {
+
+using testing::TempDir;
+
+// Sets or unsets environment variables for one test and puts them back afterwards.
+class Environment {
+ public:
+  void set(const char* name, const char* value) {
+    if (!saved_.contains(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~Environment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(StartDirectory, EndsInExactlyOneSeparator) {
+  EXPECT_EQ(startDirectoryOf("/tmp/problems"), "/tmp/problems/");
+  EXPECT_EQ(startDirectoryOf("/tmp/problems/"), "/tmp/problems/");
+  EXPECT_EQ(startDirectoryOf("/"), "/");
+  EXPECT_EQ(startDirectoryOf("."), std::filesystem::current_path().string() + "/");
+}
+
+TEST(DisplayAvailable, AnyNamedDisplayOrPlatform) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* platform;
+    bool available;
+  };
+  const Case cases[] = {{nullptr, nullptr, nullptr, false}, {"", "", "", false},
+                        {":0", nullptr, nullptr, true},     {nullptr, "wayland-0", nullptr, true},
+                        {nullptr, nullptr, "offscreen", true}};
+  for (const Case& c : cases) {
+    Environment environment;
+    environment.set("DISPLAY", c.display);
+    environment.set("WAYLAND_DISPLAY", c.wayland);
+    environment.set("QT_QPA_PLATFORM", c.platform);
+    EXPECT_EQ(displayAvailable(), c.available) << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-")
+                                               << " " << (c.platform ? c.platform : "-");
+  }
+}
+
+QWidget* theWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible()) return widget;
+  return nullptr;
+}
+
+QString labelText(QWidget* window, QPoint at) {
+  auto* label = dynamic_cast<QLabel*>(window->childAt(at));
+  return label ? label->text() : QString();
+}
+
+// Start-up as the program runs it, with a loop in place of the composer that looks
+// at the window, draws one position and waits for the close request.
+TEST(RunWindowedLoop, StartsUpShowsTheCollectionAndEndsOnClose) {
+  testing::testApplication();
+  TempDir dir;
+  testing::writeFlatPictures(dir.path(), 120);
+  std::string collection;
+  for (int i = 0; i < 57; ++i) collection += formatProblemRecord(parsePlacement("4k3/8/8/8/8/8/8/4K3"), "Computer") + "\r\n";
+  dir.write("sadachi.pos", collection);
+
+  struct Seen {
+    bool ran = false;
+    QString title;
+    QSize client;
+    QString problems;
+    QString positions;
+    QColor queenSquare;
+    std::int32_t cellSize = 0;
+    std::string author;
+    int polls = 0;
+  } seen;
+  std::ostringstream err;
+  const int status = runWindowedLoop(
+      dir.path(), 7,
+      [&](EngineState& state, ComposerHost& host) {
+        seen.ran = true;
+        QWidget* window = theWindow();
+        ASSERT_NE(window, nullptr);
+        seen.title = window->windowTitle();
+        seen.client = window->size();
+        seen.problems = labelText(window, {330, 35});
+        seen.positions = labelText(window, {70, 35});
+        seen.cellSize = state.settings.cellSize;
+        seen.author = state.authorName;
+        state.board = parsePlacement("4k3/8/8/8/8/8/8/3Q2K1");
+        host.drawBoard(state);
+        seen.queenSquare = window->grab().toImage().pixel(4 * 60 + 30, 8 * 60 + 30);
+        QTimer::singleShot(20, window, [window] { window->close(); });
+        while (!host.closeRequested() && seen.polls < 1000000) ++seen.polls;
+      },
+      err);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(seen.ran);
+  EXPECT_EQ(seen.title, QString::fromUtf8("Мат в 2 хода"));
+  EXPECT_EQ(seen.client, QSize(600, 700));
+  EXPECT_EQ(seen.problems, QString::fromUtf8("Всего задач - 57"));
+  EXPECT_EQ(seen.positions, QString::fromUtf8("Сгенерировано  0  позиций"));
+  EXPECT_EQ(seen.cellSize, 60);
+  EXPECT_EQ(seen.author, "Computer");
+  // Scaled from 120 to 60 pixels, a flat picture keeps its colour.
+  EXPECT_EQ(seen.queenSquare, testing::flatColour(21));
+  EXPECT_GT(seen.polls, 0);
+  EXPECT_NE(err.str().find("set_figure.txt did not exist; created it with default settings"), std::string::npos)
+      << err.str();
+  EXPECT_TRUE(std::filesystem::exists(dir / "set_figure.txt"));
+  EXPECT_EQ(theWindow(), nullptr) << "the window is closed at the end";
+}
+
+TEST(RunWindowedLoop, UnfitSettingsOrUnreadableFilesComposeNothing) {
+  testing::testApplication();
+  std::string settings;
+  std::istringstream lines(defaultSettingsText());
+  std::string line;
+  for (int number = 1; number <= kSettingsLineCount && std::getline(lines, line); ++number)
+    settings += (number == 11 ? std::string("0") : line.substr(0, line.find('\r'))) + "\r\n";
+
+  struct Case {
+    const char* what;
+    bool unfitSettings;
+    bool collectionIsADirectory;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"square size 0", true, false, 2, "line 11 (cellSize)"},
+      {"collection unreadable", false, true, 1, "sadachi.pos"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.unfitSettings) dir.write("set_figure.txt", settings);
+    if (c.collectionIsADirectory) std::filesystem::create_directory(dir / "sadachi.pos");
+    bool ran = false;
+    std::ostringstream err;
+    EXPECT_EQ(runWindowedLoop(dir.path(), 1, [&](EngineState&, ComposerHost&) { ran = true; }, err), c.status);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(theWindow(), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace twomover
