@@ -6,38 +6,25 @@
 #include <sstream>
 
 #include "app/cli.h"
+#include "app/command_runner.h"
+#include "test_support.h"
 
 namespace twomover {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandRun {
-  int status;
-  std::string out, err;
-};
+using testing::CommandRun;
 
-CommandRun run(std::vector<std::string> args) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  const int status = runCommandLine(args, in, out, err);
-  return {status, out.str(), err.str()};
+CommandRun run(const std::vector<std::string>& args, const std::string& input = "") {
+  return testing::runCommand(args, input);
 }
 
-struct Dir {
-  fs::path path;
-  explicit Dir(const std::string& name) : path(fs::temp_directory_path() / ("twomover-settings-cmd-" + name)) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~Dir() { fs::remove_all(path); }
-};
-
 TEST(SettingsCommand, JsonHasEveryFieldAndTheErrors) {
-  Dir d("invalid");
+  testing::TempDir d;
   // Line 12 puts the Black king off the board, line 13 a White pawn on the eighth rank.
-  std::ofstream(d.path / "set_figure.txt") << "1\n1\n0\n1\n0\n2\n0\n1\n0\n0\n60\n9\n8\nферзь\n500\n2\n";
-  const CommandRun r = run({"settings", "--dir", d.path.string(), "--json"});
+  d.write("set_figure.txt", "1\n1\n0\n1\n0\n2\n0\n1\n0\n0\n60\n9\n8\nферзь\n500\n2\n");
+  const CommandRun r = run({"settings", "--dir", d.path().string(), "--json"});
   EXPECT_EQ(r.status, kExitBadInput);
   const auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["whitePawnCount"], 1);
@@ -52,18 +39,18 @@ TEST(SettingsCommand, JsonHasEveryFieldAndTheErrors) {
 }
 
 TEST(SettingsCommand, MissingFileIsCreatedValid) {
-  Dir d("missing");
-  const CommandRun r = run({"settings", "--dir", d.path.string()});
+  testing::TempDir d;
+  const CommandRun r = run({"settings", "--dir", d.path().string()});
   EXPECT_EQ(r.status, kExitOk) << r.err;
   EXPECT_NE(r.err.find("created"), std::string::npos);
   EXPECT_NE(r.out.find("valid"), std::string::npos);
-  EXPECT_TRUE(fs::exists(d.path / "set_figure.txt"));
+  EXPECT_TRUE(fs::exists(d.path() / "set_figure.txt"));
 }
 
 TEST(SettingsCommand, UnreadableFileIsAnInputOutputError) {
-  Dir d("unreadable");
-  fs::create_directories(d.path / "set_figure.txt");
-  const CommandRun r = run({"settings", "--dir", d.path.string()});
+  testing::TempDir d;
+  fs::create_directories(d.path() / "set_figure.txt");
+  const CommandRun r = run({"settings", "--dir", d.path().string()});
   EXPECT_EQ(r.status, kExitIoError);
   EXPECT_NE(r.err.find("set_figure.txt"), std::string::npos) << r.err;
 }

@@ -4,20 +4,15 @@
 #include <sstream>
 
 #include "app/cli.h"
+#include "app/command_runner.h"
 
 namespace twomover {
 namespace {
 
-struct CommandRun {
-  int status;
-  std::string out, err;
-};
+using testing::CommandRun;
 
-CommandRun run(std::vector<std::string> args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int status = runCommandLine(args, in, out, err);
-  return {status, out.str(), err.str()};
+CommandRun run(const std::vector<std::string>& args, const std::string& input = "") {
+  return testing::runCommand(args, input);
 }
 
 const char* kCooked = "8/8/8/8/7R/p5K1/P6p/6kB w - - 0 1";

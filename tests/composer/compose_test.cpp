@@ -35,16 +35,6 @@ class RecordingHost : public ComposerHost {
   int pollsLeft_;
 };
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::temp_directory_path() / ("twomover-compose-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 // Bare kings: positions are cheap and never sound.
 std::unique_ptr<EngineState> kingsOnly(int pauseInterval) {
   auto s = testing::newState();
@@ -58,10 +48,10 @@ std::unique_ptr<EngineState> kingsOnly(int pauseInterval) {
 }
 
 TEST(ComposeLoop, PauseIntervalZeroPausesBeforeEveryPosition) {
-  TempDir dir;
+  testing::TempDir dir;
   auto s = kingsOnly(0);
   RecordingHost host(3);
-  composeProblems(*s, host, dir.path, {});
+  composeProblems(*s, host, dir.path(), {});
   const std::vector<std::string> expected = {
       "99 Сгенерировано  позиций - 0 / 0", "sleep 10000",
       "99 Сгенерировано  позиций - 1 / 1", "sleep 10000",
@@ -71,10 +61,10 @@ TEST(ComposeLoop, PauseIntervalZeroPausesBeforeEveryPosition) {
 }
 
 TEST(ComposeLoop, PausesAfterEveryIntervalAndRefreshesEveryHundred) {
-  TempDir dir;
+  testing::TempDir dir;
   auto s = kingsOnly(150);
   RecordingHost host(301);
-  composeProblems(*s, host, dir.path, {});
+  composeProblems(*s, host, dir.path(), {});
   const std::vector<std::string> expected = {
       "99 Сгенерировано  позиций - 100",       "99 Сгенерировано  позиций - 150 / 150", "sleep 10000",
       "99 Сгенерировано  позиций - 200",       "99 Сгенерировано  позиций - 150 / 300", "sleep 10000",
@@ -85,13 +75,13 @@ TEST(ComposeLoop, PausesAfterEveryIntervalAndRefreshesEveryHundred) {
 }
 
 TEST(ComposeLoop, NoPauseSkipsThePausesButNotTheRefresh) {
-  TempDir dir;
+  testing::TempDir dir;
   auto s = kingsOnly(10);
   ComposeLimits limits;
   limits.noPause = true;
   limits.maxPositions = 150;
   RecordingHost host(1000);
-  composeProblems(*s, host, dir.path, limits);
+  composeProblems(*s, host, dir.path(), limits);
   EXPECT_EQ(host.events, std::vector<std::string>{"99 Сгенерировано  позиций - 100"});
   EXPECT_EQ(s->positionsGenerated, 150);
 }
@@ -99,7 +89,7 @@ TEST(ComposeLoop, NoPauseSkipsThePausesButNotTheRefresh) {
 // Every accepted problem is stored thinned, saved,
 // shown twice and sound with the key piece that the first one fixed.
 TEST(ComposeLoop, StoresSoundProblemsWithTheFirstKeyPiece) {
-  TempDir dir;
+  testing::TempDir dir;
   auto s = kingsOnly(1 << 30);
   MaterialSettings& m = s->settings;
   // Knight, bishop and queen against the bare king: problems come many a second.
@@ -111,14 +101,14 @@ TEST(ComposeLoop, StoresSoundProblemsWithTheFirstKeyPiece) {
   ComposeLimits limits;
   limits.maxProblems = 2;
   RecordingHost host(1 << 30);
-  composeProblems(*s, host, dir.path, limits);
+  composeProblems(*s, host, dir.path(), limits);
   ASSERT_EQ(host.stored.size(), 2u);
   EXPECT_EQ(host.drawn.size(), 4u);
   EXPECT_EQ(s->collection.problemCount, 2);
   EXPECT_EQ(host.events.back(), "93 Всего задач - 2");
   EXPECT_NE(m.requiredKeyPiece, 0);
 
-  std::ifstream file(dir.path / "sadachi.pos", std::ios::binary);
+  std::ifstream file(dir.path() / "sadachi.pos", std::ios::binary);
   std::stringstream bytes;
   bytes << file.rdbuf();
   const std::vector<std::string> records = splitCollectionLines(bytes.str());

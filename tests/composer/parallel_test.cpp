@@ -53,15 +53,6 @@ Board boardOfRecord(const std::string& record) {
   return b;
 }
 
-struct Dir {
-  fs::path path;
-  explicit Dir(const std::string& name) : path(fs::temp_directory_path() / ("twomover-parallel-" + name)) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~Dir() { fs::remove_all(path); }
-};
-
 std::vector<std::string> recordsIn(const fs::path& dir) {
   std::ifstream file(dir / "sadachi.pos", std::ios::binary);
   std::stringstream bytes;
@@ -72,9 +63,9 @@ std::vector<std::string> recordsIn(const fs::path& dir) {
 // Three composers until 50 problems: exactly 50 whole records, one key piece for
 // all, every record sound again.
 TEST(Parallel, FiftyProblemsFromThreeComposers) {
-  Dir dir("fifty");
+  testing::TempDir dir;
   auto prototype = quickMaterial();
-  SharedRun shared(prototype->collection, dir.path, 0);
+  SharedRun shared(prototype->collection, dir.path(), 0);
   ComposeLimits limits;
   limits.maxProblems = 50;
   limits.noPause = true;
@@ -86,7 +77,7 @@ TEST(Parallel, FiftyProblemsFromThreeComposers) {
   EXPECT_EQ(host.fens.size(), 50u);
   EXPECT_TRUE(host.allSaved);
   EXPECT_EQ(host.lastLabel[kProblemCountLabel], "Всего задач - 50");
-  const std::vector<std::string> records = recordsIn(dir.path);
+  const std::vector<std::string> records = recordsIn(dir.path());
   ASSERT_EQ(records.size(), 50u);
   const int keyPiece = shared.requiredKeyPiece();
   EXPECT_NE(keyPiece, 0);
@@ -105,11 +96,11 @@ TEST(Parallel, FiftyProblemsFromThreeComposers) {
 // the same seed gives the same set of problems, whatever the order in the file.
 TEST(Parallel, SameSeedSameSetOfProblems) {
   std::vector<std::vector<std::string>> sets;
-  for (const char* name : {"seed-a", "seed-b"}) {
-    Dir dir(name);
+  for (int run = 0; run < 2; ++run) {
+    testing::TempDir dir;
     auto prototype = quickMaterial();
     prototype->settings.requiredKeyPiece = kQueen;
-    SharedRun shared(prototype->collection, dir.path, kQueen);
+    SharedRun shared(prototype->collection, dir.path(), kQueen);
     ComposeLimits limits;
     limits.maxPositions = 30001;
     limits.noPause = true;
@@ -117,7 +108,7 @@ TEST(Parallel, SameSeedSameSetOfProblems) {
     auto display = std::make_unique<EngineState>(*prototype);
     composeInParallel(*prototype, 2, host, *display, shared, limits, 12345);
     EXPECT_EQ(shared.positionsGenerated(), 30001);
-    std::vector<std::string> records = recordsIn(dir.path);
+    std::vector<std::string> records = recordsIn(dir.path());
     std::sort(records.begin(), records.end());
     sets.push_back(records);
   }
