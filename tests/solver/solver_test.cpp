@@ -70,6 +70,8 @@ const VerdictCase kCases[] = {
     {"capturing_key", "4R3/2p5/8/8/3P3k/8/3Q2p1/6K1", 0, -99, {}, 0},
     // 1.e4 dxe3 e.p. is one of the defences examined.
     {"en_passant_defence", "6K1/4p3/8/6R1/3p4/8/4PQ2/k7", 0, -99, {}, 0},
+    // 1.e4 would let the d4 pawn take en passant; 1.Bxd4 stalemates first.
+    {"stalemate_beside_an_en_passant_chance", "8/8/6N1/3K1k2/3p4/8/1B2P1R1/8", 2, -100, {}, 0},
     // 1.Rf4 counts; 1.Bg2 also solves (every promotion is met by 2.Rxh1#) without a
     // king-move defence, so the problem is cooked.
     {"second_solution_without_king_move_cooks", "8/8/8/8/7R/p5K1/P6p/6kB", 0, -100, {}, 0},

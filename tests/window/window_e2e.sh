@@ -4,13 +4,15 @@
 # manager sends it) ends the program with status 0 and a complete collection; and
 # without a reachable display the program says so and exits 1.
 #
-#   window_e2e.sh TWOMOVER PROBE PICTURES_DIR [SCREENSHOT.ppm]
+#   window_e2e.sh TWOMOVER PROBE PICTURES_DIR [SCREENSHOT.ppm] [-- PROGRAM ARGUMENTS]
 set -euo pipefail
 
 binary=$1
 probe=$2
 pictures=$3
 screenshot=${4:-}
+program_args=()
+if [ "${5:-}" = "--" ]; then program_args=("${@:6}"); fi
 title="Мат в 2 хода"
 
 work=$(mktemp -d)
@@ -55,7 +57,7 @@ record+="Computer            2  "
 crlf_lines "$record" "$record" "$record" >"$work/dir/sadachi.pos"
 cp "$work/dir/sadachi.pos" "$work/earlier.pos"
 
-(cd "$work/dir" && exec "$binary") 2>"$work/stderr" &
+(cd "$work/dir" && exec "$binary" "${program_args[@]}") 2>"$work/stderr" &
 program_pid=$!
 
 info=""
@@ -109,7 +111,7 @@ kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
 status=0
-(cd "$work/dir" && exec "$binary") 2>"$work/stderr" || status=$?
+(cd "$work/dir" && exec "$binary" "${program_args[@]}") 2>"$work/stderr" || status=$?
 [ "$status" -eq 1 ] || fail "exit status $status without a reachable display, expected 1"
 grep -q "cannot open the window" "$work/stderr" || fail "no message without a reachable display"
 echo "window_e2e: without a reachable display: status 1, \"$(grep -m1 'cannot open the window' "$work/stderr")\"" >&2
