@@ -1,9 +1,5 @@
 #include "solver/check_info.h"
 
-#include <cstring>
-
-#include "solver/board_lines.h"
-
 namespace twomover {
 namespace {
 
@@ -33,62 +29,65 @@ constexpr KnightReach kKnightReach = [] {
 
 }  // namespace
 
-void CheckInfo::compute(const Board& b, int kingFile, int kingRow) {
+void CheckInfo::compute(const Board& b, Bitboard occupied, int kingFile, int kingRow) {
   kf_ = kingFile;
   kr_ = kingRow;
-  std::memset(&checkingTypes_, 0, sizeof checkingTypes_);
-  std::memset(&firstOnLine_, -1, sizeof firstOnLine_);
+  const int king = squareOf(kf_, kr_);
+  Bitboard diagonal = 0, line = 0;
+  firstPieces_ = 0;
   for (int d = 0; d < 8; ++d) {
     discovers_[d] = false;
-    const int sf = kDirections[d].file, sr = kDirections[d].row;
-    const int steps = kRayLengths.steps[kf_][kr_][d];
-    int k = 1, f = kf_ + sf, r = kr_ + sr;
-    for (; k <= steps; ++k, f += sf, r += sr) {
-      checkingTypes_[f][r] |= slidersOf(d);
-      if (b[f][r] != kEmpty) break;
+    // The line is open up to the first piece, which may be taken.
+    Bitboard reach = kRayMasks.ray[king][d];
+    const int first = nearestOn(king, d, occupied);
+    if (first >= 0) {
+      reach &= ~kRayMasks.ray[first][d];
+      firstPieces_ |= Bitboard{1} << first;
+      // A White piece first: does a White slider stand right behind it?
+      const int behind = b[fileOf(first)][rowOf(first)] > 0 ? nearestOn(first, d, occupied) : -1;
+      if (behind >= 0) {
+        const PieceCode code = b[fileOf(behind)][rowOf(behind)];
+        discovers_[d] = code > 0 && (typeBit(code) & slidersOf(d)) != 0;
+        behind_[d] = behind;
+      }
     }
-    if (k > steps) continue;
-    firstOnLine_[f][r] = static_cast<std::int8_t>(d);
-    if (b[f][r] <= 0) continue;
-    // A White piece first: does a White slider stand right behind it?
-    int bf = f + sf, br = r + sr;
-    for (++k; k <= steps && b[bf][br] == kEmpty; ++k) bf += sf, br += sr;
-    discovers_[d] = k <= steps && b[bf][br] > 0 && (typeBit(b[bf][br]) & slidersOf(d)) != 0;
-    behindFile_[d] = bf;
-    behindRow_[d] = br;
+    (isDiagonalDirection(d) ? diagonal : line) |= reach;
   }
-  for (const Step& j : kKnightJumps)
-    if (onBoard(kf_ + j.file, kr_ + j.row)) checkingTypes_[kf_ + j.file][kr_ + j.row] |= kKnightBit;
+  checks_[kBishop] = diagonal;
+  checks_[kRook] = line;
+  checks_[kQueen] = diagonal | line;
+  checks_[kKnight] = kStepMasks.knight[king];
   // A White pawn checks from the row below the king on the diagram.
+  checks_[kPawn] = 0;
   for (int f : {kf_ - 1, kf_ + 1})
-    if (onBoard(f, kr_ + 1)) checkingTypes_[f][kr_ + 1] |= kPawnBit;
+    if (onBoard(f, kr_ + 1)) checks_[kPawn] |= bitOf(f, kr_ + 1);
 }
 
 bool CheckInfo::givesCheck(const Move& m) const {
-  const std::uint8_t bit = typeBit(typeOf(m.placed));
-  if (checkingTypes_[m.toFile][m.toRow] & bit) return true;
-  const int line = firstOnLine_[m.fromFile][m.fromRow];
+  const PieceCode type = typeOf(m.placed);
+  if (type <= kQueen && (checks_[type] & bitOf(m.toFile, m.toRow)) != 0) return true;
+  const int line = lineOf(m.fromFile, m.fromRow);
   if (line < 0) return false;
   const int toLine = directionBetween(kf_, kr_, m.toFile, m.toRow);
   // Discovered: the piece leaves the line between the king and a White slider.
   if (discovers_[line] && toLine != line) return true;
   // Past the first piece only when that piece is the mover itself, sliding away
   // along the same line.
-  return line == toLine && (slidersOf(line) & bit) != 0;
+  return line == toLine && (slidersOf(line) & typeBit(type)) != 0;
 }
 
 CheckInfo::Checkers CheckInfo::checkersAfter(const Move& m) const {
   Checkers c;
-  const std::uint8_t bit = typeBit(typeOf(m.placed));
-  const int line = firstOnLine_[m.fromFile][m.fromRow];
+  const PieceCode type = typeOf(m.placed);
+  const int line = lineOf(m.fromFile, m.fromRow);
   const int toLine = directionBetween(kf_, kr_, m.toFile, m.toRow);
   if (line >= 0 && discovers_[line] && toLine != line) {
     c.count = 1;
-    c.file = behindFile_[line];
-    c.row = behindRow_[line];
+    c.file = fileOf(behind_[line]);
+    c.row = rowOf(behind_[line]);
   }
-  const bool direct = (checkingTypes_[m.toFile][m.toRow] & bit) != 0 ||
-                      (line >= 0 && line == toLine && (slidersOf(line) & bit) != 0);
+  const bool direct = (type <= kQueen && (checks_[type] & bitOf(m.toFile, m.toRow)) != 0) ||
+                      (line >= 0 && line == toLine && (slidersOf(line) & typeBit(type)) != 0);
   if (direct) {
     ++c.count;
     c.file = m.toFile;
@@ -98,7 +97,7 @@ CheckInfo::Checkers CheckInfo::checkersAfter(const Move& m) const {
 }
 
 CheckInfo::Reach CheckInfo::reachOf(int file, int row, PieceCode code) const {
-  const int line = firstOnLine_[file][row];
+  const int line = lineOf(file, row);
   if (line >= 0 && discovers_[line]) return Reach::kAny;
   const int df = file - kf_, dr = row - kr_;
   switch (typeOf(code)) {
@@ -114,29 +113,23 @@ CheckInfo::Reach CheckInfo::reachOf(int file, int row, PieceCode code) const {
   }
 }
 
-void CheckInfo::appendDirectChecks(const Board& b, int file, int row, PieceCode code, MoveList& list) const {
-  const std::uint8_t bit = typeBit(code);
-  auto land = [&](int tf, int tr) {
-    if (checkingTypes_[tf][tr] & bit) list.append(Move{file, row, tf, tr, code, code});
-  };
+void CheckInfo::appendDirectChecks(const Board& b, Bitboard occupied, int file, int row, PieceCode code,
+                                   MoveList& list) const {
+  const int from = squareOf(file, row);
+  Bitboard targets = 0;
   if (code == kKnight) {
-    for (const Step& j : kKnightJumps) {
-      const int tf = file + j.file, tr = row + j.row;
-      if (onBoard(tf, tr) && b[tf][tr] <= 0) land(tf, tr);
+    targets = kStepMasks.knight[from];
+  } else {
+    const int firstRay = code == kRook ? 4 : 0, lastRay = code == kBishop ? 3 : 7;
+    for (int d = firstRay; d <= lastRay; ++d) {
+      const int stop = nearestOn(from, d, occupied);
+      targets |= kRayMasks.ray[from][d] & ~(stop >= 0 ? kRayMasks.ray[stop][d] : 0);
     }
-    return;
   }
-  const int firstRay = code == kRook ? 4 : 0, lastRay = code == kBishop ? 3 : 7;
-  for (int d = firstRay; d <= lastRay; ++d) {
-    const int sf = kDirections[d].file, sr = kDirections[d].row;
-    int tf = file, tr = row;
-    for (int k = kRayLengths.steps[file][row][d]; k > 0; --k) {
-      tf += sf;
-      tr += sr;
-      if (b[tf][tr] > 0) break;
-      land(tf, tr);
-      if (b[tf][tr] != kEmpty) break;
-    }
+  for (targets &= checks_[code]; targets != 0; targets &= targets - 1) {
+    const int to = std::countr_zero(targets);
+    const int tf = fileOf(to), tr = rowOf(to);
+    if (b[tf][tr] <= 0) list.append(Move{file, row, tf, tr, code, code});
   }
 }
 

@@ -2,17 +2,15 @@
 // Tells, without making the move, whether a White move gives check to the Black
 // king. Worked out once per position from the king's eight lines, so that each
 // move costs a few table lookups.
-#include <array>
-#include <cstdint>
-
 #include "rules/engine_state.h"
+#include "solver/board_lines.h"
 
 namespace twomover {
 
 class CheckInfo {
  public:
-  // The Black king must be on the board.
-  void compute(const Board& board, int kingFile, int kingRow);
+  // The Black king must be on the board; `occupied` holds the board's occupied squares.
+  void compute(const Board& board, Bitboard occupied, int kingFile, int kingRow);
 
   // Exact for every move but en passant, which the caller tests on the board.
   bool givesCheck(const Move& m) const;
@@ -33,21 +31,24 @@ class CheckInfo {
 
   // Appends the moves of the White knight, bishop, rook or queen on (file, row)
   // that give check from their destination, in the generator's entry form.
-  void appendDirectChecks(const Board& board, int file, int row, PieceCode code, MoveList& list) const;
+  void appendDirectChecks(const Board& board, Bitboard occupied, int file, int row, PieceCode code,
+                          MoveList& list) const;
 
  private:
-  using SquareTable = std::array<std::array<std::uint8_t, 10>, 10>;
-  using LineTable = std::array<std::array<std::int8_t, 10>, 10>;
+  // The direction from the king whose first piece stands on (file, row), else -1.
+  int lineOf(int file, int row) const {
+    return (firstPieces_ & bitOf(file, row)) != 0 ? directionBetween(kf_, kr_, file, row) : -1;
+  }
 
   int kf_ = 0, kr_ = 0;
-  // Per square, the piece types (bits of typeBit) that check from there at once.
-  SquareTable checkingTypes_{};
-  // Per square, the direction from the king whose first piece stands there, else -1.
-  LineTable firstOnLine_{};
+  // Per piece type up to the queen, the squares from which it checks at once.
+  Bitboard checks_[kQueen + 1] = {};
+  // The first piece met on each of the king's eight lines.
+  Bitboard firstPieces_ = 0;
   // Per direction: the first piece is White and a White slider checks behind it.
   bool discovers_[8] = {};
-  // Per direction, where that White slider stands.
-  int behindFile_[8] = {}, behindRow_[8] = {};
+  // Per direction, the square of that White slider.
+  int behind_[8] = {};
 };
 
 }  // namespace twomover

@@ -10,9 +10,10 @@ inline bool isSlider(const PieceList::Entry& p) { return (p.kinds & kSlidingAtta
 
 }  // namespace
 
-void KingSafety::findCheckers(EngineState& s, int side, const PieceList& enemies) {
+void KingSafety::findCheckers(EngineState& s, int side, const Forces& forces) {
   side_ = side;
-  enemies_ = &enemies;
+  forces_ = &forces;
+  const PieceList& enemies = forces.of(-side);
   kingFound_ = locateKing(s, side);
   kf_ = side == kWhite ? s.whiteKingFile : s.blackKingFile;
   kr_ = side == kWhite ? s.whiteKingRow : s.blackKingRow;
@@ -22,7 +23,7 @@ void KingSafety::findCheckers(EngineState& s, int side, const PieceList& enemies
   if (!kingFound_) return;
   for (int i = 0; i < enemies.count; ++i) {
     const PieceList::Entry& p = enemies.piece[i];
-    if (!attacks(s.board, p, kf_, kr_)) continue;
+    if (!attacks(forces.occupied, p, kf_, kr_)) continue;
     ++checkers_;
     checkerFile_ = p.file;
     checkerRow_ = p.row;
@@ -34,10 +35,11 @@ void KingSafety::findCheckers(EngineState& s, int side, const PieceList& enemies
   if (checkers_ > 2) checkers_ = 2;
 }
 
-void KingSafety::takeCheckers(EngineState& s, int side, const PieceList& enemies, int count, int file, int row) {
+void KingSafety::takeCheckers(EngineState& s, int side, const Forces& forces, int count, int file, int row) {
   side_ = side;
-  enemies_ = &enemies;
-  kingFound_ = locateKing(s, side);
+  forces_ = &forces;
+  // A king in check stands where the search last put it.
+  kingFound_ = true;
   kf_ = side == kWhite ? s.whiteKingFile : s.blackKingFile;
   kr_ = side == kWhite ? s.whiteKingRow : s.blackKingRow;
   checkers_ = count;
@@ -54,31 +56,18 @@ void KingSafety::takeCheckers(EngineState& s, int side, const PieceList& enemies
 void KingSafety::findPins(const Board& b) {
   pinCount_ = 0;
   if (!kingFound_) return;
-  const PieceList& enemies = *enemies_;
+  const PieceList& enemies = forces_->of(-side_);
+  const int king = squareOf(kf_, kr_);
   for (int i = 0; i < enemies.count; ++i) {
     const PieceList::Entry& p = enemies.piece[i];
     // A slider on the king's line with exactly one piece between, an own one, pins it.
     const int d = directionBetween(kf_, kr_, p.file, p.row);
     if (d < 0 || (p.kinds & (isDiagonalDirection(d) ? kDiagonalAttack : kLineAttack)) == 0) continue;
-    const int dist = distance(p.file, p.row);
-    int pinnedFile = 0, pinnedRow = 0, between = 0;
-    for (int k = 1; k < dist && between < 2; ++k) {
-      const int f = kf_ + kDirections[d].file * k, r = kr_ + kDirections[d].row * k;
-      if (b[f][r] == kEmpty) continue;
-      ++between;
-      pinnedFile = f;
-      pinnedRow = r;
-    }
-    if (between == 1 && b[pinnedFile][pinnedRow] * side_ > 0) pins_[pinCount_++] = Pin{pinnedFile, pinnedRow, d};
+    const Bitboard between = squaresBetween(king, squareOf(p.file, p.row), d) & forces_->occupied;
+    if (std::popcount(between) != 1) continue;
+    const int pinned = std::countr_zero(between);
+    if (b[fileOf(pinned)][rowOf(pinned)] * side_ > 0) pins_[pinCount_++] = Pin{fileOf(pinned), rowOf(pinned), d};
   }
-}
-
-bool KingSafety::kingMayGo(Board& b, int toFile, int toRow) const {
-  // The king leaves its square, so a slider's line through that square opens.
-  b[kf_][kr_] = kEmpty;
-  const bool safe = !attackedBy(b, *enemies_, toFile, toRow);
-  b[kf_][kr_] = side_ * kKing;
-  return safe;
 }
 
 bool KingSafety::isLegalOnBoard(EngineState& s, const Move& m) const {

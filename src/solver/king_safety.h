@@ -10,24 +10,45 @@ namespace twomover {
 
 class KingSafety {
  public:
-  // For `side`'s king on s.board, located here; `enemies` are all the pieces of
-  // the other colour. Without that king every move is left to isLegalMove.
-  void compute(EngineState& s, int side, const PieceList& enemies) {
-    findCheckers(s, side, enemies);
+  // For `side`'s king on s.board, located here; `forces` are in step with the
+  // board. Without that king every move is left to isLegalMove.
+  void compute(EngineState& s, int side, const Forces& forces) {
+    findCheckers(s, side, forces);
     findPins(s.board);
   }
 
   // The two halves of compute: a search that asks only about king moves needs
   // no pins until it comes to the other pieces.
-  void findCheckers(EngineState& s, int side, const PieceList& enemies);
+  void findCheckers(EngineState& s, int side, const Forces& forces);
   void findPins(const Board& board);
   // findCheckers when the checkers are already known: `count` of them, one on
-  // (file, row).
-  void takeCheckers(EngineState& s, int side, const PieceList& enemies, int count, int file, int row);
+  // (file, row). The king's remembered square must be current, as the search's
+  // applyMove keeps it.
+  void takeCheckers(EngineState& s, int side, const Forces& forces, int count, int file, int row);
 
   // Whether the king may step to (toFile, toRow): no enemy attacks it once the
-  // king has left its square.
-  bool kingMayGo(Board& board, int toFile, int toRow) const;
+  // king has left its square (which opens a slider's line through it).
+  bool kingMayGo(int toFile, int toRow) const {
+    return !attackedBy(forces_->occupied & ~bitOf(kf_, kr_), forces_->of(-side_), toFile, toRow);
+  }
+
+  // Whether the king has a legal step: a square next to it, free of its own
+  // pieces, that no enemy attacks once the king has left its square.
+  bool kingHasStep() const {
+    const Bitboard steps = kStepMasks.king[squareOf(kf_, kr_)] & ~forces_->occupiedBy(side_);
+    return steps != 0 && !attacksAll(steps, forces_->occupied & ~bitOf(kf_, kr_), forces_->of(-side_));
+  }
+
+  // With one checker: the checker's square and the squares between it and the king.
+  Bitboard checkTargets() const {
+    const int checker = squareOf(checkerFile_, checkerRow_);
+    Bitboard targets = Bitboard{1} << checker;
+    if (checkDirection_ >= 0) targets |= squaresBetween(squareOf(kf_, kr_), checker, checkDirection_);
+    return targets;
+  }
+
+  // Whether the piece on (file, row) is pinned to the king (after findPins).
+  bool isPinned(int file, int row) const { return pinDirection(file, row) >= 0; }
 
   // How many enemy pieces give check (counting stops at 2).
   int checkerCount() const { return checkers_; }
@@ -37,7 +58,7 @@ class KingSafety {
   // comes back unchanged.
   bool isLegal(EngineState& s, const Move& m) const {
     if (typeOf(m.placed) == kEnPassant || !kingFound_) return isLegalOnBoard(s, m);
-    if (m.mover == side_ * kKing) return kingMayGo(s.board, m.toFile, m.toRow);
+    if (m.mover == side_ * kKing) return kingMayGo(m.toFile, m.toRow);
     if (checkers_ >= 2) return false;
     if (checkers_ == 1 && !meetsCheck(m.toFile, m.toRow)) return false;
     const int pin = pinDirection(m.fromFile, m.fromRow);
@@ -74,7 +95,7 @@ class KingSafety {
 
   int side_ = kWhite;
   bool kingFound_ = false;
-  const PieceList* enemies_ = nullptr;
+  const Forces* forces_ = nullptr;
   int kf_ = 0, kr_ = 0;
   int checkers_ = 0;
   int checkerFile_ = 0, checkerRow_ = 0;

@@ -2,21 +2,24 @@
 
 namespace twomover {
 
-unsigned attackKinds(PieceCode code) {
-  switch (code) {
-    case kPawn: return kWhitePawnAttack;
-    case -kPawn: return kBlackPawnAttack;
-    default: break;
+// Indexed by piece code + 100.
+struct KindsByCode {
+  std::uint8_t kinds[201];
+};
+constexpr KindsByCode kKindsByCode = [] {
+  KindsByCode t{};
+  for (int side : {kWhite, kBlack}) {
+    t.kinds[100 + side * kPawn] = side == kWhite ? kWhitePawnAttack : kBlackPawnAttack;
+    t.kinds[100 + side * kKnight] = kKnightAttack;
+    t.kinds[100 + side * kBishop] = kDiagonalAttack;
+    t.kinds[100 + side * kRook] = kLineAttack;
+    t.kinds[100 + side * kQueen] = kSlidingAttack;
+    t.kinds[100 + side * kKing] = kKingAttack;
   }
-  switch (typeOf(code)) {
-    case kKnight: return kKnightAttack;
-    case kBishop: return kDiagonalAttack;
-    case kRook: return kLineAttack;
-    case kQueen: return kSlidingAttack;
-    case kKing: return kKingAttack;
-    default: return 0;
-  }
-}
+  return t;
+}();
+
+unsigned attackKinds(PieceCode code) { return kKindsByCode.kinds[code + 100]; }
 
 void PieceList::collect(const Board& b, int colour) {
   count = 0;
@@ -25,17 +28,30 @@ void PieceList::collect(const Board& b, int colour) {
       if (b[f][r] * colour > 0) piece[count++] = Entry{f, r, b[f][r], attackKinds(b[f][r])};
 }
 
-bool attackedBy(const Board& b, const PieceList& attackers, int file, int row) {
+bool attackedBy(Bitboard occupied, const PieceList& attackers, int file, int row) {
   for (int i = 0; i < attackers.count; ++i) {
     const PieceList::Entry& p = attackers.piece[i];
-    if ((p.file != file || p.row != row) && attacks(b, p, file, row)) return true;
+    if ((p.file != file || p.row != row) && attacks(occupied, p, file, row)) return true;
   }
   return false;
 }
 
+bool attacksAll(Bitboard squares, Bitboard occupied, const PieceList& attackers) {
+  // Each attacker is asked only about the squares still uncovered.
+  for (int i = 0; i < attackers.count && squares != 0; ++i)
+    squares &= ~attacksFrom(attackers.piece[i], occupied, squares);
+  return squares == 0;
+}
+
 Forces::Undo Forces::make(const Move& m, PieceCode captured) {
   Undo undo;
+  undo.occupied = occupied;
+  undo.whiteOccupied = whiteOccupied;
+  occupied = (occupied & ~bitOf(m.fromFile, m.fromRow)) | bitOf(m.toFile, m.toRow);
   const int side = colourOf(m.mover);
+  // Whatever stood on the destination is gone; a White mover stands there now.
+  whiteOccupied &= ~bitOf(m.toFile, m.toRow);
+  if (side == kWhite) whiteOccupied = (whiteOccupied & ~bitOf(m.fromFile, m.fromRow)) | bitOf(m.toFile, m.toRow);
   PieceList& own = of(side);
   undo.moved = own.indexOf(m.fromFile, m.fromRow);
   const PieceCode lands = typeOf(m.placed) == kEnPassant ? m.mover : m.placed;
@@ -47,6 +63,10 @@ Forces::Undo Forces::make(const Move& m, PieceCode captured) {
     return undo;
   // The last entry fills the gap; unmake swaps it back.
   PieceList& other = of(-side);
+  if (takenRow != m.toRow) {
+    occupied &= ~bitOf(m.toFile, takenRow);
+    whiteOccupied &= ~bitOf(m.toFile, takenRow);
+  }
   undo.taken = other.indexOf(m.toFile, takenRow);
   undo.takenEntry = other.piece[undo.taken];
   other.piece[undo.taken] = other.piece[--other.count];
@@ -54,6 +74,8 @@ Forces::Undo Forces::make(const Move& m, PieceCode captured) {
 }
 
 void Forces::unmake(const Move& m, const Undo& undo) {
+  occupied = undo.occupied;
+  whiteOccupied = undo.whiteOccupied;
   const int side = colourOf(m.mover);
   if (undo.taken >= 0) {
     PieceList& other = of(-side);

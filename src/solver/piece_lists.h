@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "rules/engine_state.h"
+#include "solver/board_lines.h"
 
 namespace twomover {
 
@@ -64,31 +65,62 @@ struct PieceList {
   }
 };
 
-// Whether piece p attacks (file, row) on the board.
-inline bool attacks(const Board& b, const PieceList::Entry& p, int file, int row) {
+// Whether piece p attacks (file, row), with `occupied` the occupied squares.
+inline bool attacks(Bitboard occupied, const PieceList::Entry& p, int file, int row) {
   const int df = file - p.file + 7, dr = row - p.row + 7;
   const unsigned kinds = p.kinds & kAttackTable.kinds[df][dr];
   if (kinds == 0) return false;
   if ((kinds & kSlidingAttack) == 0) return true;
-  const int distance = kAttackTable.distance[df][dr];
-  const int sf = (file > p.file) - (file < p.file), sr = (row > p.row) - (row < p.row);
-  for (int k = 1; k < distance; ++k)
-    if (b[p.file + sf * k][p.row + sr * k] != kEmpty) return false;
-  return true;
+  const int d = directionBetween(p.file, p.row, file, row);
+  return (squaresBetween(squareOf(p.file, p.row), squareOf(file, row), d) & occupied) == 0;
 }
 
-// Whether one of `attackers` attacks (file, row) on the board; a piece standing on
-// (file, row) itself is not counted. The same answer as squareAttacked of the rules
-// when `attackers` are all the pieces of that colour.
-bool attackedBy(const Board& board, const PieceList& attackers, int file, int row);
+// Whether one of `attackers` attacks (file, row); a piece standing on (file, row)
+// itself is not counted. The same answer as squareAttacked of the rules when
+// `attackers` are all the pieces of that colour and `occupied` the board's squares.
+bool attackedBy(Bitboard occupied, const PieceList& attackers, int file, int row);
 
-// Both sides' pieces. make() follows a move just applied to the board (the mover's
-// entry moves, a captured piece leaves its list); unmake() puts both lists back
-// exactly, order included.
+// The squares of `zone` that piece p attacks, with `occupied` the occupied squares.
+// Except for a pawn these are also the squares it can move to, when not its own.
+inline Bitboard attacksFrom(const PieceList::Entry& p, Bitboard occupied, Bitboard zone) {
+  const int from = squareOf(p.file, p.row);
+  Bitboard set = 0;
+  if (p.kinds & kKnightAttack) set |= kStepMasks.knight[from];
+  if (p.kinds & kKingAttack) set |= kStepMasks.king[from];
+  if (p.kinds & (kWhitePawnAttack | kBlackPawnAttack)) {
+    // A White pawn takes towards row 1, a Black one towards row 8.
+    const int row = p.row + ((p.kinds & kWhitePawnAttack) ? -1 : +1);
+    if (row >= 1 && row <= 8) {
+      if (p.file > 1) set |= bitOf(p.file - 1, row);
+      if (p.file < 8) set |= bitOf(p.file + 1, row);
+    }
+  }
+  if ((p.kinds & kSlidingAttack) == 0) return set & zone;
+  const int first = (p.kinds & kDiagonalAttack) ? 0 : 4, last = (p.kinds & kLineAttack) ? 7 : 3;
+  for (int d = first; d <= last; ++d) {
+    // Most lines miss the zone altogether.
+    if ((kRayMasks.ray[from][d] & zone) == 0) continue;
+    const int stop = nearestOn(from, d, occupied);
+    set |= kRayMasks.ray[from][d] & ~(stop >= 0 ? kRayMasks.ray[stop][d] : 0);
+  }
+  return set & zone;
+}
+
+// Whether every square of `squares` is attacked by one of `attackers`, with
+// `occupied` the occupied squares.
+bool attacksAll(Bitboard squares, Bitboard occupied, const PieceList& attackers);
+
+// Both sides' pieces and the occupied squares. make() follows a move just applied
+// to the board (the mover's entry moves, a captured piece leaves its list);
+// unmake() puts everything back exactly, the order of the lists included.
 struct Forces {
   PieceList white, black;
+  Bitboard occupied = 0;
+  Bitboard whiteOccupied = 0;
 
   struct Undo {
+    Bitboard occupied = 0;
+    Bitboard whiteOccupied = 0;
     int moved = -1;
     int taken = -1;
     PieceList::Entry takenEntry{};
@@ -97,9 +129,16 @@ struct Forces {
   void collect(const Board& board) {
     white.collect(board, kWhite);
     black.collect(board, kBlack);
+    occupied = whiteOccupied = 0;
+    for (int f = 1; f <= 8; ++f)
+      for (int r = 1; r <= 8; ++r) {
+        if (board[f][r] != kEmpty) occupied |= bitOf(f, r);
+        if (board[f][r] > 0) whiteOccupied |= bitOf(f, r);
+      }
   }
   PieceList& of(int side) { return side == kWhite ? white : black; }
   const PieceList& of(int side) const { return side == kWhite ? white : black; }
+  Bitboard occupiedBy(int side) const { return side == kWhite ? whiteOccupied : occupied & ~whiteOccupied; }
 
   // `captured` is what applyMove returned.
   Undo make(const Move& m, PieceCode captured);

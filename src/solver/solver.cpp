@@ -12,15 +12,6 @@ namespace {
 inline bool isWhiteDoubleStep(const Move& m) { return m.fromRow == 7 && m.toRow == 5 && m.placed == kPawn; }
 inline bool isBlackDoubleStep(const Move& m) { return m.fromRow == 2 && m.toRow == 4 && m.placed == -kPawn; }
 
-// Whether the king of `side` on (kf, kr) has a legal step.
-bool kingCanMove(EngineState& s, const KingSafety& safety, int side, int kf, int kr) {
-  for (int f = kf - 1; f <= kf + 1; ++f)
-    for (int r = kr - 1; r <= kr + 1; ++r)
-      if (onBoard(f, r) && s.board[f][r] * side <= 0 && (f != kf || r != kr) && safety.kingMayGo(s.board, f, r))
-        return true;
-  return false;
-}
-
 // Whether `side`, whose king `safety` has looked at (checkers found, pins not yet),
 // has a legal move in the current search context; stops at the first.
 // `forces` are both sides' pieces on the board. In check the king's steps are
@@ -31,38 +22,59 @@ bool anyLegalMove(EngineState& s, int side, const Forces& forces, KingSafety& sa
   const int kr = side == kWhite ? s.whiteKingRow : s.blackKingRow;
   const bool kingOnBoard = onBoard(kf, kr) && s.board[kf][kr] == side * kKing;
   const bool inCheck = safety.checkerCount() > 0;
-  if (inCheck && kingCanMove(s, safety, side, kf, kr)) return true;
+  if (inCheck && safety.kingHasStep()) return true;
   if (safety.checkerCount() >= 2) return false;
   safety.findPins(s.board);
   MoveList& list = s.currentList;
   const PieceList& own = forces.of(side);
+  // In check a piece other than a pawn gets out of it exactly when it is not
+  // pinned and reaches the checker or a square between; pawns go move by move.
+  const Bitboard targets = inCheck ? safety.checkTargets() : 0;
   for (int p = 0; p < own.count; ++p) {
-    if (typeOf(own.piece[p].code) == kKing) continue;
+    const PieceList::Entry& piece = own.piece[p];
+    const PieceCode type = typeOf(piece.code);
+    if (type == kKing) continue;
+    if (inCheck && type != kPawn) {
+      if (attacksFrom(piece, forces.occupied, targets) != 0 && !safety.isPinned(piece.file, piece.row)) return true;
+      continue;
+    }
     list.count = 0;
-    appendPieceMoves(s, own.piece[p].file, own.piece[p].row, list);
+    appendPieceMoves(s, piece.file, piece.row, list);
     for (int i = 1; i <= list.count; ++i)
       if (safety.isLegal(s, list[i])) return true;
   }
-  return !inCheck && kingOnBoard && kingCanMove(s, safety, side, kf, kr);
+  return !inCheck && kingOnBoard && safety.kingHasStep();
 }
 
 bool hasLegalMove(EngineState& s, int side, const Forces& forces) {
   KingSafety safety;
-  safety.findCheckers(s, side, forces.of(-side));
+  safety.findCheckers(s, side, forces);
   return anyLegalMove(s, side, forces, safety);
 }
 
-// Black's answer to a White move that gives check (not en passant), whose
-// checkers `info` names: is it mate?
+// After a White move that gives check (not en passant), with `checkers` as
+// CheckInfo named them before the move: is Black mated?
 bool isMate(EngineState& s, const Forces& forces, const CheckInfo::Checkers& checkers) {
   KingSafety safety;
-  safety.takeCheckers(s, kBlack, forces.white, checkers.count, checkers.file, checkers.row);
+  safety.takeCheckers(s, kBlack, forces, checkers.count, checkers.file, checkers.row);
   return !anyLegalMove(s, kBlack, forces, safety);
 }
 
 inline bool sameMove(const Move& a, const Move& b) {
   return a.fromFile == b.fromFile && a.fromRow == b.fromRow && a.toFile == b.toFile && a.toRow == b.toRow &&
          a.placed == b.placed;
+}
+
+// Whether `m` is one of Black's moves in the current search context: it is
+// listed for the piece on its source square.
+bool isBlackMove(EngineState& s, const Move& m) {
+  if (m.mover >= 0 || s.board[m.fromFile][m.fromRow] != m.mover) return false;
+  MoveList& list = s.currentList;
+  list.count = 0;
+  appendPieceMoves(s, m.fromFile, m.fromRow, list);
+  for (int i = 1; i <= list.count; ++i)
+    if (sameMove(list[i], m)) return true;
+  return false;
 }
 
 // Index of `hint` in the list, or 0: the search tries that entry first.
@@ -94,7 +106,7 @@ bool mateAmong(EngineState& s, const CheckInfo& info, Forces& forces, const Move
     if (!enPassant && !info.givesCheck(m)) return false;
     if (!movesAreLegal) {
       if (!safetyKnown) {
-        whiteSafety.compute(s, kWhite, forces.black);
+        whiteSafety.compute(s, kWhite, forces);
         safetyKnown = true;
       }
       if (!whiteSafety.isLegal(s, m)) return false;
@@ -124,7 +136,7 @@ bool mateAmong(EngineState& s, const CheckInfo& info, Forces& forces, const Move
 bool hasMatingReply(EngineState& s, Forces& forces) {
   locateKing(s, kBlack);
   CheckInfo info;
-  info.compute(s.board, s.blackKingFile, s.blackKingRow);
+  info.compute(s.board, forces.occupied, s.blackKingFile, s.blackKingRow);
   const PieceList& whites = forces.white;
   MoveList& moves = s.secondMoveList;
   moves.count = 0;
@@ -132,7 +144,7 @@ bool hasMatingReply(EngineState& s, Forces& forces) {
     const PieceList::Entry& p = whites.piece[i];
     switch (info.reachOf(p.file, p.row, p.code)) {
       case CheckInfo::Reach::kNone: break;
-      case CheckInfo::Reach::kDirect: info.appendDirectChecks(s.board, p.file, p.row, p.code, moves); break;
+      case CheckInfo::Reach::kDirect: info.appendDirectChecks(s.board, forces.occupied, p.file, p.row, p.code, moves); break;
       case CheckInfo::Reach::kAny: appendPieceMoves(s, p.file, p.row, moves); break;
     }
   }
@@ -148,9 +160,9 @@ void threatens(EngineState& s, Forces& forces) {
   const int epFile = s.epFileAfterKey;
   locateKing(s, kBlack);
   CheckInfo info;
-  info.compute(s.board, s.blackKingFile, s.blackKingRow);
+  info.compute(s.board, forces.occupied, s.blackKingFile, s.blackKingRow);
   KingSafety whiteSafety;
-  whiteSafety.compute(s, kWhite, forces.black);
+  whiteSafety.compute(s, kWhite, forces);
   const MoveList& moves = s.threatList;
   for (int t = 1; t <= moves.count && s.threatFlag == 0; ++t) {
     const Move& m = moves[t];
@@ -193,6 +205,7 @@ bool defenceAnswered(EngineState& s, Forces& forces, const Move& d) {
 // rejectBefore sets -100; increment adds 1 (recording the key at exactly 1);
 // rejectAfter sets -100.
 struct CandidateEffect {
+  bool deferred = false;  // left unjudged: it could not count cleanly
   bool noReply = false;
   bool rejectBefore = false;
   bool increment = false;
@@ -202,9 +215,32 @@ struct CandidateEffect {
   bool countsCleanly() const { return increment && !rejectBefore && !rejectAfter; }
 };
 
+// Whether Black, with legal replies `defences` (to be filtered by `safety`), has a
+// king move and at least `needed` legal replies; stops as soon as it knows.
+bool enoughDefences(EngineState& s, const KingSafety& safety, const MoveList& defences, int needed) {
+  int legal = 0;
+  bool kingMove = false;
+  for (int i = 1; i <= defences.count && !(kingMove && legal >= needed); ++i) {
+    const Move& d = defences[i];
+    if ((legal >= needed && d.placed != -kKing) || !safety.isLegal(s, d)) continue;
+    ++legal;
+    kingMove = kingMove || d.placed == -kKing;
+  }
+  return kingMove && legal >= needed;
+}
+
 // Judges candidate `key` with the board as before it; the board is restored.
-CandidateEffect examineCandidate(EngineState& s, Forces& forces, const Move& key) {
+// With `countableOnly` (the position before the key) a candidate that could not
+// count cleanly (it captures, gives check, or leaves Black no king move or fewer
+// than minDefences replies) is only marked deferred.
+CandidateEffect examineCandidate(EngineState& s, Forces& forces, const Move& key,
+                                 const CheckInfo* countableOnly = nullptr) {
   CandidateEffect effect;
+  if (countableOnly != nullptr &&
+      (s.board[key.toFile][key.toRow] != kEmpty || countableOnly->givesCheck(key))) {
+    effect.deferred = true;
+    return effect;
+  }
   s.searchLevel = 1;
   const PieceCode captured = applyMove(s, key);
   const Forces::Undo undo = forces.make(key, captured);
@@ -214,16 +250,13 @@ CandidateEffect examineCandidate(EngineState& s, Forces& forces, const Move& key
   // Defences are made legal one at a time, and only until the candidate's fate is
   // known: a quiet candidate falls at its first unanswered defence, a capturing
   // one at its first answered defence.
-  MoveList& defences = s.defenceList;
-  generateMovesInto(s, kBlack, defences);
   KingSafety blackSafety;
-  blackSafety.compute(s, kBlack, forces.white);
+  blackSafety.compute(s, kBlack, forces);
   int legalDefences = 0;
   bool kingDefence = false;
   bool solution = true;
   const bool capturing = captured != kEmpty;
-  const bool decided = visitHintedFirst(defences, s.killerDefence, [&](const Move& d) {
-    if (!blackSafety.isLegal(s, d)) return false;
+  auto judge = [&](const Move& d) {
     ++legalDefences;
     kingDefence = kingDefence || d.placed == -kKing;
     s.searchLevel = 1;
@@ -235,7 +268,27 @@ CandidateEffect examineCandidate(EngineState& s, Forces& forces, const Move& key
       return true;
     }
     return false;
-  });
+  };
+  // The defence that refuted the last candidate often refutes this one as well, so
+  // it is tried before Black's other moves are even listed.
+  const Move killer = s.killerDefence;
+  const bool killerTried = isBlackMove(s, killer) && blackSafety.isLegal(s, killer);
+  bool decided = killerTried && judge(killer);
+  MoveList& defences = s.defenceList;
+  // The killer's search went deeper; Black's moves are listed at the key's level.
+  s.searchLevel = 1;
+  if (!decided) generateMovesInto(s, kBlack, defences);
+  if (!decided && countableOnly != nullptr && !enoughDefences(s, blackSafety, defences, s.settings.minDefences)) {
+    effect.deferred = true;
+    forces.unmake(key, undo);
+    takeBackMove(s, key, captured);
+    return effect;
+  }
+  for (int i = 1; i <= defences.count && !decided; ++i) {
+    const Move& d = defences[i];
+    if ((killerTried && sameMove(d, killer)) || !blackSafety.isLegal(s, d)) continue;
+    decided = judge(d);
+  }
   if (!decided && legalDefences == 0) {
     effect.noReply = true;
   } else if (!capturing && solution) {
@@ -254,31 +307,6 @@ CandidateEffect examineCandidate(EngineState& s, Forces& forces, const Move& key
   forces.unmake(key, undo);
   takeBackMove(s, key, captured);
   return effect;
-}
-
-// Whether candidate `key` could count cleanly, judged without looking for mates:
-// only a quiet move that gives no check and leaves Black a king move and at least
-// minDefences legal replies can. `info` describes the position before the key.
-bool mayCountCleanly(EngineState& s, Forces& forces, const CheckInfo& info, const Move& key) {
-  if (s.board[key.toFile][key.toRow] != kEmpty || info.givesCheck(key)) return false;
-  s.searchLevel = 1;
-  const PieceCode captured = applyMove(s, key);
-  const Forces::Undo undo = forces.make(key, captured);
-  s.epFileAfterKey = isWhiteDoubleStep(key) ? key.toFile : 0;
-  MoveList& replies = s.defenceList;
-  generateMovesInto(s, kBlack, replies);
-  KingSafety blackSafety;
-  blackSafety.compute(s, kBlack, forces.white);
-  int legal = 0;
-  bool kingMove = false;
-  for (int i = 1; i <= replies.count; ++i) {
-    if (!blackSafety.isLegal(s, replies[i])) continue;
-    ++legal;
-    kingMove = kingMove || replies[i].placed == -kKing;
-  }
-  forces.unmake(key, undo);
-  takeBackMove(s, key, captured);
-  return kingMove && legal >= s.settings.minDefences;
 }
 
 void recordKey(EngineState& s, const Move& key) {
@@ -308,7 +336,7 @@ void prepareCandidates(EngineState& s, Forces& forces) {
   generateMovesInto(s, kWhite, keys);
   forces.collect(s.board);
   KingSafety whiteSafety;
-  whiteSafety.compute(s, kWhite, forces.black);
+  whiteSafety.compute(s, kWhite, forces);
   int kept = 0;
   for (int i = 1; i <= keys.count; ++i)
     if (whiteSafety.isLegal(s, keys[i])) keys[++kept] = keys[i];
@@ -316,8 +344,8 @@ void prepareCandidates(EngineState& s, Forces& forces) {
   copyBoardToSaved(s);
 }
 
-// A first move that leaves Black no reply ends the search with -100 whatever came
-// before it, so it is looked for first: the test stops at Black's first legal move.
+// Whether a first move leaves Black no reply (rule 1, which rejects whatever else
+// happens); the test of each stops at Black's first legal move.
 bool someCandidateLeavesNoReply(EngineState& s, Forces& forces) {
   const MoveList& keys = s.keyList;
   for (int i = 1; i <= keys.count; ++i) {
@@ -358,23 +386,28 @@ void testThreat(EngineState& s) {
 
 void testMatingReply(EngineState& s) {
   copyMoveList(s.currentList, s.secondMoveList);
-  locateKing(s, kBlack);
-  CheckInfo info;
-  info.compute(s.board, s.blackKingFile, s.blackKingRow);
   Forces forces;
   forces.collect(s.board);
+  locateKing(s, kBlack);
+  CheckInfo info;
+  info.compute(s.board, forces.occupied, s.blackKingFile, s.blackKingRow);
   s.mateFound = mateAmong(s, info, forces, s.secondMoveList, true) ? 1 : 0;
 }
 
 void solveMateInTwo(EngineState& s) {
   Forces forces;
   prepareCandidates(s, forces);
-  if (someCandidateLeavesNoReply(s, forces)) {
-    s.noReplyFlag = 1;
-    s.keyCount = -100;
-  } else {
-    const MoveList& keys = s.keyList;
-    for (int i = 1; i <= keys.count; ++i) applyEffect(s, examineCandidate(s, forces, keys[i]), keys[i]);
+  // A candidate that leaves Black no reply ends the search with -100 whatever came
+  // before it, so the loop simply stops there.
+  const MoveList& keys = s.keyList;
+  for (int i = 1; i <= keys.count; ++i) {
+    const CandidateEffect e = examineCandidate(s, forces, keys[i]);
+    if (e.noReply) {
+      s.noReplyFlag = 1;
+      s.keyCount = -100;
+      break;
+    }
+    applyEffect(s, e, keys[i]);
   }
   finish(s);
 }
@@ -397,12 +430,11 @@ bool isSoundProblem(EngineState& s) {
     bool rejected = false;
     locateKing(s, kBlack);
     CheckInfo info;
-    info.compute(s.board, s.blackKingFile, s.blackKingRow);
-    bool countable[kMoveListCapacity + 1];
+    info.compute(s.board, forces.occupied, s.blackKingFile, s.blackKingRow);
+    bool countable[101];  // indexed like keyList, which has at most 100 entries here
     for (int i = 1; i <= keys.count && !rejected && counted <= 1; ++i) {
-      countable[i] = mayCountCleanly(s, forces, info, keys[i]);
-      if (!countable[i]) continue;
-      const CandidateEffect e = examineCandidate(s, forces, keys[i]);
+      const CandidateEffect e = examineCandidate(s, forces, keys[i], &info);
+      countable[i] = !e.deferred;
       rejected = e.rejects();
       if (!rejected && e.countsCleanly() && ++counted == 1) recordKey(s, keys[i]);
     }
