@@ -32,14 +32,15 @@ int main(int argc, char** argv) {
   auto prototype = std::make_unique<EngineState>();
   testing::applyMaterial(*prototype, testing::kMaterials[0]);  // one pawn, knight and rook against a pawn
   prototype->settings.minDefences = 2;
-  prototype->settings.requiredKeyPiece = 0;
+  // A fixed key piece, so that every run thins the same kind of problem.
+  prototype->settings.requiredKeyPiece = kRook;
   prototype->authorName = "Computer";
   double single = 0;
   std::printf("%5s %10s %12s %8s %9s\n", "jobs", "positions", "positions/s", "speed-up", "problems");
   for (int jobs = 1; jobs <= mostJobs; ++jobs) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    SharedRun shared(prototype->collection, dir, 0);
+    SharedRun shared(prototype->collection, dir, kRook);
     ComposeLimits limits;
     limits.maxPositions = positions;
     limits.noPause = true;
