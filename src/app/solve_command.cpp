@@ -83,9 +83,12 @@ bool judge(EngineState& s, const std::string& fen, const SolveOptions& o, std::o
     out << j.dump() << "\n";
   } else if (s.keyCount == 1) {
     out << canonical << " sound: 1." << recordedKeyName(s) << "!\n";
+  } else if (s.keyCount == 0) {
+    // Nothing counted and nothing rejected: no first move solves.
+    out << canonical << " no solution\n";
   } else {
-    // The reason in words needs the whole tree; only rejected positions pay for it.
-    out << canonical << " " << analysePosition(s).verdict() << "\n";
+    // The reason in words needs a closer look; only rejected positions pay for it.
+    out << canonical << " " << analysePosition(s, false).verdict() << "\n";
   }
   return true;
 }

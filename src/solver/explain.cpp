@@ -36,7 +36,7 @@ bool blackMated(EngineState& s) {
 // White's mating moves in the position on the board (White to move). The caller
 // has set searchLevel and the en-passant file for White's generation; Black's
 // replies are generated at `replyLevel` with `replyEpFile` set by this function.
-std::vector<std::string> matingMoves(EngineState& s, int replyLevel) {
+std::vector<std::string> matingMoves(EngineState& s, int replyLevel, bool all) {
   const std::vector<Move> moves = legalMoves(s, kWhite);
   const MoveList list = asList(moves);
   std::vector<std::string> mates;
@@ -45,6 +45,7 @@ std::vector<std::string> matingMoves(EngineState& s, int replyLevel) {
     const std::string name = moveName(before, m, list);
     if (s.board[m.toFile][m.toRow] == -kKing) {
       mates.push_back(name);
+      if (!all) break;
       continue;
     }
     const PieceCode captured = applyMove(s, m);
@@ -57,6 +58,7 @@ std::vector<std::string> matingMoves(EngineState& s, int replyLevel) {
     s.epFileAfterKey = savedKeyFile;
     s.searchLevel = savedLevel;
     takeBackMove(s, m, captured);
+    if (!all && !mates.empty()) break;
   }
   return mates;
 }
@@ -88,7 +90,7 @@ void writeFirstMove(std::ostringstream& out, const FirstMove& fm, bool isKey) {
 
 }  // namespace
 
-Analysis analysePosition(EngineState& s) {
+Analysis analysePosition(EngineState& s, bool complete) {
   Analysis a;
   a.minDefences = s.settings.minDefences;
   const Board start = s.board;
@@ -111,7 +113,6 @@ Analysis analysePosition(EngineState& s) {
     fm.noReply = defences.empty();
     fm.mates = fm.noReply && fm.givesCheck;
     if (!fm.noReply) {
-      fm.threats = matingMoves(s, 1);
       const MoveList defenceList = asList(defences);
       for (const Move& d : defences) {
         Variation v;
@@ -123,12 +124,17 @@ Analysis analysePosition(EngineState& s) {
         s.epFileAfterDefence = blackDoubleStep(d) ? d.toFile : 0;
         whiteKingInCheck(s);
         if (s.inCheck == 1) v.defence += "+";
-        v.mates = matingMoves(s, 3);
+        v.mates = matingMoves(s, 3, complete);
         takeBackMove(s, d, taken);
         s.searchLevel = 1;
         if (!v.mates.empty()) ++fm.answered;
         fm.variations.push_back(std::move(v));
+        // For the verdict alone a candidate is settled once it has an unanswered
+        // defence (no solution) and, when it captures, an answered one.
+        const int examined = static_cast<int>(fm.variations.size());
+        if (!complete && fm.answered < examined && (!fm.captures || fm.answered > 0)) break;
       }
+      if (fm.isSolution()) fm.threats = matingMoves(s, 1, true);
     }
     takeBackMove(s, key, captured);
     s.searchLevel = 0;
@@ -183,8 +189,7 @@ std::string Analysis::verdict() const {
   }
   for (const FirstMove& fm : firstMoves)
     if (fm.captures && fm.answered > 0)
-      return "rejected: the capture " + keyText(fm) + " is answered by mate after " + std::to_string(fm.answered) +
-             " of " + std::to_string(fm.defences) + " defences";
+      return "rejected: the capture " + keyText(fm) + " is answered by mate after a defence";
   return "no solution";
 }
 

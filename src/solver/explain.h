@@ -25,7 +25,7 @@ struct FirstMove {
   int defences = 0;          // Black's legal replies
   int answered = 0;          // those answered by mate
   bool kingDefence = false;  // one of them is a king move
-  std::vector<std::string> threats;  // White's mates if Black could pass ("K" for taking the king)
+  std::vector<std::string> threats;  // of a solution: White's mates if Black could pass (or taking the king)
   std::vector<Variation> variations;
 
   bool isSolution() const { return !noReply && defences > 0 && answered == defences; }
@@ -46,7 +46,10 @@ struct Analysis {
 };
 
 // Works on state.board (White to move, Black not in check); the board is restored.
-Analysis analysePosition(EngineState& state);
+// Complete: every defence with every mate (for showing the solution). Otherwise
+// only what the verdict needs: a candidate's defences are followed until it is
+// settled, and one mate per defence is enough.
+Analysis analysePosition(EngineState& state, bool complete = true);
 
 // The algebraic name of the key that a solve with keyCount 1 recorded ("Rd1",
 // "c8=Q"), with the solved position still on the board.

@@ -6,6 +6,7 @@
 
 #include "rules/check.h"
 #include "rules/fen.h"
+#include "solver/explain.h"
 #include "solver/random_positions.h"
 #include "solver/reference_solver.h"
 #include "solver/solver.h"
@@ -120,9 +121,12 @@ TEST(Differential, AroundSoundPositions) {
     const bool decided = isSoundProblem(*fast);
     same = same && decided == refSound && fast->board == board;
     if (refSound) same = same && fast->foundKey == ref->foundKey && fast->keyPiece == ref->keyPiece;
+    // The verdict in words rests on its own quick analysis: it must reach the same count.
+    const int worded = analysePosition(*fast, false).keyCount();
+    same = same && worded == ref->keyCount;
     if (!same && ++mismatches <= 20)
       ADD_FAILURE() << boardToFen(board) << ": reference " << ref->keyCount << ", fast " << fast->keyCount
-                    << ", decision " << decided;
+                    << ", decision " << decided << ", analysis " << worded;
     soundCount += refSound;
     ++judged;
   }

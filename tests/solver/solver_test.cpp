@@ -52,6 +52,7 @@ TEST_P(VerdictTest, GivesTheVerdictAndTheKey) {
   a->board = parseFen(c.fen);
   a->settings.minDefences = c.minDefences;
   EXPECT_EQ(analysePosition(*a).keyCount(), c.keyCount);
+  EXPECT_EQ(analysePosition(*a, false).keyCount(), c.keyCount);
 }
 
 const VerdictCase kCases[] = {
