@@ -31,8 +31,18 @@ void composeProblems(EngineState& s, ComposerHost& host, const std::filesystem::
   const Clock::time_point start = Clock::now();
   std::int64_t accepted = 0;
   std::int64_t generatedHere = 0;
+  // Positions are reported to the shared run in batches, so that composers side by
+  // side do not fight over one counter for every position; the rest on the way out.
+  std::int64_t unreported = 0;
+  struct ReportRest {
+    SharedRun* shared;
+    std::int64_t& unreported;
+    ~ReportRest() {
+      if (shared) shared->countPositions(unreported);
+    }
+  } reportRest{shared, unreported};
   // What the labels show: this composer's counts, or the whole run's.
-  auto totalPositions = [&] { return shared ? shared->positionsGenerated() : s.positionsGenerated; };
+  auto totalPositions = [&] { return shared ? shared->positionsGenerated() + unreported : s.positionsGenerated; };
   s.positionsSincePause = 0;
   for (;;) {
     if (host.closeRequested()) return;
@@ -57,7 +67,10 @@ void composeProblems(EngineState& s, ComposerHost& host, const std::filesystem::
     ++s.positionsGenerated;
     ++s.positionsSinceRefresh;
     ++generatedHere;
-    if (shared) shared->countPosition();
+    if (shared && ++unreported == 256) {
+      shared->countPositions(unreported);
+      unreported = 0;
+    }
     if (s.inCheck != 0) continue;
 
     // Only "exactly one key, and which" is asked, so the decision form suffices.

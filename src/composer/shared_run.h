@@ -37,8 +37,8 @@ class SharedRun {
   // A copy of the collection as it stands.
   ProblemCollection collection();
 
-  // Counts one generated position.
-  void countPosition() { positionsGenerated_.fetch_add(1); }
+  // Counts generated positions (composers report them in batches).
+  void countPositions(std::int64_t n) { positionsGenerated_.fetch_add(n); }
   std::int64_t positionsGenerated() const { return positionsGenerated_.load(); }
   std::int64_t problemsAccepted() const { return problemsAccepted_.load(); }
 
@@ -52,9 +52,10 @@ class SharedRun {
   std::atomic<std::int32_t> requiredKeyPiece_;
   std::atomic<std::int32_t> problemCount_;
   std::atomic<bool> lastSaveFailed_{false};
-  std::atomic<std::int64_t> positionsGenerated_{0};
+  // On a cache line of its own: the composers write it while they read the others.
+  alignas(64) std::atomic<std::int64_t> positionsGenerated_{0};
   std::atomic<std::int64_t> problemsAccepted_{0};
-  std::atomic<bool> stop_{false};
+  alignas(64) std::atomic<bool> stop_{false};
 };
 
 }  // namespace twomover
