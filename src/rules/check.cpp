@@ -20,11 +20,6 @@ inline PieceCode firstPiece(const Board& b, int file, int row, Step d) {
   return kEmpty;
 }
 
-inline void firstPieceSquare(const Board& b, int file, int row, Step d, int& pf, int& pr) {
-  for (pf = file + d.file, pr = row + d.row; onBoard(pf, pr); pf += d.file, pr += d.row)
-    if (b[pf][pr] != kEmpty) return;
-}
-
 void findKing(EngineState& s, PieceCode king, std::int32_t& file, std::int32_t& row) {
   if (onBoard(file, row) && s.board[file][row] == king) return;
   for (int f = 1; f <= 8; ++f)
@@ -73,37 +68,6 @@ bool locateKing(EngineState& state, int side) {
   findKing(state, -kKing, state.blackKingFile, state.blackKingRow);
   return onBoard(state.blackKingFile, state.blackKingRow) &&
          state.board[state.blackKingFile][state.blackKingRow] == -kKing;
-}
-
-Attackers attackersOf(const Board& b, int file, int row, int by) {
-  Attackers a;
-  auto found = [&](int f, int r) {
-    ++a.count;
-    a.file = f;
-    a.row = r;
-    return a.count >= 2;
-  };
-  const PieceCode rook = by * kRook, bishop = by * kBishop, queen = by * kQueen;
-  int f = 0, r = 0;
-  for (Step d : kLines) {
-    firstPieceSquare(b, file, row, d, f, r);
-    if (onBoard(f, r) && (b[f][r] == rook || b[f][r] == queen) && found(f, r)) return a;
-  }
-  for (Step d : kDiagonals) {
-    firstPieceSquare(b, file, row, d, f, r);
-    if (onBoard(f, r) && (b[f][r] == bishop || b[f][r] == queen) && found(f, r)) return a;
-  }
-  for (Step j : kKnightSquares) {
-    f = file + j.file, r = row + j.row;
-    if (onBoard(f, r) && b[f][r] == by * kKnight && found(f, r)) return a;
-  }
-  const int pawnRow = row + by;
-  for (int pf : {file - 1, file + 1})
-    if (onBoard(pf, pawnRow) && b[pf][pawnRow] == by * kPawn && found(pf, pawnRow)) return a;
-  for (f = file - 1; f <= file + 1; ++f)
-    for (r = row - 1; r <= row + 1; ++r)
-      if (onBoard(f, r) && b[f][r] == by * kKing && found(f, r)) return a;
-  return a;
 }
 
 void whiteKingInCheck(EngineState& state) {

@@ -19,13 +19,4 @@ bool locateKing(EngineState& state, int side);
 // (file, row) itself does not matter. The core of both check tests.
 bool squareAttacked(const Board& board, int file, int row, int by);
 
-// The pieces of colour `by` that attack (file, row): how many (counting stops at
-// 2), and the square of the last one found.
-struct Attackers {
-  int count = 0;
-  int file = 0;
-  int row = 0;
-};
-Attackers attackersOf(const Board& board, int file, int row, int by);
-
 }  // namespace twomover
