@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "rules/fen.h"
+#include "rules/legal.h"
+#include "rules/movegen.h"
 #include "solver/explain.h"
 #include "solver/reference_solver.h"
 #include "test_support.h"
@@ -134,6 +136,49 @@ TEST(ThreatTest, BoardIntactWhenTheExtraMoveChangesTheEnPassantSquare) {
     reference::testThreat(*r);
     EXPECT_EQ(r->board, before) << afterKey;
     EXPECT_EQ(r->threatFlag, s->threatFlag) << afterKey;
+  }
+}
+
+}  // namespace
+}  // namespace twomover
+
+namespace twomover {
+namespace {
+
+// White to move after a defence, with White's legal moves in the current list.
+TEST(MatingReplyTest, FindsAMateAmongWhitesMovesAndRestoresTheBoard) {
+  struct Case {
+    const char* placement;
+    int mateFound;
+  };
+  const Case cases[] = {
+      {"6k1/5ppp/8/8/8/8/8/R5K1", 1},  // Ra8#
+      {"6k1/5pp1/7p/8/8/8/8/R5K1", 0},  // the king has h7
+      {"6k1/6pp/8/8/8/8/8/R5K1", 0},   // Ra8+ Kf7
+      {"k7/P1K5/8/8/8/8/8/8", 0},      // only stalemating moves
+      {"k7/2K5/8/8/8/8/5P2/1R6", 1},   // Ra1#, not Rb8+ Kxb8
+      {"7k/5K2/8/8/8/8/6P1/8", 0},
+      {"1k6/8/1K6/8/8/8/6P1/3R4", 1},  // Rd8#
+  };
+  for (const Case& c : cases) {
+    auto s = testing::stateWith(c.placement);
+    const Board before = s->board;
+    s->SideToMove = kWhite;
+    s->searchLevel = 2;
+    s->epFileAfterDefence = 0;
+    generateWhiteMoves(*s);
+    keepLegalMoves(*s);
+    ASSERT_GT(s->currentList.count, 0);
+    testMatingReply(*s);
+    EXPECT_EQ(s->mateFound, c.mateFound) << c.placement;
+    EXPECT_EQ(s->board, before) << c.placement;
+    auto r = testing::stateWith(c.placement);
+    r->SideToMove = kWhite;
+    r->searchLevel = 2;
+    generateWhiteMoves(*r);
+    keepLegalMoves(*r);
+    reference::testMatingReply(*r);
+    EXPECT_EQ(r->mateFound, c.mateFound) << c.placement;
   }
 }
 
