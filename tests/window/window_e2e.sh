@@ -86,7 +86,12 @@ for _ in $(seq 60); do
 done
 if [ -n "$screenshot" ]; then "$probe" shot "$screenshot" || fail "no screenshot"; fi
 
-"$probe" close "$id" || fail "could not send the close request"
+# TWOMOVER_E2E_STOP=term stops the program with SIGTERM instead, as a terminal would.
+if [ "${TWOMOVER_E2E_STOP:-close}" = term ]; then
+  kill -TERM "$program_pid" || fail "could not send SIGTERM"
+else
+  "$probe" close "$id" || fail "could not send the close request"
+fi
 for _ in $(seq 100); do
   alive "$program_pid" || break
   sleep 0.1
