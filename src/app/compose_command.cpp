@@ -34,11 +34,11 @@ struct ComposeOptions {
 
 int resolvedJobs(int jobs);
 
-// Every accepted problem must reach the file before we go.
-int saveOnceMore(const EngineState& state, const std::filesystem::path& dir, CommandContext& c) {
-  const SaveResult again = writeProblemCollection(state.collection, dir);
+// Every accepted problem must reach the file before we go: the exit status of the
+// last try after a failed save.
+int finalSave(const SaveResult& again, std::int32_t problemCount, CommandContext& c) {
   if (again) return kExitOk;
-  c.err << "twomover: " << again.message << "; " << state.collection.problemCount << " problems are not all on disk\n";
+  c.err << "twomover: " << again.message << "; " << problemCount << " problems are not all on disk\n";
   return kExitIoError;
 }
 
@@ -71,22 +71,16 @@ int composeHeadless(const ComposeOptions& o, CommandContext& c) {
     TerminalHost host(*state, c.out, c.err, interactive);
     composeProblems(*state, host, dir, o.limits);
     host.finish();
-    if (host.lastSaveFailed()) return saveOnceMore(*state, dir, c);
-    return kExitOk;
+    if (!host.lastSaveFailed()) return kExitOk;
+    return finalSave(writeProblemCollection(state->collection, dir), state->collection.problemCount, c);
   }
   SharedRun shared(state->collection, dir, state->settings.requiredKeyPiece);
   auto display = std::make_unique<EngineState>(*state);
   TerminalHost host(*display, c.out, c.err, interactive);
   composeInParallel(*state, jobs, host, *display, shared, o.limits, seed);
   host.finish();
-  if (shared.lastSaveFailed()) {
-    const SaveResult again = shared.saveAgain();
-    if (!again) {
-      c.err << "twomover: " << again.message << "; " << shared.problemCount() << " problems are not all on disk\n";
-      return kExitIoError;
-    }
-  }
-  return kExitOk;
+  if (!shared.lastSaveFailed()) return kExitOk;
+  return finalSave(shared.saveAgain(), shared.problemCount(), c);
 }
 
 int resolvedJobs(int jobs) {

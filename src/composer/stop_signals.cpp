@@ -17,6 +17,5 @@ void installStopSignals() {
 }
 
 bool stopSignalled() { return stopFlag != 0; }
-void clearStopSignal() { stopFlag = 0; }
 
 }  // namespace twomover

@@ -8,6 +8,5 @@ namespace twomover {
 void installStopSignals();
 // Whether a stop signal has arrived.
 bool stopSignalled();
-void clearStopSignal();
 
 }  // namespace twomover
