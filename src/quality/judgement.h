@@ -1,0 +1,113 @@
+#pragma once
+// The judgement of a position as problemists make it: the whole play after the key,
+// the set play, the tries, flights, duals, changed and added mates, blocks, model
+// mates, the men, and one score from 0 to 100. Exact and computed from legal moves
+// only; the verdict and the key are always those of the solver.
+//
+// Slow compared with the solver's decision form (every reply to every move is
+// followed): run it on sound positions, or where a user asks for it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+// A move as text two ways: "e7e8q" (from, to, promotion letter) and its algebraic name
+// ("e8=Q", "Rxa6", "Kf5"), the name carrying "+" or "#" where it checks or mates.
+struct MoveText {
+  Move move;
+  std::string coordinates;  // "e7e8q", "e5d6" for an en-passant capture too
+  std::string name;         // "e8=Q#", "exd6 e.p."
+};
+
+struct MateLine {
+  MoveText mate;
+  bool pure = false;
+  bool economical = false;
+  bool model() const { return pure && economical; }
+};
+
+// A Black move (a defence after the key, or a Black first move of the set play) with
+// every White mate that answers it, in White's move-list order.
+struct BlackMoveLine {
+  MoveText move;
+  std::vector<MateLine> mates;
+  bool dual = false;       // mates from or to different squares
+  bool minorDual = false;  // several mates that differ only in the promoted piece
+  bool changed = false;    // after the key only: set-mated, and no mate equals a set mate
+  bool added = false;      // after the key only: mated now, not set-mated (or not legal) before
+};
+
+struct TryLine {
+  MoveText move;
+  MoveText refutation;
+};
+
+enum class BlockKind {
+  kNone,             // not sound, or no complete set play to speak of
+  kCompleteBlock,    // every Black move set-mated; the key changes no mate
+  kMutate,           // complete block whose key changes at least one mate
+  kIncompleteBlock,  // some Black move had no set mate and the key provides it
+};
+
+struct Judgement {
+  // The solver's verdict on the position (settings.minDefences as given).
+  std::int32_t keyCount = 0;
+  bool sound = false;       // keyCount == 1
+  std::string verdict;      // as `solve` words it: "sound: 1.Rd1!", "rejected: ..."
+
+  // Only when sound.
+  MoveText key;             // for a promotion key, the piece that solves
+  PieceCode keyPiece = 0;   // the solver's keyPiece
+  std::vector<BlackMoveLine> defences;  // every legal Black reply to the key, list order
+  std::vector<TryLine> tries;           // White's list order
+  std::int32_t variations = 0;          // distinct sets of mates among the defences
+
+  // Always (the diagram with Black to move, no en passant).
+  std::vector<BlackMoveLine> setPlay;   // every legal Black move, with its mates (maybe none)
+  std::int32_t flightsBefore = 0;
+
+  // Only when sound.
+  std::int32_t flightsAfter = 0;
+  bool flightGivingKey = false;
+  bool flightTakingKey = false;
+  bool sacrificeKey = false;
+  bool promotionKey = false;
+  bool kingKey = false;
+  std::int32_t duals = 0;       // defences with a dual (minor duals not counted)
+  std::int32_t minorDuals = 0;  // defences whose only duals are minor
+  bool dualFree() const { return duals == 0; }
+  std::int32_t changedMates = 0;
+  std::int32_t addedMates = 0;
+  BlockKind block = BlockKind::kNone;
+  std::int32_t modelMates = 0;  // (defence, mate) pairs after the key with a model mate
+
+  // Always.
+  std::int32_t whiteMen = 0;
+  std::int32_t blackMen = 0;
+  std::int32_t men() const { return whiteMen + blackMen; }
+  bool miniature() const { return men() <= 7; }
+  bool meredith() const { return men() >= 8 && men() <= 12; }
+
+  // 0 to 100; 0 when not sound.
+  std::int32_t score = 0;
+  // Short words for lists and tags, e.g. "flight-giving key", "3 model mates";
+  // "promotion key", "dual" ...
+  std::vector<std::string> merits;
+  std::vector<std::string> flaws;
+};
+
+// Judges state.board with White to move (Black not in check); the board comes back
+// unchanged. Uses state.settings.minDefences for the verdict.
+Judgement judgePosition(EngineState& state);
+
+// As problemists write it: the diagram, set play, tries, the key with "!" (and "zz"),
+// every variation with all its mates (duals marked), then merits, flaws and the score.
+std::string judgementText(const Judgement& judgement, const Board& board);
+
+// "blockKind" names used in texts and JSON: "complete block", "mutate", ...
+std::string blockKindName(BlockKind kind);
+
+}  // namespace twomover
