@@ -11,6 +11,8 @@ packages=(
   xvfb libx11-dev x11-utils
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  qt6-svg-dev libyaml-cpp-dev
+  parallel chromium
 )
 
 missing=()
@@ -19,11 +21,14 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# Node.js with npm reads exports back in the tests; a machine may carry its own build.
+command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}" >&2
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Wait for another install rather than fail on the package lock.
+$sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+$sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
