@@ -15,6 +15,7 @@
 #include "composer/random_position.h"
 #include "composer/shared_run.h"
 #include "files/collection.h"
+#include "files/collection_lock.h"
 #include "files/settings.h"
 #ifdef TWOMOVER_HAS_WINDOW
 #include "window/window_app.h"
@@ -110,6 +111,14 @@ int composeWindowed(const ComposeOptions& o, CommandContext& c) {
 #endif
 
 int runCompose(const ComposeOptions& o, CommandContext& c) {
+  // One writer per collection: held from before the collection is read until the last save.
+  std::optional<CollectionLock> lock;
+  try {
+    lock.emplace(o.dir);
+  } catch (const FileError& e) {
+    c.err << "twomover: " << e.what() << "; nothing composed\n";
+    return kExitIoError;
+  }
 #ifdef TWOMOVER_HAS_WINDOW
   if (!o.headless) {
     if (displayAvailable()) return composeWindowed(o, c);
