@@ -102,9 +102,10 @@ int composeWindowed(const ComposeOptions& o, CommandContext& c) {
         SharedRun shared(state.collection, dir, state.settings.requiredKeyPiece);
         auto display = std::make_unique<EngineState>(state);
         composeInParallel(state, jobs, host, *display, shared, o.limits, seed);
-        // The window saves once more at the end if the last save failed: it must
-        // write what the composers stored.
+        // The window saves once more at the end if the writer's last save failed:
+        // it must write what the composers stored.
         state.collection = shared.collection();
+        return shared.lastSaveFailed();
       },
       c.err);
 }

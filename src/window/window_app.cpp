@@ -98,8 +98,13 @@ std::string startDirectoryOf(const std::filesystem::path& dir) {
   return text;
 }
 
-int runWindowedLoop(const std::filesystem::path& dir, std::uint64_t seed, const WindowedLoop& loop,
-                    std::ostream& err) {
+namespace {
+
+// runWindowedLoop, with the window's own host for the loop to ask.
+using WindowHostLoop = std::function<bool(EngineState& state, WindowHost& host)>;
+
+int runInWindow(const std::filesystem::path& dir, std::uint64_t seed, const WindowHostLoop& loop,
+                std::ostream& err) {
   // The state is large (five move lists); it lives on the heap for the whole run.
   auto state = std::make_unique<EngineState>();
   const std::unique_ptr<QApplication> application = startApplication(err);
@@ -124,13 +129,13 @@ int runWindowedLoop(const std::filesystem::path& dir, std::uint64_t seed, const 
   window->repaint();
 
   WindowHost host(*window, *view, err);
-  loop(*state, host);
+  const bool lastSaveFailed = loop(*state, host);
 
   // The end: pictures, window and controls, then the collection if its last save failed.
   pictures.release();
   view.reset();
   window.reset();
-  if (host.lastSaveFailed()) {
+  if (lastSaveFailed) {
     const SaveResult again = writeProblemCollection(state->collection, dir);
     if (!again) {
       err << "twomover: " << again.message << "; " << state->collection.problemCount
@@ -141,10 +146,23 @@ int runWindowedLoop(const std::filesystem::path& dir, std::uint64_t seed, const 
   return 0;
 }
 
+}  // namespace
+
+int runWindowedLoop(const std::filesystem::path& dir, std::uint64_t seed, const WindowedLoop& loop,
+                    std::ostream& err) {
+  return runInWindow(dir, seed, [&](EngineState& state, WindowHost& host) { return loop(state, host); }, err);
+}
+
 int runWindowedComposer(const std::filesystem::path& dir, const ComposeLimits& limits, std::uint64_t seed,
                         std::ostream& err) {
-  return runWindowedLoop(
-      dir, seed, [&](EngineState& state, ComposerHost& host) { composeProblems(state, host, dir, limits); }, err);
+  // One composer saves in this thread, so the host hears of every save in order.
+  return runInWindow(
+      dir, seed,
+      [&](EngineState& state, WindowHost& host) {
+        composeProblems(state, host, dir, limits);
+        return host.lastSaveFailed();
+      },
+      err);
 }
 
 }  // namespace twomover

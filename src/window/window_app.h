@@ -31,8 +31,11 @@ int runWindowedComposer(const std::filesystem::path& dir, const ComposeLimits& l
                         std::ostream& err);
 
 // The same start-up and end around any loop in place of composeProblems (tests
-// use it); the loop must return once host.closeRequested() has said true.
-using WindowedLoop = std::function<void(EngineState& state, ComposerHost& host)>;
+// use it); the loop must return once host.closeRequested() has said true. It
+// returns whether the newest save of the collection failed, as the collection's
+// writer knows it (the order in which problems reached the host may differ), and
+// leaves in state.collection every record stored; the window then saves once more.
+using WindowedLoop = std::function<bool(EngineState& state, ComposerHost& host)>;
 int runWindowedLoop(const std::filesystem::path& dir, std::uint64_t seed, const WindowedLoop& loop,
                     std::ostream& err);
 

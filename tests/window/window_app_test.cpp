@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "composer/shared_run.h"
 #include "files/collection.h"
 #include "files/files_test_support.h"
 #include "files/settings.h"
@@ -108,7 +109,10 @@ TEST(RunWindowedLoop, StartsUpShowsTheCollectionAndEndsOnClose) {
       [&](EngineState& state, ComposerHost& host) {
         seen.ran = true;
         QWidget* window = theWindow();
-        ASSERT_NE(window, nullptr);
+        if (window == nullptr) {
+          ADD_FAILURE() << "no window";
+          return false;
+        }
         seen.title = window->windowTitle();
         seen.client = window->size();
         seen.problems = labelText(window, {330, 35});
@@ -120,6 +124,7 @@ TEST(RunWindowedLoop, StartsUpShowsTheCollectionAndEndsOnClose) {
         seen.queenSquare = window->grab().toImage().pixel(4 * 60 + 30, 8 * 60 + 30);
         QTimer::singleShot(20, window, [window] { window->close(); });
         while (!host.closeRequested() && seen.polls < 1000000) ++seen.polls;
+        return false;
       },
       err);
 
@@ -166,11 +171,51 @@ TEST(RunWindowedLoop, UnfitSettingsOrUnreadableFilesComposeNothing) {
     if (c.collectionIsADirectory) std::filesystem::create_directory(dir / "sadachi.pos");
     bool ran = false;
     std::ostringstream err;
-    EXPECT_EQ(runWindowedLoop(dir.path(), 1, [&](EngineState&, ComposerHost&) { ran = true; }, err), c.status);
+    EXPECT_EQ(runWindowedLoop(dir.path(), 1, [&](EngineState&, ComposerHost&) { return ran = true; }, err), c.status);
     EXPECT_FALSE(ran);
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     EXPECT_EQ(theWindow(), nullptr);
   }
+}
+
+// Behind the window several composers store through one writer, and their
+// problems reach the window's thread in any order. Here the newest problem, whose
+// save failed, arrives before the older one, whose save succeeded: the final save
+// must follow the writer's own state, not that order.
+TEST(RunWindowedLoop, FinalSaveFollowsTheWriterNotTheOrderProblemsArrive) {
+  testing::testApplication();
+  TempDir dir;
+  dir.write("sadachi.pos", "");
+  const Board older = parsePlacement("8/8/8/8/8/1k6/8/K1Q5");
+  const Board newer = parsePlacement("8/8/8/8/8/2k5/8/K2Q4");
+  std::ostringstream err;
+  const int status = runWindowedLoop(
+      dir.path(), 3,
+      [&](EngineState& state, ComposerHost& host) {
+        SharedRun shared(state.collection, dir.path(), kQueen);
+        const SharedRun::Stored first = shared.store(older, "Computer", kQueen, 0);
+        // A directory in the collection's place makes the next save fail.
+        std::filesystem::rename(dir / "sadachi.pos", dir / "aside");
+        std::filesystem::create_directory(dir / "sadachi.pos");
+        const SharedRun::Stored second = shared.store(newer, "Computer", kQueen, 0);
+        std::filesystem::remove(dir / "sadachi.pos");
+        std::filesystem::rename(dir / "aside", dir / "sadachi.pos");
+        EXPECT_TRUE(first.save.ok);
+        EXPECT_FALSE(second.save.ok);
+
+        state.collection.problemCount = 2;
+        state.board = newer;
+        host.problemStored(state, boardToFen(newer), "Qd1", false, second.save.message);
+        state.collection.problemCount = 1;
+        state.board = older;
+        host.problemStored(state, boardToFen(older), "Qc1", true, "");
+        state.collection = shared.collection();
+        return shared.lastSaveFailed();
+      },
+      err);
+  EXPECT_EQ(status, 0) << err.str();
+  EXPECT_EQ(dir.read("sadachi.pos"),
+            formatProblemRecord(older, "Computer") + "\r\n" + formatProblemRecord(newer, "Computer") + "\r\n");
 }
 
 }  // namespace
