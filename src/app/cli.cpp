@@ -15,6 +15,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   addSolveCommand(app, context);
   addComposeCommand(app, context);
   addSettingsCommand(app, context);
+  addDiagramCommand(app, context);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {

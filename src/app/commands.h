@@ -18,5 +18,6 @@ void addComposeCommand(CLI::App& app, CommandContext& context);
 // Plain `twomover`: composes in the current directory with every option at its default.
 int composeByDefault(CommandContext& context);
 void addSettingsCommand(CLI::App& app, CommandContext& context);
+void addDiagramCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace twomover

@@ -1,0 +1,152 @@
+// twomover diagram: a problem diagram as SVG or PNG, of a FEN or of a stored problem.
+#include <charconv>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app/cli.h"
+#include "app/commands.h"
+#include "diagram/diagram_svg.h"
+#include "files/collection.h"
+#include "files/file_io.h"
+#include "rules/fen.h"
+#ifdef TWOMOVER_HAS_WINDOW
+#include "window/diagram_png.h"
+#endif
+
+namespace twomover {
+namespace {
+
+struct DiagramCommandOptions {
+  std::string fen;
+  std::string dir;
+  int number = 0;
+  std::string svgFile;
+  std::string pngFile;
+  int size = 400;
+};
+
+struct BadInput : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+bool validPieceCode(int code) {
+  switch (code < 0 ? -code : code) {
+    case kEmpty: case kPawn: case kKnight: case kBishop: case kRook: case kQueen: case kKing: return true;
+    default: return false;
+  }
+}
+
+// The board of a collection record: 64 five-character fields, file a to h and
+// within each file the eighth rank down to the first.
+Board boardOfRecord(const std::string& record, int number) {
+  const std::string where = "record " + std::to_string(number) + " of " + std::string(kCollectionFileName);
+  if (record.size() < 64 * 5) throw BadInput(where + " is too short to hold a board");
+  Board board{};
+  for (int file = 1; file <= 8; ++file) {
+    for (int row = 1; row <= 8; ++row) {
+      const std::size_t at = static_cast<std::size_t>(((file - 1) * 8 + (row - 1)) * 5);
+      std::string field = record.substr(at, 5);
+      const auto first = field.find_first_not_of(' ');
+      const auto last = field.find_last_not_of(' ');
+      int code = 0;
+      const char* begin = first == std::string::npos ? nullptr : field.data() + first;
+      const char* end = first == std::string::npos ? nullptr : field.data() + last + 1;
+      const auto [ptr, ec] = begin == nullptr ? std::from_chars_result{nullptr, std::errc::invalid_argument}
+                                              : std::from_chars(begin, end, code);
+      if (ec != std::errc() || ptr != end || !validPieceCode(code))
+        throw BadInput(where + ": square " + squareName(file, row) + " holds '" + field + "', not a piece code");
+      board[file][row] = code;
+    }
+  }
+  return board;
+}
+
+Board storedBoard(const std::filesystem::path& dir, int number) {
+  const std::filesystem::path file = dir / kCollectionFileName;
+  const std::optional<std::string> bytes = readFileIfPresent(file);
+  if (!bytes) throw BadInput("there is no " + file.string());
+  const std::vector<std::string> records = splitCollectionLines(*bytes);
+  if (number < 1 || static_cast<std::size_t>(number) > records.size())
+    throw BadInput(file.string() + " holds " + std::to_string(records.size()) + " problems; there is no number " +
+                   std::to_string(number));
+  return boardOfRecord(records[static_cast<std::size_t>(number) - 1], number);
+}
+
+void writeFile(const std::string& file, const std::string& bytes) {
+  SafeFileWriter writer(file);
+  writer.write(bytes);
+  writer.commit();
+}
+
+int runDiagram(const DiagramCommandOptions& o, CommandContext& c) {
+  const bool stored = !o.dir.empty() || o.number != 0;
+  if (stored == !o.fen.empty()) {
+    c.err << "twomover diagram: give either a FEN or --dir DIR --number N (or --number N for the current "
+             "directory)\n";
+    return kExitBadInput;
+  }
+  if (o.size < kMinDiagramWidth || o.size > kMaxDiagramWidth) {
+    c.err << "twomover diagram: --size must be between " << kMinDiagramWidth << " and " << kMaxDiagramWidth
+          << " pixels\n";
+    return kExitBadInput;
+  }
+#ifndef TWOMOVER_HAS_WINDOW
+  if (!o.pngFile.empty()) {
+    c.err << "twomover diagram: this build has no Qt, so it cannot write PNG; use --svg\n";
+    return kExitBadInput;
+  }
+#endif
+  Board board{};
+  try {
+    board = stored ? storedBoard(o.dir.empty() ? "." : o.dir, o.number) : parseFen(o.fen);
+  } catch (const FenError& e) {
+    c.err << "twomover diagram: bad FEN '" << o.fen << "': " << e.what() << "\n";
+    return kExitBadInput;
+  } catch (const BadInput& e) {
+    c.err << "twomover diagram: " << e.what() << "\n";
+    return kExitBadInput;
+  } catch (const FileError& e) {
+    c.err << "twomover diagram: " << e.what() << "\n";
+    return kExitIoError;
+  }
+  const std::string svg = diagramSvg(board, {o.size, "", ""});
+  try {
+    if (o.svgFile.empty() && o.pngFile.empty()) c.out << svg;
+    if (!o.svgFile.empty()) writeFile(o.svgFile, svg);
+#ifdef TWOMOVER_HAS_WINDOW
+    if (!o.pngFile.empty()) {
+      const PngResult png = renderSvgToPng(svg);
+      if (!png) {
+        c.err << "twomover diagram: cannot draw the PNG: " << png.error << "\n";
+        return kExitIoError;
+      }
+      writeFile(o.pngFile, png.bytes);
+    }
+#endif
+  } catch (const FileError& e) {
+    c.err << "twomover diagram: " << e.what() << "\n";
+    return kExitIoError;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+void addDiagramCommand(CLI::App& app, CommandContext& context) {
+  auto o = std::make_shared<DiagramCommandOptions>();
+  CLI::App* cmd = app.add_subcommand(
+      "diagram", "Draw a problem diagram (board, coordinates, #2 and the men count) as SVG or PNG: of a FEN, or of "
+                 "problem N of the collection. Without --svg or --png the SVG goes to standard output.");
+  cmd->add_option("fen", o->fen, "The position (quote the FEN)");
+  cmd->add_option("--dir", o->dir, "Directory of the sadachi.pos that holds the problem");
+  cmd->add_option("--number", o->number, "Number of the problem in sadachi.pos, from 1")->check(CLI::PositiveNumber);
+  cmd->add_option("--svg", o->svgFile, "Write the SVG drawing to this file");
+  cmd->add_option("--png", o->pngFile, "Write a PNG picture of the same drawing to this file");
+  cmd->add_option("--size", o->size, "Width of the picture in pixels")->default_val(400);
+  cmd->callback([o, &context] { context.exitStatus = runDiagram(*o, context); });
+}
+
+}  // namespace twomover

@@ -1,0 +1,146 @@
+// Writes the piece outlines of the diagrams as SVG path data, a C++ table on stdout:
+//
+//   extract_piece_glyphs [--font FILE] > src/diagram/piece_glyphs.inc
+//
+// The pieces are the chess symbols of DejaVu Sans (U+2654..U+265F), placed in a
+// square of 100 x 100 units as the square pictures of the window place them: all
+// pieces stand on one baseline and the tallest spans 82 units. Each piece has two
+// paths: its silhouette (every contour filled, painted paper white) and the glyph
+// itself (painted black on top). So a White piece is the outline symbol filled
+// white inside, and a Black piece the solid symbol with its inner lines white.
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRawFont>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr double kSquare = 100;
+constexpr double kPieceSpan = 0.82;
+
+struct Piece {
+  const char* name;  // "wK": colour and FEN letter
+  char16_t symbol;
+};
+
+// The order of the table: White pawn to king, then Black.
+constexpr std::array<Piece, 12> kPieces = {{{"wP", u'\u2659'},
+                                            {"wN", u'\u2658'},
+                                            {"wB", u'\u2657'},
+                                            {"wR", u'\u2656'},
+                                            {"wQ", u'\u2655'},
+                                            {"wK", u'\u2654'},
+                                            {"bP", u'\u265F'},
+                                            {"bN", u'\u265E'},
+                                            {"bB", u'\u265D'},
+                                            {"bR", u'\u265C'},
+                                            {"bQ", u'\u265B'},
+                                            {"bK", u'\u265A'}}};
+
+QPainterPath glyphPath(const QRawFont& font, char16_t symbol) {
+  const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(symbol)));
+  if (glyphs.size() != 1 || glyphs[0] == 0) return {};
+  return font.pathForGlyph(glyphs[0]);
+}
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  std::string s = text;
+  if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::string point(const QPointF& p) { return number(p.x()) + " " + number(p.y()); }
+
+// The glyph's own contours, curves kept.
+std::string glyphData(const QPainterPath& path) {
+  std::string d;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (e.isMoveTo()) {
+      if (!d.empty()) d += "Z";
+      d += "M" + point(e);
+    } else if (e.isLineTo()) {
+      d += "L" + point(e);
+    } else if (e.isCurveTo()) {
+      d += "C" + point(e) + " " + point(path.elementAt(i + 1)) + " " + point(path.elementAt(i + 2));
+      i += 2;
+    }
+  }
+  if (!d.empty()) d += "Z";
+  return d;
+}
+
+double signedArea(const QPolygonF& polygon) {
+  double area = 0;
+  for (int i = 0; i < polygon.size(); ++i) {
+    const QPointF& a = polygon[i];
+    const QPointF& b = polygon[(i + 1) % polygon.size()];
+    area += a.x() * b.y() - b.x() * a.y();
+  }
+  return area / 2;
+}
+
+// Every contour turned the same way round, so the nonzero rule fills all of them:
+// the holes of the glyph are inside the silhouette.
+std::string silhouetteData(const QPainterPath& path) {
+  std::string d;
+  for (QPolygonF contour : path.toSubpathPolygons()) {
+    if (contour.size() > 1 && contour.front() == contour.back()) contour.removeLast();
+    if (contour.size() < 3) continue;
+    if (signedArea(contour) < 0) std::reverse(contour.begin(), contour.end());
+    d += "M" + point(contour[0]);
+    for (int i = 1; i < contour.size(); ++i) d += "L" + point(contour[i]);
+    d += "Z";
+  }
+  return d;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication application(argc, argv);
+  QStringList args = QGuiApplication::arguments();
+  args.removeFirst();
+  QString fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (args.size() == 2 && args[0] == "--font") fontFile = args[1];
+  else if (!args.isEmpty()) {
+    std::fprintf(stderr, "usage: extract_piece_glyphs [--font FILE] > piece_glyphs.inc\n");
+    return 2;
+  }
+  const QRawFont probe(fontFile, 100, QFont::PreferNoHinting);
+  if (!probe.isValid()) {
+    std::fprintf(stderr, "extract_piece_glyphs: cannot read the font %s\n", qPrintable(fontFile));
+    return 1;
+  }
+  QRectF span;
+  for (const Piece& piece : kPieces) span |= glyphPath(probe, piece.symbol).boundingRect();
+  const QRawFont font(fontFile, 100 * kPieceSpan * kSquare / span.height(), QFont::PreferNoHinting);
+  QRectF all;
+  for (const Piece& piece : kPieces) all |= glyphPath(font, piece.symbol).boundingRect();
+  const double baseline = (kSquare - all.height()) / 2 - all.top();
+
+  std::printf("// Generated by tools/glyphs/extract_piece_glyphs from DejaVu Sans (U+2654..U+265F);\n"
+              "// a derived work of that font under its licence (src/diagram/LICENSE-DejaVu).\n"
+              "// Units: a square of 100 x 100. Order: wP wN wB wR wQ wK bP bN bB bR bQ bK.\n");
+  for (const Piece& piece : kPieces) {
+    QPainterPath shape = glyphPath(font, piece.symbol);
+    if (shape.isEmpty()) {
+      std::fprintf(stderr, "extract_piece_glyphs: the font has no symbol for %s\n", piece.name);
+      return 1;
+    }
+    shape.translate((kSquare - shape.boundingRect().width()) / 2 - shape.boundingRect().left(), baseline);
+    std::printf("{\"%s\",\n \"%s\",\n \"%s\"},\n", piece.name, silhouetteData(shape).c_str(),
+                glyphData(shape).c_str());
+  }
+  return 0;
+}
