@@ -46,13 +46,18 @@ void TerminalHost::progress(bool force) {
   const double elapsed = std::chrono::duration<double>(now - start_).count();
   const std::int64_t positions = state_.positionsGenerated;
   char line[160];
-  std::snprintf(line, sizeof line, "%lld positions, %.0f/s, %lld problems, %.0f s",
+  std::snprintf(line, sizeof line, "%lld positions, %.0f/s, %lld problems",
                 static_cast<long long>(positions), elapsed > 0 ? static_cast<double>(positions) / elapsed : 0.0,
-                static_cast<long long>(problems_), elapsed);
+                static_cast<long long>(problems_));
+  std::string text = line;
+  if (state_.repeatsFound > 0)
+    text += ", " + std::to_string(state_.repeatsFound) + (state_.repeatsFound == 1 ? " repeat" : " repeats") + " not stored";
+  std::snprintf(line, sizeof line, ", %.0f s", elapsed);
+  text += line;
   if (interactive_)
-    err_ << "\r\033[K" << line << std::flush;
+    err_ << "\r\033[K" << text << std::flush;
   else
-    err_ << line << "\n" << std::flush;
+    err_ << text << "\n" << std::flush;
 }
 
 void TerminalHost::finish() {

@@ -6,6 +6,7 @@
 #include "composer/random_position.h"
 #include "composer/shared_run.h"
 #include "files/collection.h"
+#include "files/collection_index.h"
 #include "rules/fen.h"
 #include "solver/explain.h"
 #include "solver/solver.h"
@@ -43,6 +44,8 @@ void composeProblems(EngineState& s, ComposerHost& host, const std::filesystem::
   } reportRest{shared, unreported};
   // What the labels show: this composer's counts, or the whole run's.
   auto totalPositions = [&] { return shared ? shared->positionsGenerated() + unreported : s.positionsGenerated; };
+  // A repeat of the collection is no new problem. The shared run keeps its own index.
+  CollectionIndex repeats = shared ? CollectionIndex() : CollectionIndex(s.collection);
   s.positionsSincePause = 0;
   for (;;) {
     if (host.closeRequested()) return;
@@ -92,10 +95,15 @@ void composeProblems(EngineState& s, ComposerHost& host, const std::filesystem::
       // Another composer may have fixed another key piece, or reached the last
       // problem asked for, in the same instant.
       const SharedRun::Stored stored = shared->store(s.board, s.authorName, s.keyPiece, limits.maxProblems);
+      if (stored.repeat) ++s.repeatsFound;
       if (!stored.accepted) continue;
       problemCount = stored.problemCount;
       saved = stored.save;
     } else {
+      if (!repeats.insert(s.board)) {
+        ++s.repeatsFound;
+        continue;
+      }
       s.collection.problemCount += 1;
       saved = saveProblemCollection(s, dir);
       problemCount = s.collection.problemCount;

@@ -72,6 +72,7 @@ void deliver(Mailbox& box, ComposerHost& host, EngineState& display, const Share
   }
   display.positionsGenerated = shared.positionsGenerated();
   display.collection.problemCount = shared.problemCount();
+  display.repeatsFound = shared.repeatsFound();
   for (const auto& [control, text] : labels) host.setLabelText(control, text);
   if (boardChanged) host.drawBoard(display);
   for (const Mailbox::Problem& p : problems) {

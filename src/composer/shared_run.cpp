@@ -3,7 +3,7 @@
 namespace twomover {
 
 SharedRun::SharedRun(ProblemCollection collection, std::filesystem::path dir, std::int32_t requiredKeyPiece)
-    : collection_(std::move(collection)), dir_(std::move(dir)), requiredKeyPiece_(requiredKeyPiece),
+    : collection_(std::move(collection)), index_(collection_), dir_(std::move(dir)), requiredKeyPiece_(requiredKeyPiece),
       problemCount_(collection_.problemCount) {}
 
 std::int32_t SharedRun::settleKeyPiece(std::int32_t keyPiece) {
@@ -18,6 +18,11 @@ SharedRun::Stored SharedRun::store(const Board& board, const std::string& author
   std::lock_guard<std::mutex> lock(collectionMutex_);
   if (keyPiece != requiredKeyPiece_.load()) return result;
   if (maxProblems > 0 && problemsAccepted_.load() >= maxProblems) return result;
+  if (!index_.insert(board)) {
+    result.repeat = true;
+    repeatsFound_.fetch_add(1);
+    return result;
+  }
   collection_.problemCount += 1;
   storeNewestRecord(collection_, formatProblemRecord(board, author));
   result.accepted = true;

@@ -143,6 +143,7 @@ struct EngineState {
   std::int32_t positionsSincePause = 0;
   std::int64_t positionsGenerated = 0;
   std::int32_t positionsSinceRefresh = 0;
+  std::int64_t repeatsFound = 0;  // problems not stored because the collection holds them
   std::mt19937_64 randomEngine{0};
 
   MaterialSettings settings;

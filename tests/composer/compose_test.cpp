@@ -8,6 +8,7 @@
 
 #include "composer/random_position.h"
 #include "files/collection.h"
+#include "files/collection_index.h"
 #include "rules/fen.h"
 #include "solver/solver.h"
 #include "test_support.h"
@@ -123,6 +124,70 @@ TEST(ComposeLoop, StoresSoundProblemsWithTheFirstKeyPiece) {
     EXPECT_EQ(judge->keyCount, 1) << host.stored[i];
     EXPECT_EQ(judge->keyPiece, m.requiredKeyPiece) << host.stored[i];
   }
+}
+
+// Knight, bishop and queen against the bare king: problems come many a second.
+std::unique_ptr<EngineState> quickComposer() {
+  auto s = kingsOnly(1 << 30);
+  MaterialSettings& m = s->settings;
+  m.whiteKnightCount = m.whiteBishopCount = m.whiteQueenCount = 1;
+  m.blackKingZone = 1;
+  m.blackKingSpan = 5;
+  m.minDefences = 2;
+  return s;
+}
+
+Board mirrored(const Board& b) {
+  Board out{};
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) out[9 - f][r] = b[f][r];
+  return out;
+}
+
+// The first problem of a seed, fed again through the same seed into a collection
+// that holds it (as it is, or mirrored), is counted as a repeat and not stored.
+TEST(ComposeLoop, DoesNotStoreARepeatOfTheCollection) {
+  testing::TempDir firstDir;
+  auto first = quickComposer();
+  ComposeLimits limits;
+  limits.maxProblems = 1;
+  RecordingHost firstHost(1 << 30);
+  composeProblems(*first, firstHost, firstDir.path(), limits);
+  ASSERT_EQ(firstHost.stored.size(), 1u);
+  const Board problem = first->board;
+  EXPECT_EQ(first->repeatsFound, 0);
+
+  for (const bool mirror : {false, true}) {
+    testing::TempDir dir;
+    auto again = quickComposer();
+    storeNewestRecord(again->collection, "");
+    again->collection.problemCount = 1;
+    storeNewestRecord(again->collection, formatProblemRecord(mirror ? mirrored(problem) : problem, "Someone"));
+    ComposeLimits sameStretch;
+    sameStretch.maxPositions = first->positionsGenerated;
+    RecordingHost host(1 << 30);
+    composeProblems(*again, host, dir.path(), sameStretch);
+    EXPECT_TRUE(host.stored.empty()) << "mirror " << mirror;
+    EXPECT_EQ(again->repeatsFound, 1) << "mirror " << mirror;
+    EXPECT_EQ(again->collection.problemCount, 1);
+  }
+}
+
+// A longer run on pawnless material meets its own problems again (turned or
+// mirrored): every record of the file is a different problem.
+TEST(ComposeLoop, StoresNoTwoImagesOfOneProblem) {
+  testing::TempDir dir;
+  auto s = quickComposer();
+  ComposeLimits limits;
+  limits.maxProblems = 40;
+  RecordingHost host(1 << 30);
+  composeProblems(*s, host, dir.path(), limits);
+  ASSERT_EQ(s->collection.problemCount, 40);
+  CollectionIndex index;
+  for (const std::string& stored : host.stored)
+    EXPECT_TRUE(index.insert(parsePlacement(stored.substr(0, stored.find(' '))))) << stored;
+  // Seed 5 meets one of its problems again on the way.
+  EXPECT_EQ(s->repeatsFound, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "files/collection.h"
+#include "rules/fen.h"
 #include "solver/solver.h"
 #include "test_support.h"
 
@@ -120,6 +121,27 @@ TEST(Parallel, ComposerSeedsDiffer) {
   EXPECT_NE(composerSeed(1, 0), composerSeed(1, 1));
   EXPECT_NE(composerSeed(1, 0), composerSeed(2, 0));
   EXPECT_EQ(composerSeed(9, 3), composerSeed(9, 3));
+}
+
+// The shared run stores a position once: again, or mirrored, it is a repeat.
+TEST(Parallel, SharedRunStoresAPositionAndItsMirrorOnce) {
+  testing::TempDir dir;
+  const Board board = parsePlacement("8/8/p3R3/1k6/3B4/2K5/8/8");
+  Board mirror{};
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) mirror[9 - f][r] = board[f][r];
+  SharedRun shared(ProblemCollection{}, dir.path(), kKing);
+  for (const Board& b : {board, mirror, board}) shared.store(b, "Computer", kKing, 0);
+  EXPECT_EQ(shared.problemCount(), 1);
+  EXPECT_EQ(shared.repeatsFound(), 2);
+  EXPECT_EQ(recordsIn(dir.path()), std::vector<std::string>{formatProblemRecord(board, "Computer")});
+
+  // A run over a collection that holds it refuses it from the start.
+  SharedRun later(shared.collection(), dir.path(), kKing);
+  const SharedRun::Stored stored = later.store(mirror, "Computer", kKing, 0);
+  EXPECT_FALSE(stored.accepted);
+  EXPECT_TRUE(stored.repeat);
+  EXPECT_EQ(later.problemCount(), 1);
 }
 
 }  // namespace
