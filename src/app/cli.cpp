@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include <exception>
 #include <iostream>
 
 #include "app/commands.h"
@@ -18,13 +19,24 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   addDiagramCommand(app, context);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
+  // The commands run inside parse(). What they do not handle themselves (memory
+  // run out, a thread that cannot start) ends the program with a message and
+  // status 1, never an abort; the composing commands have saved what they stored.
   try {
-    app.parse(reversed);
-  } catch (const CLI::ParseError& e) {
-    // Prints the help of the right command, the version, or the error.
-    return app.exit(e, out, err) == 0 ? kExitOk : kExitBadInput;
+    try {
+      app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+      // Prints the help of the right command, the version, or the error.
+      return app.exit(e, out, err) == 0 ? kExitOk : kExitBadInput;
+    }
+    if (app.get_subcommands().empty()) return composeByDefault(context);
+  } catch (const std::exception& e) {
+    err << "twomover: " << e.what() << "\n";
+    return kExitIoError;
+  } catch (...) {
+    err << "twomover: stopped by an unknown error\n";
+    return kExitIoError;
   }
-  if (app.get_subcommands().empty()) return composeByDefault(context);
   return context.exitStatus;
 }
 

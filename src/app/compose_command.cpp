@@ -33,13 +33,20 @@ struct ComposeOptions {
   int jobs = 1;
 };
 
+inline constexpr int kMaxJobsPerCore = 4;
 int resolvedJobs(int jobs);
+int maxJobs();
 
 // Every accepted problem must reach the file before we go: the exit status of the
 // last try after a failed save.
 int finalSave(const SaveResult& again, std::int32_t problemCount, CommandContext& c) {
   if (again) return kExitOk;
   c.err << "twomover: " << again.message << "; " << problemCount << " problems are not all on disk\n";
+  return kExitIoError;
+}
+
+int stoppedByError(const std::string& failure, CommandContext& c) {
+  c.err << "twomover: composing stopped: " << failure << "\n";
   return kExitIoError;
 }
 
@@ -67,26 +74,43 @@ int composeHeadless(const ComposeOptions& o, CommandContext& c) {
   installStopSignals();
   const bool interactive = isatty(STDERR_FILENO) == 1;
   const int jobs = resolvedJobs(o.jobs);
+  // Composing that stops on an error (a composer that cannot start, memory run
+  // out) still saves every problem stored, and ends with status 1.
+  std::string failure;
   if (jobs == 1) {
     seedRandom(*state, seed);
     TerminalHost host(*state, c.out, c.err, interactive);
-    composeProblems(*state, host, dir, o.limits);
+    try {
+      composeProblems(*state, host, dir, o.limits);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
     host.finish();
-    if (!host.lastSaveFailed()) return kExitOk;
-    return finalSave(writeProblemCollection(state->collection, dir), state->collection.problemCount, c);
+    if (failure.empty() && !host.lastSaveFailed()) return kExitOk;
+    const int saved = finalSave(writeProblemCollection(state->collection, dir), state->collection.problemCount, c);
+    return failure.empty() ? saved : stoppedByError(failure, c);
   }
   SharedRun shared(state->collection, dir, state->settings.requiredKeyPiece);
   auto display = std::make_unique<EngineState>(*state);
   TerminalHost host(*display, c.out, c.err, interactive);
-  composeInParallel(*state, jobs, host, *display, shared, o.limits, seed);
+  try {
+    composeInParallel(*state, jobs, host, *display, shared, o.limits, seed);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
   host.finish();
-  if (!shared.lastSaveFailed()) return kExitOk;
-  return finalSave(shared.saveAgain(), shared.problemCount(), c);
+  if (failure.empty() && !shared.lastSaveFailed()) return kExitOk;
+  const int saved = finalSave(shared.saveAgain(), shared.problemCount(), c);
+  return failure.empty() ? saved : stoppedByError(failure, c);
 }
 
-int resolvedJobs(int jobs) {
-  return jobs == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : jobs;
-}
+int coreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+int resolvedJobs(int jobs) { return jobs == 0 ? coreCount() : jobs; }
+
+// More composers than cores only share them; far more would exhaust the threads or
+// the memory (each composer holds its own state).
+int maxJobs() { return kMaxJobsPerCore * coreCount(); }
 
 #ifdef TWOMOVER_HAS_WINDOW
 int composeWindowed(const ComposeOptions& o, CommandContext& c) {
@@ -101,7 +125,13 @@ int composeWindowed(const ComposeOptions& o, CommandContext& c) {
       [&](EngineState& state, ComposerHost& host) {
         SharedRun shared(state.collection, dir, state.settings.requiredKeyPiece);
         auto display = std::make_unique<EngineState>(state);
-        composeInParallel(state, jobs, host, *display, shared, o.limits, seed);
+        try {
+          composeInParallel(state, jobs, host, *display, shared, o.limits, seed);
+        } catch (...) {
+          // The window saves what the composers stored before it reports the error.
+          state.collection = shared.collection();
+          throw;
+        }
         // The window saves once more at the end if the writer's last save failed:
         // it must write what the composers stored.
         state.collection = shared.collection();
@@ -112,6 +142,11 @@ int composeWindowed(const ComposeOptions& o, CommandContext& c) {
 #endif
 
 int runCompose(const ComposeOptions& o, CommandContext& c) {
+  if (o.jobs > maxJobs()) {
+    c.err << "twomover: --jobs " << o.jobs << " is too many: at most " << maxJobs() << " on this machine ("
+          << kMaxJobsPerCore << " per core)\n";
+    return kExitBadInput;
+  }
   // One writer per collection: held from before the collection is read until the last save.
   std::optional<CollectionLock> lock;
   try {

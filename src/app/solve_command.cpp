@@ -6,6 +6,7 @@
 
 #include "app/cli.h"
 #include "app/commands.h"
+#include "app/input_lines.h"
 #include "rules/check.h"
 #include "rules/fen.h"
 #include "solver/explain.h"
@@ -13,6 +14,12 @@
 
 namespace twomover {
 namespace {
+
+// A FEN with its counters is under 100 characters; blanks around it are allowed.
+constexpr std::size_t kMaxFenLine = 1000;
+// An over-long line is skipped to its end, but input without line ends (a device,
+// a binary file) is not read forever.
+constexpr std::size_t kMaxSkippedLine = std::size_t{1} << 20;
 
 struct SolveOptions {
   bool json = false;
@@ -101,7 +108,17 @@ int runSolve(const SolveOptions& o, CommandContext& c) {
     for (const std::string& fen : o.fens) allGood = judge(*state, fen, o, c.out, c.err, "") && allGood;
   } else {
     std::string line;
-    for (int number = 1; std::getline(c.in, line); ++number) {
+    for (int number = 1;; ++number) {
+      const InputLine read = readInputLine(c.in, line, kMaxFenLine, kMaxSkippedLine);
+      if (read == InputLine::kEnd) break;
+      if (read != InputLine::kLine) {
+        allGood = false;
+        c.err << "twomover solve: line " << number << ": longer than " << kMaxFenLine
+              << " characters, which no FEN is; "
+              << (read == InputLine::kTooLong ? "skipped\n" : "no line end within 1 MiB, so reading stops here\n");
+        if (read == InputLine::kEndless) break;
+        continue;
+      }
       const std::string fen = trimmed(line);
       if (fen.empty()) continue;
       allGood = judge(*state, fen, o, c.out, c.err, "line " + std::to_string(number) + ": ") && allGood;

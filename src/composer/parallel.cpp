@@ -1,9 +1,12 @@
 #include "composer/parallel.h"
 
 #include <chrono>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -110,14 +113,34 @@ void composeInParallel(const EngineState& prototype, int jobs, ComposerHost& hos
     seedRandom(*states.back(), composerSeed(seed, i));
     hosts.push_back(std::make_unique<WorkerHost>(box, shared));
   }
+  // What stopped the run early: a composer that could not start or that failed.
+  // The others are stopped and waited for, so that every problem stored is kept.
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+  const auto fail = [&](std::exception_ptr e) {
+    std::lock_guard<std::mutex> lock(failureMutex);
+    if (!failure) failure = std::move(e);
+    shared.requestStop();
+  };
   for (int i = 0; i < jobs; ++i) {
     const auto k = static_cast<std::size_t>(i);
     if (limits.maxPositions > 0 && shares[k].maxPositions == 0) continue;  // nothing left to share out
     running.fetch_add(1);
-    threads.emplace_back([&, k] {
-      composeProblems(*states[k], *hosts[k], {}, shares[k], &shared);
+    try {
+      threads.emplace_back([&, k] {
+        try {
+          composeProblems(*states[k], *hosts[k], {}, shares[k], &shared);
+        } catch (...) {
+          fail(std::current_exception());
+        }
+        running.fetch_sub(1);
+      });
+    } catch (const std::system_error& e) {
       running.fetch_sub(1);
-    });
+      fail(std::make_exception_ptr(std::runtime_error("cannot start composer " + std::to_string(i + 1) + " of " +
+                                                      std::to_string(jobs) + ": " + e.what())));
+      break;
+    }
   }
   while (running.load() > 0) {
     if (host.closeRequested()) shared.requestStop();
@@ -126,6 +149,7 @@ void composeInParallel(const EngineState& prototype, int jobs, ComposerHost& hos
   }
   for (std::thread& t : threads) t.join();
   deliver(box, host, display, shared);
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace twomover

@@ -17,6 +17,9 @@ std::uint64_t composerSeed(std::uint64_t seed, int index);
 // counters and the latest problem, and passes on each stored problem; `display` is
 // the state it shows them through (its board, positionsGenerated and problemCount
 // are kept up to date for the host). Returns when every composer has stopped.
+// A composer that cannot be started or that throws stops them all; the first such
+// exception is rethrown once they have stopped (every problem stored is in
+// `shared` then).
 void composeInParallel(const EngineState& prototype, int jobs, ComposerHost& host, EngineState& display,
                        SharedRun& shared, const ComposeLimits& limits, std::uint64_t seed);
 

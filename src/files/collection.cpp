@@ -56,13 +56,13 @@ std::vector<std::string> splitCollectionLines(std::string_view bytes) {
 
 ProblemCollectionFile readProblemCollection(const fs::path& dir) {
   const fs::path path = dir / kCollectionFileName;
-  std::optional<std::string> bytes = readFileIfPresent(path);
+  std::optional<std::string> bytes = readFileIfPresent(path, kMaxCollectionBytes);
   bool created = false;
   if (!bytes) {
     SafeFileWriter writer(path);
     created = writer.commitIfAbsent();
     // Someone else may have created it meanwhile; then it is theirs to read.
-    bytes = created ? std::string() : readFileIfPresent(path);
+    bytes = created ? std::string() : readFileIfPresent(path, kMaxCollectionBytes);
     if (!bytes) throw FileError("cannot read " + path.string() + ": it vanished while being created");
   }
 

@@ -4,6 +4,7 @@
 // unchanged; only new records are built from the board.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ namespace twomover {
 inline constexpr std::string_view kCollectionFileName = "sadachi.pos";
 // 64 square fields of 5, the author in 20, the count of occupied squares in 3.
 inline constexpr std::size_t kRecordLength = 64 * 5 + 20 + 3;
+// The largest collection read: 256 MiB, about 778,000 problems. Every save
+// rewrites the whole file, so a larger one would be impractical anyway; beyond
+// it the run is refused before the file is read (split the collection).
+inline constexpr std::uint64_t kMaxCollectionBytes = std::uint64_t{256} << 20;
 
 // The record of a problem: for file 1 to 8 and within it row 1 to 8 (a8, a7, ...,
 // h1) the square's piece code in decimal, then `author`, then the number of
@@ -33,7 +38,8 @@ struct ProblemCollectionFile {
 };
 
 // Reads `sadachi.pos` in `dir`. A missing file is created empty. Throws FileError
-// when the file exists but cannot be read: saving over it later would lose it.
+// when the file exists but cannot be read, or is larger than kMaxCollectionBytes:
+// saving over it later would lose it.
 ProblemCollectionFile readProblemCollection(const std::filesystem::path& dir);
 
 // readProblemCollection into state.collection.

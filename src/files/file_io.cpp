@@ -49,7 +49,7 @@ std::string fileErrorText(std::string_view action, const fs::path& file, int err
          std::generic_category().message(errorNumber);
 }
 
-std::optional<std::string> readFileIfPresent(const fs::path& file) {
+std::optional<std::string> readFileIfPresent(const fs::path& file, std::uint64_t maxBytes) {
   // Non-blocking, so that a pipe under the file's name cannot hold the open up.
   Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) {
@@ -65,8 +65,14 @@ std::optional<std::string> readFileIfPresent(const fs::path& file) {
   if (S_ISDIR(info.st_mode)) throw FileError(fileErrorText("read", file, EISDIR));
   if (!S_ISREG(info.st_mode)) throw FileError("cannot read " + file.string() + ": not a regular file");
 
+  const auto tooLarge = [&](std::uint64_t size) {
+    return FileError("cannot read " + file.string() + ": it is " + std::to_string(size) +
+                     " bytes, more than the limit of " + std::to_string(maxBytes) + " bytes");
+  };
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > maxBytes) throw tooLarge(size);
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  bytes.reserve(static_cast<std::size_t>(size));
   char chunk[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
@@ -76,6 +82,8 @@ std::optional<std::string> readFileIfPresent(const fs::path& file) {
       throw FileError(fileErrorText("read", file, errno));
     }
     bytes.append(chunk, static_cast<std::size_t>(n));
+    // A file that grows while it is read is held to the same limit.
+    if (bytes.size() > maxBytes) throw tooLarge(bytes.size());
   }
   return bytes;
 }

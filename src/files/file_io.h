@@ -2,6 +2,7 @@
 // Reading and safely rewriting the two text files of the working directory.
 // Everything here is about bytes; the formats live in settings.h and collection.h.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -30,8 +31,11 @@ std::string fileErrorText(std::string_view action, const std::filesystem::path& 
 // The whole contents of `file`, or nothing when no file of that name exists.
 // Throws FileError when the name exists but cannot be read to its end: no
 // permission, a directory, a pipe or device (which might never end), a link
-// to a missing file.
-std::optional<std::string> readFileIfPresent(const std::filesystem::path& file);
+// to a missing file. A file larger than `maxBytes` is refused before it is read
+// ("cannot read /x/sadachi.pos: it is 3221225472 bytes, more than the limit of
+// 268435456 bytes").
+std::optional<std::string> readFileIfPresent(const std::filesystem::path& file,
+                                             std::uint64_t maxBytes = UINT64_MAX);
 
 // Writes a file so that a crash, a kill or a full disk at any moment leaves either
 // the old or the new complete contents. The bytes go to a temporary file in the

@@ -188,7 +188,7 @@ std::string defaultSettingsText() {
 
 MaterialSettingsFile readMaterialSettings(const fs::path& dir) {
   const fs::path path = dir / kSettingsFileName;
-  std::optional<std::string> bytes = readFileIfPresent(path);
+  std::optional<std::string> bytes = readFileIfPresent(path, kMaxSettingsBytes);
   bool created = false;
   if (!bytes) {
     const std::string text = defaultSettingsText();
@@ -199,7 +199,7 @@ MaterialSettingsFile readMaterialSettings(const fs::path& dir) {
       created = true;
       bytes = text;
     } else {
-      bytes = readFileIfPresent(path);
+      bytes = readFileIfPresent(path, kMaxSettingsBytes);
       if (!bytes) throw FileError("cannot read " + path.string() + ": it vanished while being created");
     }
   }

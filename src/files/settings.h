@@ -15,6 +15,9 @@ namespace twomover {
 
 inline constexpr std::string_view kSettingsFileName = "set_figure.txt";
 inline constexpr int kSettingsLineCount = 16;
+// The largest settings file read: 1 MiB, hundreds of times the sixteen values and
+// their explanation. A larger file is refused before it is read.
+inline constexpr std::uint64_t kMaxSettingsBytes = std::uint64_t{1} << 20;
 
 // Largest square, in pixels, that the window will draw. The window is ten squares
 // wide, so 400 already makes it 4000 pixels, wider than a 4K screen; the 26 square
@@ -54,7 +57,7 @@ struct MaterialSettingsFile {
 
 // Reads `set_figure.txt` in `dir`. A missing file is created with the defaults,
 // which are then used, and `file.created` says so. Throws FileError when the file
-// exists but cannot be read, or cannot be created.
+// exists but cannot be read or is larger than kMaxSettingsBytes, or cannot be created.
 MaterialSettingsFile readMaterialSettings(const std::filesystem::path& dir);
 
 // readMaterialSettings into state.settings.

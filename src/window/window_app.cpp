@@ -129,21 +129,34 @@ int runInWindow(const std::filesystem::path& dir, std::uint64_t seed, const Wind
   window->repaint();
 
   WindowHost host(*window, *view, err);
-  const bool lastSaveFailed = loop(*state, host);
+  // A loop that stops on an error leaves every problem it stored in
+  // state.collection: they are saved, then the error is reported.
+  std::string failure;
+  bool lastSaveFailed = true;
+  try {
+    lastSaveFailed = loop(*state, host);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
 
   // The end: pictures, window and controls, then the collection if its last save failed.
   pictures.release();
   view.reset();
   window.reset();
+  int status = 0;
   if (lastSaveFailed) {
     const SaveResult again = writeProblemCollection(state->collection, dir);
     if (!again) {
       err << "twomover: " << again.message << "; " << state->collection.problemCount
           << " problems are not all on disk\n";
-      return 1;
+      status = 1;
     }
   }
-  return 0;
+  if (!failure.empty()) {
+    err << "twomover: composing stopped: " << failure << "\n";
+    status = 1;
+  }
+  return status;
 }
 
 }  // namespace

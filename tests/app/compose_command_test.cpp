@@ -86,5 +86,24 @@ TEST(ComposeCommand, UnreadableCollectionStopsTheStart) {
   EXPECT_NE(r.err.find("sadachi.pos"), std::string::npos) << r.err;
 }
 
+// A file of gigabytes is refused before it is read (sparse here: no disk is used).
+TEST(ComposeCommand, HugeFilesAreRefusedBeforeTheyAreRead) {
+  for (const char* name : {"sadachi.pos", "set_figure.txt"}) {
+    SCOPED_TRACE(name);
+    TempDir d;
+    d.write("set_figure.txt", kQuickSettings);
+    d.write("sadachi.pos", "");
+    const std::uintmax_t huge = std::uintmax_t{3} << 30;
+    fs::resize_file(d / name, huge);
+    const CommandRun r = run({"compose", "--headless", "--dir", d.path().string(), "--positions", "1000"});
+    EXPECT_EQ(r.status, kExitIoError);
+    EXPECT_NE(r.err.find("cannot read " + (d / name).string() + ": it is 3221225472 bytes, more than the limit of"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(fs::file_size(d / name), huge);
+  }
+}
+
 }  // namespace
 }  // namespace twomover

@@ -49,6 +49,23 @@ TEST(SolveCommand, ReadsStdinAndReportsBadLinesByNumber) {
   EXPECT_NE(r.err.find("Black king is in check"), std::string::npos) << r.err;
 }
 
+// No line is held longer than a FEN can be: a long line is skipped and reading
+// goes on; input with no line end at all (as /dev/zero) ends the reading.
+TEST(SolveCommand, OverlongLinesAreRefusedNotHeld) {
+  const CommandRun skipped = run({"solve"}, std::string(5000, 'x') + "\n" + kCooked + "\n");
+  EXPECT_EQ(skipped.status, kExitBadInput);
+  EXPECT_EQ(skipped.err, "twomover solve: line 1: longer than 1000 characters, which no FEN is; skipped\n");
+  EXPECT_NE(skipped.out.find("2 keys"), std::string::npos) << skipped.out;
+
+  const CommandRun endless = run({"solve"}, std::string(3 << 20, '\0') + "\n" + kCooked + "\n");
+  EXPECT_EQ(endless.status, kExitBadInput);
+  EXPECT_NE(endless.err.find("line 1: longer than 1000 characters, which no FEN is; no line end within 1 MiB, "
+                             "so reading stops here"),
+            std::string::npos)
+      << endless.err.substr(0, 300);
+  EXPECT_EQ(endless.out, "");
+}
+
 TEST(SolveCommand, ExplainShowsDiagramAndEveryMate) {
   const CommandRun r = run({"solve", "--explain", kCooked});
   ASSERT_EQ(r.status, kExitOk) << r.err;

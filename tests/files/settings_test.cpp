@@ -231,6 +231,22 @@ TEST(SettingsFile, ThatCannotBeReadIsAnError) {
   }
 }
 
+TEST(SettingsFile, LargerThanTheLimitIsRefused) {
+  TempDir dir;
+  std::string text = defaultSettingsText();
+  text.resize(kMaxSettingsBytes, ' ');
+  dir.write("set_figure.txt", text);
+  EXPECT_EQ(readMaterialSettings(dir.path()).settings.minDefences, kDefaultMaterialSettings.minDefences);
+  dir.write("set_figure.txt", text + " ");
+  try {
+    readMaterialSettings(dir.path());
+    FAIL() << "a settings file over the limit was read";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot read " + (dir / "set_figure.txt").string() +
+                                         ": it is 1048577 bytes, more than the limit of 1048576 bytes");
+  }
+}
+
 TEST(SettingsFile, APipeIsRefusedWithoutWaiting) {
   TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "set_figure.txt").c_str(), 0644), 0);

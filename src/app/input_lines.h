@@ -1,0 +1,20 @@
+#pragma once
+// Lines of text from a stream that may never end a line (a device, a binary file):
+// each line is held to a length, so that no input can exhaust the memory.
+#include <cstddef>
+#include <istream>
+#include <string>
+
+namespace twomover {
+
+enum class InputLine {
+  kLine,     // `line` holds the next line, without its ending
+  kTooLong,  // the line was longer than maxLength; it was skipped to its end
+  kEndless,  // no line end within maxSkipped bytes: stop reading
+  kEnd,      // no more input
+};
+
+// Reads the next line (ended by LF, CR LF or the end of the input) into `line`.
+InputLine readInputLine(std::istream& in, std::string& line, std::size_t maxLength, std::size_t maxSkipped);
+
+}  // namespace twomover
