@@ -19,5 +19,6 @@ void addComposeCommand(CLI::App& app, CommandContext& context);
 int composeByDefault(CommandContext& context);
 void addSettingsCommand(CLI::App& app, CommandContext& context);
 void addDiagramCommand(CLI::App& app, CommandContext& context);
+void addMergeCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace twomover

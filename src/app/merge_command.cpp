@@ -1,0 +1,53 @@
+// twomover merge: collections composed elsewhere into one, without repeats.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "app/commands.h"
+#include "files/collection_lock.h"
+#include "library/merge.h"
+
+namespace twomover {
+namespace {
+
+struct MergeOptions {
+  std::vector<std::string> sources;
+  std::string into;
+};
+
+int runMerge(const MergeOptions& o, CommandContext& c) {
+  std::vector<std::filesystem::path> sources(o.sources.begin(), o.sources.end());
+  try {
+    const MergeReport report = mergeCollections(sources, o.into);
+    for (const std::string& warning : report.warnings) c.err << "twomover merge: " << warning << "\n";
+    c.out << "merged " << sources.size() << (sources.size() == 1 ? " collection" : " collections") << " into "
+          << o.into << ": " << report.added << " added, " << report.repeats << " repeats dropped; "
+          << report.problemCount << " problems in all\n";
+    return kExitOk;
+  } catch (const MergeInputError& e) {
+    c.err << "twomover merge: " << e.what() << "\n";
+    return kExitBadInput;
+  } catch (const FileError& e) {
+    // CollectionBusy too: another run writes the target; nothing was changed.
+    c.err << "twomover merge: " << e.what() << "\n";
+    return kExitIoError;
+  }
+}
+
+}  // namespace
+
+void addMergeCommand(CLI::App& app, CommandContext& context) {
+  auto o = std::make_shared<MergeOptions>();
+  CLI::App* cmd = app.add_subcommand(
+      "merge",
+      "Merge the collections (sadachi.pos) of the directories DIR... into the one of --into: each record is copied "
+      "unchanged, in order, unless its position or its mirror image (with no pawns, any turn or reflection of "
+      "the board) is there already. The target is saved safely and may not be in use by a composing run.");
+  cmd->add_option("dirs", o->sources, "Directories holding the collections to merge")->required();
+  cmd->add_option("--into", o->into, "Directory of the collection to merge into (created when missing)")->required();
+  cmd->callback([o, &context] { context.exitStatus = runMerge(*o, context); });
+}
+
+}  // namespace twomover
