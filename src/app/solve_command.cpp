@@ -7,6 +7,8 @@
 #include "app/cli.h"
 #include "app/commands.h"
 #include "app/input_lines.h"
+#include "quality/judgement.h"
+#include "quality/judgement_json.h"
 #include "rules/check.h"
 #include "rules/fen.h"
 #include "solver/explain.h"
@@ -71,13 +73,16 @@ bool judge(EngineState& s, const std::string& fen, const SolveOptions& o, std::o
   s.settings.minDefences = o.minDefences;
   const std::string canonical = boardToFen(s.board);
   if (o.explain) {
-    Analysis a = analysePosition(s);
-    out << canonical << "\n" << diagram(s.board) << a.verdict() << "\n" << a.solutionText();
+    const Judgement judgement = judgePosition(s);
+    out << canonical << "\n" << judgementText(judgement, s.board);
+    // A position that is not sound: what the first moves that came closest lead to.
+    if (!judgement.sound) out << analysePosition(s).solutionText();
     if (o.json) {
       solveMateInTwo(s);
       nlohmann::json j = keyJson(s, recordedKeyName(s));
       j["fen"] = canonical;
-      j["verdict"] = a.verdict();
+      j["verdict"] = judgement.verdict;
+      j["analysis"] = judgementJson(judgement);
       out << j.dump() << "\n";
     }
     out << "\n";
@@ -87,6 +92,8 @@ bool judge(EngineState& s, const std::string& fen, const SolveOptions& o, std::o
   if (o.json) {
     nlohmann::json j = keyJson(s, s.keyCount == 1 ? recordedKeyName(s) : "");
     j["fen"] = canonical;
+    // Sound positions are rare among random ones, so judging them all stays fast.
+    if (s.keyCount == 1) j["analysis"] = judgementJson(judgePosition(s));
     out << j.dump() << "\n";
   } else if (s.keyCount == 1) {
     out << canonical << " sound: 1." << recordedKeyName(s) << "!\n";
@@ -134,9 +141,11 @@ void addSolveCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<SolveOptions>();
   CLI::App* cmd = app.add_subcommand("solve", "Judge positions given as FEN (White to move): as arguments, "
                                               "otherwise one per line on standard input.");
-  cmd->add_flag("--json", options->json, "One JSON object per line: fen, keyCount, foundKey, keyPiece, key");
+  cmd->add_flag("--json", options->json, "One JSON object per line: fen, keyCount, foundKey, keyPiece, key, and the analysis "
+                                         "of a sound position (of every position with --explain)");
   cmd->add_flag("--explain", options->explain,
-                "A diagram, the verdict, and the key with every defence and all of White's mates");
+                "A diagram, the verdict, set play, tries, the key with every defence and all of White's "
+                "mates, merits, flaws and the score");
   cmd->add_option("--min-defences", options->minDefences, "Least number of Black defences after the key")
       ->default_val(0);
   cmd->add_option("fen", options->fens, "Positions to judge (quote each FEN)");

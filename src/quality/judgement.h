@@ -99,9 +99,26 @@ struct Judgement {
   std::vector<std::string> flaws;
 };
 
+struct JudgeOptions {
+  // Word the verdict of a position that is not sound ("rejected: 2 keys (...)"): it
+  // needs a second, slower look. Without it such a verdict reads "not sound".
+  bool wordVerdict = true;
+};
+
 // Judges state.board with White to move (Black not in check); the board comes back
-// unchanged. Uses state.settings.minDefences for the verdict.
-Judgement judgePosition(EngineState& state);
+// unchanged. Uses state.settings.minDefences for the verdict. When White stands in
+// check in the diagram, Black cannot be to move there: the set play is empty.
+Judgement judgePosition(EngineState& state, const JudgeOptions& options = {});
+
+// The score from the other fields (0 when not sound); judgePosition fills
+// Judgement::score with it. The weights are the table in the README.
+std::int32_t problemScore(const Judgement& judgement);
+
+// The merit and flaw words of a sound judgement, as judgePosition fills them.
+void describeMeritsAndFlaws(Judgement& judgement);
+
+// "e7e8q": from, to, and the promoted piece's letter.
+std::string moveCoordinates(const Move& move);
 
 // As problemists write it: the diagram, set play, tries, the key with "!" (and "zz"),
 // every variation with all its mates (duals marked), then merits, flaws and the score.

@@ -1,0 +1,271 @@
+#include "quality/judgement.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <stdexcept>
+
+#include "quality/play.h"
+#include "rules/check.h"
+#include "rules/fen.h"
+#include "rules/legal.h"
+#include "rules/movegen.h"
+#include "solver/explain.h"
+#include "solver/solver.h"
+
+namespace twomover {
+namespace {
+
+using quality::PlyLists;
+
+void legalInto(EngineState& s, int side, MoveList& list) {
+  generateMovesInto(s, side, list);
+  keepLegalMovesIn(s, list, side);
+}
+
+MoveText textOf(const Board& before, const Move& m, const MoveList& legal) {
+  return MoveText{m, moveCoordinates(m), moveName(before, m, legal)};
+}
+
+// With the Black move `d` of line.move made (searchLevel 2, epFileAfterDefence set):
+// every White mate, named, with its purity and economy.
+void fillMates(EngineState& s, PlyLists& lists, BlackMoveLine& line, std::vector<Move>& mates) {
+  quality::findMates(s, lists, false, mates);
+  line.mates.clear();
+  if (mates.empty()) return;
+  legalInto(s, kWhite, lists.naming);
+  const Board afterDefence = s.board;
+  for (const Move& m : mates) {
+    MateLine mate;
+    mate.mate = textOf(afterDefence, m, lists.naming);
+    mate.mate.name += "#";
+    s.searchLevel = 3;
+    const PieceCode captured = applyMove(s, m);
+    s.epFileAfterSecondMove = quality::isWhiteDoubleStep(m) ? m.toFile : 0;
+    mate.pure = quality::isPureMate(s.board);
+    mate.economical = quality::isEconomicalMate(s, lists);
+    takeBackMove(s, m, captured);
+    s.searchLevel = 2;
+    line.mates.push_back(std::move(mate));
+  }
+  // Mates from or to different squares are a dual; several on the same squares
+  // differ only in the promoted piece.
+  for (const MateLine& mate : line.mates)
+    if (!quality::sameSquares(mate.mate.move, line.mates.front().mate.move)) line.dual = true;
+  line.minorDual = !line.dual && line.mates.size() > 1;
+}
+
+// Black to move at searchLevel 1 (epFileAfterKey set): every legal Black move with
+// all of White's mates after it, in list order.
+std::vector<BlackMoveLine> blackLines(EngineState& s, PlyLists& lists) {
+  legalInto(s, kBlack, lists.black);
+  std::vector<BlackMoveLine> lines(static_cast<std::size_t>(lists.black.count));
+  const Board before = s.board;
+  std::vector<Move> mates;
+  for (int i = 1; i <= lists.black.count; ++i) {
+    const Move& d = lists.black[i];
+    BlackMoveLine& line = lines[static_cast<std::size_t>(i - 1)];
+    line.move = textOf(before, d, lists.black);
+    s.searchLevel = 2;
+    const PieceCode captured = applyMove(s, d);
+    s.epFileAfterDefence = quality::isBlackDoubleStep(d) ? d.toFile : 0;
+    whiteKingInCheck(s);
+    if (s.inCheck == 1) line.move.name += "+";
+    fillMates(s, lists, line, mates);
+    takeBackMove(s, d, captured);
+    s.searchLevel = 1;
+  }
+  return lines;
+}
+
+// After White's first move (searchLevel 1, epFileAfterKey set): how many legal Black
+// moves have no mating answer, counting stops at 2; the first of them in `refutation`.
+int unansweredReplies(EngineState& s, PlyLists& lists, Move& refutation, int& legalReplies) {
+  legalInto(s, kBlack, lists.black);
+  legalReplies = lists.black.count;
+  int unanswered = 0;
+  std::vector<Move>& mates = lists.mateScratch;
+  for (int i = 1; i <= lists.black.count && unanswered < 2; ++i) {
+    quality::matesAfterBlackMove(s, lists, lists.black[i], true, mates);
+    if (mates.empty() && ++unanswered == 1) refutation = lists.black[i];
+  }
+  return unanswered;
+}
+
+int countFlights(const MoveList& legalBlack) {
+  int flights = 0;
+  for (int i = 1; i <= legalBlack.count; ++i)
+    if (legalBlack[i].mover == -kKing) ++flights;
+  return flights;
+}
+
+const BlackMoveLine* findLine(const std::vector<BlackMoveLine>& lines, const Move& m) {
+  for (const BlackMoveLine& line : lines)
+    if (quality::sameMove(line.move.move, m)) return &line;
+  return nullptr;
+}
+
+std::vector<Move> sortedMates(const BlackMoveLine& line) {
+  std::vector<Move> mates;
+  for (const MateLine& mate : line.mates) mates.push_back(mate.mate.move);
+  const auto key = [](const Move& m) {
+    return ((m.fromFile * 10 + m.fromRow) * 100 + m.toFile * 10 + m.toRow) * 1000 + m.placed;
+  };
+  std::sort(mates.begin(), mates.end(), [&](const Move& a, const Move& b) { return key(a) < key(b); });
+  return mates;
+}
+
+// Changed and added mates, variations, duals, the block and the model mates.
+void judgeThePlay(Judgement& j) {
+  std::vector<std::vector<Move>> distinct;
+  for (BlackMoveLine& line : j.defences) {
+    if (line.dual) ++j.duals;
+    if (line.minorDual) ++j.minorDuals;
+    for (const MateLine& mate : line.mates) j.modelMates += mate.model() ? 1 : 0;
+    const std::vector<Move> set = sortedMates(line);
+    if (std::find(distinct.begin(), distinct.end(), set) == distinct.end()) distinct.push_back(set);
+    if (line.mates.empty()) continue;
+    const BlackMoveLine* before = findLine(j.setPlay, line.move.move);
+    if (before == nullptr || before->mates.empty()) {
+      line.added = true;
+      ++j.addedMates;
+      continue;
+    }
+    bool kept = false;
+    for (const MateLine& now : line.mates)
+      for (const MateLine& then : before->mates) kept = kept || quality::sameSquares(now.mate.move, then.mate.move);
+    if (!kept) {
+      line.changed = true;
+      ++j.changedMates;
+    }
+  }
+  j.variations = static_cast<std::int32_t>(distinct.size());
+  if (j.setPlay.empty()) return;
+  const bool allSetMated = std::all_of(j.setPlay.begin(), j.setPlay.end(),
+                                       [](const BlackMoveLine& line) { return !line.mates.empty(); });
+  if (!allSetMated)
+    j.block = BlockKind::kIncompleteBlock;
+  else
+    j.block = j.changedMates > 0 ? BlockKind::kMutate : BlockKind::kCompleteBlock;
+}
+
+void countMen(Judgement& j, const Board& board) {
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      if (board[f][r] > 0) ++j.whiteMen;
+      if (board[f][r] < 0) ++j.blackMen;
+    }
+}
+
+std::string verdictOf(EngineState& s, const Judgement& j, const JudgeOptions& options) {
+  if (j.sound) return "sound: 1." + j.key.name + "!";
+  if (j.keyCount == 0) return "no solution";
+  if (!options.wordVerdict) return "not sound";
+  return analysePosition(s, false).verdict();
+}
+
+}  // namespace
+
+std::string moveCoordinates(const Move& m) {
+  std::string text = squareName(m.fromFile, m.fromRow) + squareName(m.toFile, m.toRow);
+  if (typeOf(m.mover) == kPawn && typeOf(m.placed) != kPawn && typeOf(m.placed) != kEnPassant)
+    text += static_cast<char>(std::tolower(static_cast<unsigned char>(pieceLetter(m.placed))));
+  return text;
+}
+
+std::string blockKindName(BlockKind kind) {
+  switch (kind) {
+    case BlockKind::kCompleteBlock: return "complete block";
+    case BlockKind::kMutate: return "mutate";
+    case BlockKind::kIncompleteBlock: return "incomplete block";
+    case BlockKind::kNone: break;
+  }
+  return "none";
+}
+
+Judgement judgePosition(EngineState& s, const JudgeOptions& options) {
+  Judgement j;
+  const Board start = s.board;
+  auto lists = std::make_unique<PlyLists>();
+  countMen(j, start);
+
+  solveMateInTwo(s);
+  j.keyCount = s.keyCount;
+  j.sound = s.keyCount == 1;
+  const KeyMove found = s.foundKey;
+  j.keyPiece = j.sound ? s.keyPiece : 0;
+
+  // The diagram with Black to move: no en passant.
+  s.searchLevel = 1;
+  s.epFileAfterKey = 0;
+  legalInto(s, kBlack, lists->black);
+  j.flightsBefore = countFlights(lists->black);
+  locateKing(s, kWhite);
+  whiteKingInCheck(s);
+  if (s.inCheck == 0) j.setPlay = blackLines(s, *lists);
+
+  if (j.sound) {
+    s.searchLevel = 0;
+    legalInto(s, kWhite, lists->first);
+    const MoveList& first = lists->first;
+    bool keyFound = false;
+    for (int i = 1; i <= first.count; ++i) {
+      const Move& m = first[i];
+      s.searchLevel = 1;
+      const PieceCode captured = applyMove(s, m);
+      s.epFileAfterKey = quality::isWhiteDoubleStep(m) ? m.toFile : 0;
+      Move refutation;
+      int replies = 0;
+      const int unanswered = unansweredReplies(s, *lists, refutation, replies);
+      const bool onKeySquares = m.fromFile == found.fromFile && m.fromRow == found.fromRow &&
+                                m.toFile == found.toFile && m.toRow == found.toRow;
+      if (onKeySquares && !keyFound && replies > 0 && unanswered == 0) {
+        keyFound = true;
+        j.key = textOf(start, m, first);
+        j.defences = blackLines(s, *lists);
+        j.flightsAfter = countFlights(lists->black);
+        for (const BlackMoveLine& line : j.defences) {
+          const Move& d = line.move.move;
+          s.searchLevel = 2;
+          const PieceCode taken = applyMove(s, d);
+          j.sacrificeKey = j.sacrificeKey || s.board[m.toFile][m.toRow] != m.placed;
+          takeBackMove(s, d, taken);
+          s.searchLevel = 1;
+        }
+      } else if (replies > 0 && unanswered == 1) {
+        const Board afterTry = s.board;
+        legalInto(s, kBlack, lists->naming);
+        TryLine line{textOf(start, m, first), textOf(afterTry, refutation, lists->naming)};
+        blackKingInCheck(s);
+        if (s.inCheck == 1) line.move.name += "+";
+        s.searchLevel = 2;
+        const PieceCode taken = applyMove(s, refutation);
+        whiteKingInCheck(s);
+        if (s.inCheck == 1) line.refutation.name += "+";
+        takeBackMove(s, refutation, taken);
+        j.tries.push_back(std::move(line));
+      }
+      takeBackMove(s, m, captured);
+      s.searchLevel = 0;
+    }
+    if (!keyFound) throw std::logic_error("judgePosition: the solver's key does not solve " + boardToFen(start));
+    j.promotionKey = typeOf(j.key.move.mover) == kPawn && typeOf(j.key.move.placed) != kPawn;
+    j.kingKey = j.key.move.mover == kKing;
+    j.flightGivingKey = j.flightsAfter > j.flightsBefore;
+    j.flightTakingKey = j.flightsAfter < j.flightsBefore;
+    judgeThePlay(j);
+  }
+
+  s.board = start;
+  s.searchLevel = 0;
+  s.epFileAfterKey = s.epFileAfterDefence = s.epFileAfterSecondMove = 0;
+  j.verdict = verdictOf(s, j, options);
+  s.board = start;
+  if (j.sound) {
+    describeMeritsAndFlaws(j);
+    j.score = problemScore(j);
+  }
+  return j;
+}
+
+}  // namespace twomover

@@ -1,0 +1,74 @@
+#include "quality/judgement_json.h"
+
+namespace twomover {
+namespace {
+
+nlohmann::json lineJson(const BlackMoveLine& line, bool afterKey) {
+  nlohmann::json mates = nlohmann::json::array(), names = nlohmann::json::array();
+  nlohmann::json model = nlohmann::json::array(), pure = nlohmann::json::array(),
+                 economical = nlohmann::json::array();
+  for (const MateLine& mate : line.mates) {
+    mates.push_back(mate.mate.coordinates);
+    names.push_back(mate.mate.name);
+    if (mate.model()) model.push_back(mate.mate.coordinates);
+    if (mate.pure) pure.push_back(mate.mate.coordinates);
+    if (mate.economical) economical.push_back(mate.mate.coordinates);
+  }
+  nlohmann::json j = {{"move", line.move.coordinates}, {"name", line.move.name},   {"mates", mates},
+                      {"mateNames", names},             {"modelMates", model},      {"pureMates", pure},
+                      {"economicalMates", economical},  {"dual", line.dual},        {"minorDual", line.minorDual}};
+  if (afterKey) {
+    j["changed"] = line.changed;
+    j["added"] = line.added;
+  }
+  return j;
+}
+
+}  // namespace
+
+nlohmann::json judgementJson(const Judgement& jd) {
+  nlohmann::json j;
+  j["sound"] = jd.sound;
+  j["keyCount"] = jd.keyCount;
+  j["verdict"] = jd.verdict;
+  j["key"] = jd.sound ? nlohmann::json(jd.key.coordinates) : nlohmann::json(nullptr);
+  j["keyName"] = jd.sound ? nlohmann::json(jd.key.name) : nlohmann::json(nullptr);
+  nlohmann::json defences = nlohmann::json::array(), setPlay = nlohmann::json::array(),
+                 tries = nlohmann::json::array();
+  for (const BlackMoveLine& line : jd.defences) defences.push_back(lineJson(line, true));
+  for (const BlackMoveLine& line : jd.setPlay) setPlay.push_back(lineJson(line, false));
+  for (const TryLine& t : jd.tries)
+    tries.push_back({{"move", t.move.coordinates},
+                     {"name", t.move.name},
+                     {"refutation", t.refutation.coordinates},
+                     {"refutationName", t.refutation.name}});
+  j["defences"] = defences;
+  j["setPlay"] = setPlay;
+  j["tries"] = tries;
+  j["variations"] = jd.variations;
+  j["flightsBefore"] = jd.flightsBefore;
+  j["flightsAfter"] = jd.sound ? nlohmann::json(jd.flightsAfter) : nlohmann::json(nullptr);
+  j["flightGivingKey"] = jd.flightGivingKey;
+  j["flightTakingKey"] = jd.flightTakingKey;
+  j["sacrificeKey"] = jd.sacrificeKey;
+  j["promotionKey"] = jd.promotionKey;
+  j["kingKey"] = jd.kingKey;
+  j["duals"] = jd.duals;
+  j["minorDuals"] = jd.minorDuals;
+  j["dualFree"] = jd.sound && jd.dualFree();
+  j["changedMates"] = jd.changedMates;
+  j["addedMates"] = jd.addedMates;
+  j["block"] = jd.block == BlockKind::kNone ? nlohmann::json(nullptr) : nlohmann::json(blockKindName(jd.block));
+  j["modelMates"] = jd.modelMates;
+  j["men"] = jd.men();
+  j["whiteMen"] = jd.whiteMen;
+  j["blackMen"] = jd.blackMen;
+  j["miniature"] = jd.miniature();
+  j["meredith"] = jd.meredith();
+  j["score"] = jd.score;
+  j["merits"] = jd.merits;
+  j["flaws"] = jd.flaws;
+  return j;
+}
+
+}  // namespace twomover

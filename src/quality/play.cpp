@@ -1,0 +1,121 @@
+#include "quality/play.h"
+
+#include "rules/check.h"
+#include "rules/legal.h"
+#include "rules/movegen.h"
+
+namespace twomover::quality {
+namespace {
+
+inline int sign(int v) { return (v > 0) - (v < 0); }
+
+// Whether the White piece `code` on (pf, pr) attacks (f, r) on `board`.
+bool whitePieceAttacks(const Board& board, PieceCode code, int pf, int pr, int f, int r) {
+  const int df = f - pf, dr = r - pr;
+  const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
+  if (adf == 0 && adr == 0) return false;
+  switch (code) {
+    case kPawn: return adf == 1 && dr == -1;  // White pawns take towards row 1
+    case kKnight: return (adf == 1 && adr == 2) || (adf == 2 && adr == 1);
+    case kKing: return adf <= 1 && adr <= 1;
+    default: break;
+  }
+  const bool diagonal = adf == adr, straight = adf == 0 || adr == 0;
+  if (!((diagonal && (code == kBishop || code == kQueen)) || (straight && (code == kRook || code == kQueen))))
+    return false;
+  const int sf = sign(df), sr = sign(dr);
+  for (int x = pf + sf, y = pr + sr; x != f || y != r; x += sf, y += sr)
+    if (board[x][y] != kEmpty) return false;
+  return true;
+}
+
+int whiteAttackers(const Board& board, int f, int r) {
+  int count = 0;
+  for (int pf = 1; pf <= 8; ++pf)
+    for (int pr = 1; pr <= 8; ++pr)
+      if (board[pf][pr] > 0 && whitePieceAttacks(board, board[pf][pr], pf, pr, f, r)) ++count;
+  return count;
+}
+
+}  // namespace
+
+bool blackIsMated(EngineState& s, MoveList& scratch) {
+  blackKingInCheck(s);
+  if (s.inCheck != 1) return false;
+  generateMovesInto(s, kBlack, scratch);
+  for (int i = 1; i <= scratch.count; ++i)
+    if (isLegalMove(s, scratch[i], kBlack)) return false;
+  return true;
+}
+
+void findMates(EngineState& s, PlyLists& lists, bool firstOnly, std::vector<Move>& mates) {
+  mates.clear();
+  MoveList& moves = lists.white;
+  generateMovesInto(s, kWhite, moves);
+  for (int i = 1; i <= moves.count; ++i) {
+    const Move& m = moves[i];
+    s.searchLevel = 3;
+    const PieceCode captured = applyMove(s, m);
+    s.epFileAfterSecondMove = isWhiteDoubleStep(m) ? m.toFile : 0;
+    // Check first: most moves give none, and then neither legality nor Black's
+    // replies need a look.
+    blackKingInCheck(s);
+    bool mate = false;
+    if (s.inCheck == 1) {
+      whiteKingInCheck(s);
+      mate = s.inCheck == 0 && blackIsMated(s, lists.reply);
+    }
+    takeBackMove(s, m, captured);
+    s.searchLevel = 2;
+    if (mate) {
+      mates.push_back(m);
+      if (firstOnly) return;
+    }
+  }
+}
+
+void matesAfterBlackMove(EngineState& s, PlyLists& lists, const Move& d, bool firstOnly, std::vector<Move>& mates) {
+  s.searchLevel = 2;
+  const PieceCode captured = applyMove(s, d);
+  const int savedEp = s.epFileAfterDefence;
+  s.epFileAfterDefence = isBlackDoubleStep(d) ? d.toFile : 0;
+  findMates(s, lists, firstOnly, mates);
+  s.epFileAfterDefence = savedEp;
+  takeBackMove(s, d, captured);
+  s.searchLevel = 1;
+}
+
+bool isPureMate(const Board& mated) {
+  int kf = 0, kr = 0;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r)
+      if (mated[f][r] == -kKing) kf = f, kr = r;
+  if (kf == 0) return false;
+  if (whiteAttackers(mated, kf, kr) != 1) return false;
+  // The squares around the king are looked at as if the king were not there.
+  Board board = mated;
+  board[kf][kr] = kEmpty;
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int f = kf + df, r = kr + dr;
+      if ((df == 0 && dr == 0) || !onBoard(f, r)) continue;
+      const int attackers = whiteAttackers(board, f, r);
+      if (board[f][r] < 0 ? attackers != 0 : attackers != 1) return false;
+    }
+  return true;
+}
+
+bool isEconomicalMate(EngineState& s, PlyLists& lists) {
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      const PieceCode code = s.board[f][r];
+      if (code <= 0 || code == kPawn || code == kKing) continue;
+      s.board[f][r] = kEmpty;
+      const bool stillMate = blackIsMated(s, lists.reply);
+      s.board[f][r] = code;
+      if (stillMate) return false;
+    }
+  return true;
+}
+
+}  // namespace twomover::quality

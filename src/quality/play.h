@@ -1,0 +1,51 @@
+#pragma once
+// The move-by-move work of the judgement: Black's legal moves, White's mates after
+// a Black move, and whether a mate is pure and economical. Internal to src/quality.
+#include <vector>
+
+#include "rules/engine_state.h"
+
+namespace twomover::quality {
+
+// One list per ply, allocated once per judgement: the search follows up to four plies
+// and naming needs a legal list beside them.
+struct PlyLists {
+  MoveList first;   // White's first moves (searchLevel 0)
+  MoveList black;   // Black's moves after White's first move, or in the diagram
+  MoveList white;   // White's moves after a Black move
+  MoveList reply;   // Black's replies to a White mate candidate
+  MoveList naming;  // a legal list, for disambiguating a move's name
+  std::vector<Move> mateScratch;
+};
+
+inline bool isWhiteDoubleStep(const Move& m) { return m.fromRow == 7 && m.toRow == 5 && m.placed == kPawn; }
+inline bool isBlackDoubleStep(const Move& m) { return m.fromRow == 2 && m.toRow == 4 && m.placed == -kPawn; }
+
+// Whether two moves are the same (squares and what lands, so each promotion apart).
+inline bool sameMove(const Move& a, const Move& b) {
+  return a.fromFile == b.fromFile && a.fromRow == b.fromRow && a.toFile == b.toFile && a.toRow == b.toRow &&
+         a.placed == b.placed;
+}
+inline bool sameSquares(const Move& a, const Move& b) {
+  return a.fromFile == b.fromFile && a.fromRow == b.fromRow && a.toFile == b.toFile && a.toRow == b.toRow;
+}
+
+// Black to move (searchLevel and en-passant file set by the caller): whether Black is
+// mated. `scratch` receives Black's pseudo-legal moves.
+bool blackIsMated(EngineState& s, MoveList& scratch);
+
+// After a Black move, with searchLevel 2 and epFileAfterDefence set: White's moves
+// that mate, in list order, appended to `mates` (cleared first). With `firstOnly`
+// the search stops at the first. Uses lists.white and lists.reply.
+void findMates(EngineState& s, PlyLists& lists, bool firstOnly, std::vector<Move>& mates);
+
+// Makes Black move `d` (searchLevel 1 context), finds White's mates after it, takes it
+// back. Leaves searchLevel at 1.
+void matesAfterBlackMove(EngineState& s, PlyLists& lists, const Move& d, bool firstOnly, std::vector<Move>& mates);
+
+// With the mate `m` just made on the board (searchLevel 3, epFileAfterSecondMove set):
+// pure and economical as the project defines them. Uses lists.reply.
+bool isPureMate(const Board& board);
+bool isEconomicalMate(EngineState& s, PlyLists& lists);
+
+}  // namespace twomover::quality

@@ -1,0 +1,22 @@
+#pragma once
+// The weights of the score: one row per term, the points it adds (or takes) each
+// time it occurs, how many occurrences count, and why. The README's table is this one.
+#include <cstdint>
+#include <span>
+
+namespace twomover {
+
+struct ScoreWeight {
+  const char* term;
+  std::int32_t points;     // per occurrence; negative for a flaw
+  std::int32_t countedUpTo;  // occurrences beyond this add nothing
+  const char* reason;
+};
+
+// A sound problem starts here; the terms move it up or down, and the sum is kept
+// within 0 to 100.
+inline constexpr std::int32_t kScoreBase = 50;
+
+std::span<const ScoreWeight> scoreWeights();
+
+}  // namespace twomover

@@ -1,0 +1,92 @@
+// The judgement on hand-made positions, one for each term it names.
+#include "quality/judgement.h"
+
+#include <gtest/gtest.h>
+
+#include "quality/judgement_json.h"
+#include "rules/fen.h"
+#include "test_support.h"
+
+namespace twomover {
+namespace {
+
+Judgement judge(const std::string& fen, int minDefences = 0) {
+  auto s = testing::newState();
+  s->board = parseFen(fen);
+  s->settings.minDefences = minDefences;
+  const Board before = s->board;
+  Judgement j = judgePosition(*s);
+  EXPECT_EQ(s->board, before) << fen;
+  return j;
+}
+
+std::string linesText(const std::vector<BlackMoveLine>& lines, bool withUnmated) {
+  std::string out;
+  for (const BlackMoveLine& line : lines) {
+    if (line.mates.empty() && !withUnmated) continue;
+    out += line.move.coordinates + ":";
+    for (const MateLine& m : line.mates) out += " " + m.mate.coordinates;
+    out += ";";
+  }
+  return out;
+}
+
+TEST(Judgement, TheReadmeExample) {
+  const Judgement j = judge("8/8/p3R3/1k6/3B4/2K5/8/8 w - - 0 1");
+  ASSERT_TRUE(j.sound);
+  EXPECT_EQ(j.verdict, "sound: 1.Kb3!");
+  EXPECT_EQ(j.key.coordinates, "c3b3");
+  EXPECT_EQ(j.key.name, "Kb3");
+  EXPECT_EQ(linesText(j.defences, true), "a6a5: e6b6;b5a5: e6e5;");
+  // With Black to move first nothing is mated: a5 and Ka5 leave b4 or c4 open.
+  EXPECT_EQ(linesText(j.setPlay, false), "");
+  ASSERT_EQ(j.tries.size(), 1u);
+  EXPECT_EQ(j.tries[0].move.name, "Rxa6");
+  EXPECT_EQ(j.tries[0].refutation.name, "Kxa6");
+  EXPECT_EQ(j.flightsBefore, 2);  // a4, a5
+  EXPECT_EQ(j.flightsAfter, 1);   // a5
+  EXPECT_TRUE(j.flightTakingKey);
+  EXPECT_TRUE(j.kingKey);
+  EXPECT_FALSE(j.sacrificeKey);
+  EXPECT_FALSE(j.promotionKey);
+  EXPECT_EQ(j.variations, 2);
+  EXPECT_EQ(j.duals, 0);
+  EXPECT_EQ(j.addedMates, 2);
+  EXPECT_EQ(j.block, BlockKind::kIncompleteBlock);
+  // 1...Ka5 2.Re5# is pure (each square once) and needs the bishop for b6: a model
+  // mate. After 1...a5 2.Rb6# the rook guards b4 through the king a second time.
+  EXPECT_TRUE(j.defences[1].mates[0].model());
+  EXPECT_FALSE(j.defences[0].mates[0].pure);
+  EXPECT_TRUE(j.defences[0].mates[0].economical);
+  EXPECT_EQ(j.modelMates, 1);
+  EXPECT_EQ(j.men(), 5);
+  EXPECT_TRUE(j.miniature());
+}
+
+TEST(Judgement, NotSoundSaysWhyAndKeepsSetPlayAndFlights) {
+  const Judgement j = judge("8/8/8/8/7R/p5K1/P6p/6kB w - - 0 1");
+  EXPECT_FALSE(j.sound);
+  EXPECT_EQ(j.verdict, "rejected: 2 keys (1.Rf4, 1.Bg2)");
+  EXPECT_EQ(j.score, 0);
+  EXPECT_TRUE(j.defences.empty());
+  EXPECT_FALSE(j.setPlay.empty());
+  EXPECT_EQ(j.flightsBefore, 2);  // Kf1 and Kxh1: the h2 pawn shuts the rook off h1
+}
+
+TEST(Judgement, JsonCarriesTheNamedFields) {
+  const nlohmann::json a = judgementJson(judge("8/8/p3R3/1k6/3B4/2K5/8/8 w - - 0 1"));
+  EXPECT_EQ(a["key"], "c3b3");
+  EXPECT_EQ(a["keyName"], "Kb3");
+  EXPECT_EQ(a["defences"][1]["move"], "b5a5");
+  EXPECT_EQ(a["defences"][1]["mates"], nlohmann::json::array({"e6e5"}));
+  EXPECT_EQ(a["defences"][1]["modelMates"], nlohmann::json::array({"e6e5"}));
+  EXPECT_EQ(a["tries"][0]["move"], "e6a6");
+  EXPECT_EQ(a["tries"][0]["refutation"], "b5a6");
+  EXPECT_EQ(a["flightsBefore"], 2);
+  EXPECT_EQ(a["flightsAfter"], 1);
+  EXPECT_EQ(a["modelMates"], 1);
+  EXPECT_EQ(a["score"], problemScore(judge("8/8/p3R3/1k6/3B4/2K5/8/8 w - - 0 1")));
+}
+
+}  // namespace
+}  // namespace twomover
