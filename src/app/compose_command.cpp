@@ -13,9 +13,9 @@
 #include "composer/compose.h"
 #include "composer/parallel.h"
 #include "composer/random_position.h"
+#include "composer/run_start.h"
 #include "composer/shared_run.h"
 #include "files/collection.h"
-#include "files/collection_lock.h"
 #include "files/settings.h"
 #ifdef TWOMOVER_HAS_WINDOW
 #include "window/window_app.h"
@@ -55,21 +55,8 @@ int composeHeadless(const ComposeOptions& o, CommandContext& c) {
   fillShadeGrid(*state);
   state->authorName = "Computer";
   const std::filesystem::path dir = o.dir;
-  try {
-    const FileReport settings = loadMaterialSettings(*state, dir);
-    if (settings.created)
-      c.err << "twomover: " << settings.path.string() << " did not exist; created it with default settings\n";
-    const std::vector<std::string> errors = validateMaterialSettings(state->settings);
-    if (!errors.empty()) {
-      for (const std::string& e : errors) c.err << "twomover: " << settings.path.string() << ": " << e << "\n";
-      c.err << "twomover: nothing composed; correct the settings and start again\n";
-      return kExitBadInput;
-    }
-    loadProblemCollection(*state, dir);
-  } catch (const FileError& e) {
-    c.err << "twomover: " << e.what() << "\n";
-    return kExitIoError;
-  }
+  std::optional<CollectionLock> lock;  // held until the last save
+  if (const int status = prepareComposingRun(*state, dir, lock, c.err); status != 0) return status;
   const std::uint64_t seed = o.seed ? *o.seed : clockSeed();
   installStopSignals();
   const bool interactive = isatty(STDERR_FILENO) == 1;
@@ -146,14 +133,6 @@ int runCompose(const ComposeOptions& o, CommandContext& c) {
     c.err << "twomover: --jobs " << o.jobs << " is too many: at most " << maxJobs() << " on this machine ("
           << kMaxJobsPerCore << " per core)\n";
     return kExitBadInput;
-  }
-  // One writer per collection: held from before the collection is read until the last save.
-  std::optional<CollectionLock> lock;
-  try {
-    lock.emplace(o.dir);
-  } catch (const FileError& e) {
-    c.err << "twomover: " << e.what() << "; nothing composed\n";
-    return kExitIoError;
   }
 #ifdef TWOMOVER_HAS_WINDOW
   if (!o.headless) {

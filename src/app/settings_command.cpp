@@ -17,46 +17,6 @@ struct SettingsOptions {
   bool json = false;
 };
 
-// Length of the well-formed UTF-8 character at the start of `s`, or 0.
-std::size_t utf8CharacterLength(std::string_view s) {
-  auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(0);
-  const std::size_t length = lead < 0x80                   ? 1
-                             : lead >= 0xC2 && lead <= 0xDF ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                            : 0;
-  if (length == 0 || s.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i)
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  // Overlong forms, surrogates and code points past U+10FFFF.
-  if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F) ||
-      (lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F))
-    return 0;
-  return length;
-}
-
-// The text in quotes, with control characters and bytes that are not UTF-8 shown
-// as \xNN, so that blanks around a keyword and stray bytes can be seen.
-std::string visibleText(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  while (!text.empty()) {
-    const std::size_t length = utf8CharacterLength(text);
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (length == 0 || lead < 0x20 || lead == 0x7F || lead == '"' || lead == '\\') {
-      out += "\\x";
-      out += kHex[lead >> 4];
-      out += kHex[lead & 15];
-      text.remove_prefix(1);
-    } else {
-      out.append(text.substr(0, length));
-      text.remove_prefix(length);
-    }
-  }
-  return out + "\"";
-}
-
 std::string keyPieceMeaning(std::int32_t piece) {
   switch (piece) {
     case kPawn: return "pawn";
@@ -84,11 +44,12 @@ void printText(std::ostream& out, const MaterialSettingsFile& file,
     if (const SettingsNumberField field = settingsNumberField(line))
       out << s.*field << "\n";
     else
-      out << visibleText(s.keyPieceName) << "\n";
+      out << visibleSettingsText(s.keyPieceName) << "\n";
   }
   out << "derived  " << padded("blackKingSpan", 18) << s.blackKingSpan << "\n";
   out << "derived  " << padded("requiredKeyPiece", 18) << s.requiredKeyPiece << " ("
       << keyPieceMeaning(s.requiredKeyPiece) << ")\n";
+  for (const std::string& note : settingsNotes(s)) out << "note: " << note << "\n";
   if (errors.empty()) {
     out << "valid\n";
     return;
@@ -109,6 +70,7 @@ void printJson(std::ostream& out, const MaterialSettings& s, const std::vector<s
   }
   object["blackKingSpan"] = s.blackKingSpan;
   object["requiredKeyPiece"] = s.requiredKeyPiece;
+  object["notes"] = settingsNotes(s);
   object["errors"] = errors;
   // A key line that is not UTF-8 is shown with replacement characters, not refused.
   out << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";

@@ -78,6 +78,11 @@ ProblemCollectionFile readProblemCollection(const fs::path& dir) {
   return result;
 }
 
+void checkCollectionWritable(const fs::path& dir) {
+  // The temporary file of a save, made and removed unused.
+  SafeFileWriter probe(dir / kCollectionFileName);
+}
+
 FileReport loadProblemCollection(EngineState& state, const fs::path& dir) {
   ProblemCollectionFile file = readProblemCollection(dir);
   state.collection = std::move(file.collection);

@@ -42,6 +42,11 @@ struct ProblemCollectionFile {
 // saving over it later would lose it.
 ProblemCollectionFile readProblemCollection(const std::filesystem::path& dir);
 
+// Throws FileError when no new `sadachi.pos` can be written in `dir` (a read-only
+// directory or file system), so that a run finds out at its start, not at its
+// first save. Leaves nothing behind.
+void checkCollectionWritable(const std::filesystem::path& dir);
+
 // readProblemCollection into state.collection.
 FileReport loadProblemCollection(EngineState& state, const std::filesystem::path& dir);
 

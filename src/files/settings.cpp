@@ -147,6 +147,9 @@ std::int32_t parseSettingsNumber(std::string_view line) {
 }
 
 MaterialSettings parseMaterialSettings(std::string_view bytes) {
+  // Editors on some systems start a UTF-8 file with a byte-order mark; it is no part of line 1.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   const std::vector<std::string_view> lines = splitLines(bytes, kSettingsLineCount);
   MaterialSettings settings;
   for (int line = 1; line <= kSettingsLineCount; ++line) {

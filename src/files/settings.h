@@ -65,10 +65,22 @@ FileReport loadMaterialSettings(EngineState& state, const std::filesystem::path&
 
 // What is wrong with the settings for composing: counts below 0, a Black king zone
 // or White pawn rank that leaves the board, material that may not fit on the squares
-// allowed to it, a square size that cannot be drawn. One message per fault, in
+// allowed to it, a key piece that White does not have, a square size that cannot be drawn. One message per fault, in
 // line order, each naming the line, its field, the value read and what is allowed,
 // e.g. "line 13 (whitePawnTopRank): 0 is not allowed; use 2 to 7". Empty when the
 // settings are fit to compose with.
 std::vector<std::string> validateMaterialSettings(const MaterialSettings& settings);
+
+// What may not mean what was written, though the settings work: a line 14 that is
+// none of the seven words, which means "любая". One line each, naming the line and
+// the text as read, and the word probably meant when it can be told (capitals,
+// blanks around it, the Windows Cyrillic encoding, the English name), e.g.
+// 'line 14 (keyPieceName): "Ферзь" is none of ..., so it means любая: the first
+// key found decides the piece; for the queen write ферзь'. Empty when all is plain.
+std::vector<std::string> settingsNotes(const MaterialSettings& settings);
+
+// The text in quotes, with control characters and bytes that are not UTF-8 shown
+// as \xNN, so that blanks around a keyword and stray bytes can be seen.
+std::string visibleSettingsText(std::string_view text);
 
 }  // namespace twomover

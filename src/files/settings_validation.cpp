@@ -140,6 +140,26 @@ std::vector<std::string> validateMaterialSettings(const MaterialSettings& s) {
     taken += pieces;
   }
 
+  // The key is a White move, made by the named piece (a promotion is the pawn's
+  // move), so that piece must be in the material; the king always is.
+  struct KeyMaterial {
+    PieceCode piece;
+    int line;
+    const char* name;
+  };
+  constexpr std::array<KeyMaterial, 5> kKeyMaterial = {{{kPawn, 1, "pawn"},
+                                                        {kKnight, 2, "knight"},
+                                                        {kBishop, 3, "bishop"},
+                                                        {kRook, 4, "rook"},
+                                                        {kQueen, 5, "queen"}}};
+  for (const KeyMaterial& k : kKeyMaterial) {
+    if (s.requiredKeyPiece != k.piece || s.*settingsNumberField(k.line) > 0) continue;
+    faults.push_back({14, "line 14 (keyPieceName): " + s.keyPieceName + " asks for a " + k.name +
+                              " key, but line " + std::to_string(k.line) + " (" +
+                              std::string(settingsFieldName(k.line)) + ") gives White no " + k.name +
+                              "; give White one or name another piece"});
+  }
+
   std::stable_sort(faults.begin(), faults.end(),
                    [](const Fault& a, const Fault& b) { return a.line < b.line; });
   std::vector<std::string> messages;

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "composer/random_position.h"
+#include "composer/run_start.h"
 #include "files/collection.h"
 #include "files/settings.h"
 #include "window/board_view.h"
@@ -65,26 +67,6 @@ std::unique_ptr<QApplication> startApplication(std::ostream& err) {
   return application;
 }
 
-// Settings read and fit to compose with, the collection read: 0, else the exit status.
-int loadFiles(EngineState& state, const std::filesystem::path& dir, std::ostream& err) {
-  try {
-    const FileReport settings = loadMaterialSettings(state, dir);
-    if (settings.created)
-      err << "twomover: " << settings.path.string() << " did not exist; created it with default settings\n";
-    const std::vector<std::string> faults = validateMaterialSettings(state.settings);
-    if (!faults.empty()) {
-      for (const std::string& fault : faults) err << "twomover: " << settings.path.string() << ": " << fault << "\n";
-      err << "twomover: nothing composed; correct the settings and start again\n";
-      return 2;
-    }
-    loadProblemCollection(state, dir);
-  } catch (const FileError& e) {
-    err << "twomover: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 bool displayAvailable() {
@@ -115,7 +97,8 @@ int runInWindow(const std::filesystem::path& dir, std::uint64_t seed, const Wind
   // Pictures first, as the window shows them, then the files that may stop us.
   SquarePictures pictures;
   pictures.load(startDirectory, err);
-  if (const int status = loadFiles(*state, dir, err); status != 0) return status;
+  std::optional<CollectionLock> lock;  // held until the last save
+  if (const int status = prepareComposingRun(*state, dir, lock, err); status != 0) return status;
   pictures.scale(state->settings.cellSize);
   seedRandom(*state, seed);
 

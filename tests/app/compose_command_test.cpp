@@ -68,6 +68,23 @@ TEST(ComposeCommand, InvalidSettingsComposeNothingAndChangeNoFile) {
   EXPECT_EQ(d.read("sadachi.pos"), "old line\n");
 }
 
+// A key piece that White does not have can never be found: refused at once.
+TEST(ComposeCommand, KeyPieceMissingFromTheMaterialIsRefused) {
+  TempDir d;
+  // Knight, bishop and queen, but a rook key.
+  const std::string settings = "0\n1\n1\n0\n1\n0\n0\n0\n0\n0\n60\n1\n7\nладья\n100000\n2\n";
+  d.write("set_figure.txt", settings);
+  const CommandRun r = run({"compose", "--headless", "--dir", d.path().string(), "--positions", "1000"});
+  EXPECT_EQ(r.status, kExitBadInput);
+  EXPECT_NE(r.err.find("line 14 (keyPieceName): ладья asks for a rook key, but line 4 (whiteRookCount) gives "
+                       "White no rook"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(d.read("set_figure.txt"), settings);
+  EXPECT_EQ(d.names(), std::vector<std::string>{"set_figure.txt"}) << "nothing written";
+}
+
 TEST(ComposeCommand, MissingSettingsAreCreatedWithWorkingDefaults) {
   TempDir d;
   const CommandRun r = run({"compose", "--headless", "--dir", d.path().string(), "--positions", "200", "--no-pause"});

@@ -23,7 +23,7 @@ CommandRun run(const std::vector<std::string>& args, const std::string& input = 
 TEST(SettingsCommand, JsonHasEveryFieldAndTheErrors) {
   testing::TempDir d;
   // Line 12 puts the Black king off the board, line 13 a White pawn on the eighth rank.
-  d.write("set_figure.txt", "1\n1\n0\n1\n0\n2\n0\n1\n0\n0\n60\n9\n8\nферзь\n500\n2\n");
+  d.write("set_figure.txt", "1\n1\n0\n1\n1\n2\n0\n1\n0\n0\n60\n9\n8\nферзь\n500\n2\n");
   const CommandRun r = run({"settings", "--dir", d.path().string(), "--json"});
   EXPECT_EQ(r.status, kExitBadInput);
   const auto j = nlohmann::json::parse(r.out);
@@ -36,6 +36,26 @@ TEST(SettingsCommand, JsonHasEveryFieldAndTheErrors) {
   ASSERT_EQ(j["errors"].size(), 2u);
   EXPECT_EQ(j["errors"][0], "line 12 (blackKingZone): 9 is not allowed; use 0 to 7");
   EXPECT_EQ(j["errors"][1], "line 13 (whitePawnTopRank): 8 is not allowed; use 2 to 7");
+}
+
+// A line 14 that is none of the words works as "любая", and both the settings
+// command and the start of a run say so.
+TEST(SettingsCommand, Line14ThatIsNoKeywordIsSaidNotGuessed) {
+  testing::TempDir d;
+  d.write("set_figure.txt", "0\n1\n1\n0\n1\n0\n0\n0\n0\n0\n60\n1\n7\nФерзь\n100000\n2\n");
+  const std::string note =
+      "line 14 (keyPieceName): \"Ферзь\" is none of пешка, конь, слон, ладья, ферзь, король, любая, so it means "
+      "любая: the first key found decides the piece; for the queen write ферзь";
+  const CommandRun text = run({"settings", "--dir", d.path().string()});
+  EXPECT_EQ(text.status, kExitOk) << text.err;
+  EXPECT_NE(text.out.find("\nnote: " + note + "\nvalid\n"), std::string::npos) << text.out;
+  const CommandRun json = run({"settings", "--dir", d.path().string(), "--json"});
+  EXPECT_EQ(nlohmann::json::parse(json.out)["notes"], nlohmann::json::array({note}));
+  const CommandRun compose = run({"compose", "--headless", "--dir", d.path().string(), "--positions", "10"});
+  EXPECT_EQ(compose.status, kExitOk) << compose.err;
+  EXPECT_NE(compose.err.find("twomover: " + (d.path() / "set_figure.txt").string() + ": " + note + "\n"),
+            std::string::npos)
+      << compose.err;
 }
 
 TEST(SettingsCommand, MissingFileIsCreatedValid) {

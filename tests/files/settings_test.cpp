@@ -172,6 +172,54 @@ INSTANTIATE_TEST_SUITE_P(
                       KeywordCase{"конь ", 0}, KeywordCase{"конь\t", 0}, KeywordCase{"кон", 0},
                       KeywordCase{"коньконь", 0}));
 
+// A byte-order mark is skipped; elsewhere the same bytes are text like any other.
+TEST(SettingsFile, ByteOrderMarkAtTheStartIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const MaterialSettings read = parseMaterialSettings(bom + sampleWithEndings({"\r\n"}));
+  EXPECT_EQ(describe(read), describe(sampleSettings()));
+  std::vector<std::string> lines = kSampleLines;
+  lines[13] = bom + "ферзь";
+  EXPECT_EQ(parseMaterialSettings(joinLines(lines, "\n")).requiredKeyPiece, 0);
+}
+
+struct NoteCase {
+  const char* name;
+  std::string line14;
+  std::vector<std::string> notes;
+  friend void PrintTo(const NoteCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SettingsNotesTest : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(SettingsNotesTest, SayWhatLine14MeansWhenItIsNoneOfTheWords) {
+  std::vector<std::string> lines = kSampleLines;
+  lines[13] = GetParam().line14;
+  const MaterialSettings s = parseMaterialSettings(joinLines(lines, "\r\n"));
+  EXPECT_EQ(s.requiredKeyPiece, GetParam().notes.empty() ? kQueen : 0);
+  EXPECT_EQ(settingsNotes(s), GetParam().notes);
+}
+
+std::vector<std::string> anyPieceNote(const std::string& shown, const std::string& hint) {
+  return {"line 14 (keyPieceName): " + shown +
+          " is none of пешка, конь, слон, ладья, ферзь, король, любая, so it means любая: the first key found "
+          "decides the piece" + hint};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsNotesTest,
+    ::testing::Values(
+        NoteCase{"Keyword", "ферзь", {}},
+        NoteCase{"Capital", "Ферзь", anyPieceNote("\"Ферзь\"", "; for the queen write ферзь")},
+        NoteCase{"AllCapitals", "ЛАДЬЯ", anyPieceNote("\"ЛАДЬЯ\"", "; for the rook write ладья")},
+        NoteCase{"TrailingBlank", "ферзь ", anyPieceNote("\"ферзь \"", "; for the queen write ферзь")},
+        NoteCase{"Windows1251", "\xF4\xE5\xF0\xE7\xFC",
+                 anyPieceNote("\"\\xF4\\xE5\\xF0\\xE7\\xFC\"", "; for the queen write ферзь")},
+        NoteCase{"English", "Knight", anyPieceNote("\"Knight\"", "; for the knight write конь")},
+        NoteCase{"EnglishAny", "any", anyPieceNote("\"any\"", "; for any piece write любая")},
+        NoteCase{"OtherWord", "пешки", anyPieceNote("\"пешки\"", "")},
+        NoteCase{"Empty", "", anyPieceNote("\"\"", "")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BlackKingSpan, FollowsTheZone) {
   const std::vector<std::pair<int, int>> zoneAndSpan = {{0, 7}, {1, 5}, {2, 3}, {3, 1}, {4, 0},
                                                         {7, 0}, {8, 0}, {-1, 0}};

@@ -42,6 +42,30 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, ValidationTest,
     ::testing::Values(
         ValidationCase{"Neutral", [](MaterialSettings&) {}, {}},
+        ValidationCase{"QueenKeyWithoutQueens",
+                       [](MaterialSettings& s) { s.keyPieceName = "ферзь", s.requiredKeyPiece = kQueen; },
+                       {"line 14 (keyPieceName): ферзь asks for a queen key, but line 5 (whiteQueenCount) gives "
+                        "White no queen; give White one or name another piece"}},
+        ValidationCase{"KnightKeyWithOnlyBlackKnights",
+                       [](MaterialSettings& s) {
+                         s.keyPieceName = "конь", s.requiredKeyPiece = kKnight, s.blackKnightCount = 2;
+                       },
+                       {"line 14 (keyPieceName): конь asks for a knight key, but line 2 (whiteKnightCount) gives "
+                        "White no knight; give White one or name another piece"}},
+        ValidationCase{"PawnKeyWithoutPawnsBesideAnotherFault",
+                       [](MaterialSettings& s) {
+                         s.keyPieceName = "пешка", s.requiredKeyPiece = kPawn, s.whitePawnTopRank = 9;
+                       },
+                       {"line 13 (whitePawnTopRank): 9 is not allowed; use 2 to 7",
+                        "line 14 (keyPieceName): пешка asks for a pawn key, but line 1 (whitePawnCount) gives "
+                        "White no pawn; give White one or name another piece"}},
+        ValidationCase{"KingKeyNeedsNoMaterial",
+                       [](MaterialSettings& s) { s.keyPieceName = "король", s.requiredKeyPiece = kKing; }, {}},
+        ValidationCase{"KeyPieceThatWhiteHas",
+                       [](MaterialSettings& s) {
+                         s.keyPieceName = "слон", s.requiredKeyPiece = kBishop, s.whiteBishopCount = 1;
+                       },
+                       {}},
         ValidationCase{"NegativePauseAndDefencesHaveAMeaning",
                        [](MaterialSettings& s) { s.pauseInterval = -5, s.minDefences = -1; }, {}},
         ValidationCase{"NegativeCount", [](MaterialSettings& s) { s.blackKnightCount = -1; },
