@@ -50,7 +50,7 @@ std::string formatProblemRecord(const Board& board, std::string_view author) {
 }
 
 std::vector<std::string> splitCollectionLines(std::string_view bytes) {
-  const std::vector<std::string_view> lines = splitLines(bytes);
+  const std::vector<std::string_view> lines = splitLines(bytes, SIZE_MAX, ZeroByte::kIsText);
   return {lines.begin(), lines.end()};
 }
 
@@ -66,7 +66,7 @@ ProblemCollectionFile readProblemCollection(const fs::path& dir) {
     if (!bytes) throw FileError("cannot read " + path.string() + ": it vanished while being created");
   }
 
-  std::vector<std::string_view> lines = splitLines(*bytes);
+  std::vector<std::string_view> lines = splitLines(*bytes, SIZE_MAX, ZeroByte::kIsText);
   if (lines.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 1))
     throw FileError("cannot read " + path.string() + ": more lines than a collection can count");
   ProblemCollectionFile result;

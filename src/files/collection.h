@@ -28,8 +28,8 @@ inline constexpr std::uint64_t kMaxCollectionBytes = std::uint64_t{256} << 20;
 // occupied squares; every column left-aligned and filled with spaces.
 std::string formatProblemRecord(const Board& board, std::string_view author);
 
-// The records held in the bytes of a collection file: one per line, the line
-// endings of every kind removed, nothing else touched.
+// The records held in the bytes of a collection file: one per line (ended by
+// CR LF, LF or CR), the endings removed, every other byte kept, zero bytes too.
 std::vector<std::string> splitCollectionLines(std::string_view bytes);
 
 struct ProblemCollectionFile {

@@ -105,8 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"CrLf", kRecordA + "\r\n" + kRecordB + "\r\n", {kRecordA, kRecordB}},
         RoundTripCase{"ThreeLf", "one\ntwo\nthree\n", {"one", "two", "three"}},
         RoundTripCase{"Cr", kRecordA + "\r" + kRecordB + "\r", {kRecordA, kRecordB}},
-        RoundTripCase{"ZeroByte", kRecordA + "\0"s + kRecordB + "\0"s, {kRecordA, kRecordB}},
-        RoundTripCase{"Mixed", "a\r\nb\nc\rd\0e\n"s, {"a", "b", "c", "d", "e"}},
+        // A zero byte is a byte of its line: a record holding one is kept whole.
+        RoundTripCase{"ZeroByteInARecord", kRecordA.substr(0, 100) + "\0"s + kRecordA.substr(101) + "\r\n" + kRecordB + "\r\n",
+                      {kRecordA.substr(0, 100) + "\0"s + kRecordA.substr(101), kRecordB}},
+        RoundTripCase{"Mixed", "a\r\nb\nc\rd\0e\n"s, {"a", "b", "c", "d\0e"s}},
         RoundTripCase{"EmptyLineInTheMiddle", kRecordA + "\r\n\r\n" + kRecordB + "\r\n", {kRecordA, "", kRecordB}},
         RoundTripCase{"LastLineWithoutEnding", kRecordA + "\n" + kRecordB, {kRecordA, kRecordB}},
         RoundTripCase{"NotUtf8", "ok\n\xff\xfe bad \xc3(\x80\nok\n", {"ok", "\xff\xfe bad \xc3(\x80", "ok"}},

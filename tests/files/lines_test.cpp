@@ -44,6 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"BytesThatAreNotUtf8", "\xff\xfe\x80\n\xc3", {"\xff\xfe\x80", "\xc3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// In the collection a zero byte is part of the line: only CR LF, LF and CR end one.
+TEST(SplitLines, ZeroByteAsTextEndsNoLine) {
+  const std::vector<std::string_view> lines = splitLines("a\0b\r\n\0\rc\0"s, SIZE_MAX, ZeroByte::kIsText);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()),
+            (std::vector<std::string>{"a\0b"s, "\0"s, "c\0"s}));
+}
+
 TEST(SplitLines, StopsAfterTheLinesAskedFor) {
   const std::vector<std::string_view> lines = splitLines("1\n2\n3\n4", 2);
   ASSERT_EQ(lines.size(), 2u);
