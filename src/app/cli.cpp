@@ -18,6 +18,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   addSettingsCommand(app, context);
   addDiagramCommand(app, context);
   addMergeCommand(app, context);
+  addImproveCommand(app, context);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   // The commands run inside parse(). What they do not handle themselves (memory

@@ -20,5 +20,6 @@ int composeByDefault(CommandContext& context);
 void addSettingsCommand(CLI::App& app, CommandContext& context);
 void addDiagramCommand(CLI::App& app, CommandContext& context);
 void addMergeCommand(CLI::App& app, CommandContext& context);
+void addImproveCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace twomover

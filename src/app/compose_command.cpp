@@ -168,6 +168,13 @@ void addComposeCommand(CLI::App& app, CommandContext& context) {
                   "of its own positions")
       ->default_val(1)
       ->check(CLI::NonNegativeNumber);
+  CLI::Option* improve = cmd->add_flag("--improve", o->limits.improve,
+                "Improve every sound problem found (add, remove, move or change men within the settings' "
+                "counts, which become upper bounds) before it is stored");
+  cmd->add_option("--budget", o->limits.improveOptions.budget, "Changes tried per problem with --improve")
+      ->default_val(o->limits.improveOptions.budget)
+      ->check(CLI::PositiveNumber)
+      ->needs(improve);
   cmd->callback([o, &context] { context.exitStatus = runCompose(*o, context); });
 }
 

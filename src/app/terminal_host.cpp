@@ -38,6 +38,13 @@ void TerminalHost::problemStored(const EngineState& state, const std::string& fe
   progress(true);
 }
 
+void TerminalHost::problemImproved(std::int32_t scoreBefore, std::int32_t scoreAfter) {
+  ++searched_;
+  if (scoreAfter <= scoreBefore) return;
+  ++improved_;
+  gain_ += scoreAfter - scoreBefore;
+}
+
 void TerminalHost::progress(bool force) {
   const auto now = std::chrono::steady_clock::now();
   const double sinceLast = std::chrono::duration<double>(now - lastProgress_).count();
@@ -52,6 +59,12 @@ void TerminalHost::progress(bool force) {
   std::string text = line;
   if (state_.repeatsFound > 0)
     text += ", " + std::to_string(state_.repeatsFound) + (state_.repeatsFound == 1 ? " repeat" : " repeats") + " not stored";
+  if (searched_ > 0) {
+    std::snprintf(line, sizeof line, ", %lld of %lld improved (score +%.1f on average)",
+                  static_cast<long long>(improved_), static_cast<long long>(searched_),
+                  improved_ > 0 ? static_cast<double>(gain_) / static_cast<double>(improved_) : 0.0);
+    text += line;
+  }
   std::snprintf(line, sizeof line, ", %.0f s", elapsed);
   text += line;
   if (interactive_)

@@ -22,6 +22,7 @@ class TerminalHost : public ComposerHost {
   void sleepMilliseconds(int milliseconds) override;
   void problemStored(const EngineState& state, const std::string& fen, const std::string& key, bool saved,
                      const std::string& error) override;
+  void problemImproved(std::int32_t scoreBefore, std::int32_t scoreAfter) override;
 
   // The last progress line, ended (called when composing stops).
   void finish();
@@ -37,6 +38,9 @@ class TerminalHost : public ComposerHost {
   const EngineState& state_;
   bool lastSaveFailed_ = false;
   std::int64_t problems_ = 0;
+  std::int64_t searched_ = 0;  // sound problems that went through the improvement search
+  std::int64_t improved_ = 0;  // ... and came out with a higher score
+  std::int64_t gain_ = 0;      // the score they gained, all together
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastProgress_;
   std::int64_t polls_ = 0;

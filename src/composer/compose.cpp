@@ -65,7 +65,10 @@ void composeProblems(EngineState& s, ComposerHost& host, const std::filesystem::
     }
 
     clearBoard(s);
-    placeRandomPosition(s);
+    if (limits.improve)
+      placeRandomPosition(s, randomStartMaterial(s, configuredMaterial(s.settings), limits.improveOptions.startShare));
+    else
+      placeRandomPosition(s);
     ++s.positionsSincePause;
     ++s.positionsGenerated;
     ++s.positionsSinceRefresh;
@@ -87,6 +90,11 @@ void composeProblems(EngineState& s, ComposerHost& host, const std::filesystem::
     economisePosition(s);
     economisePosition(s);
     if (s.keyCount != 1 || s.keyPiece != s.settings.requiredKeyPiece) continue;
+
+    if (limits.improve) {
+      const ImproveResult improved = improveProblem(s, configuredMaterial(s.settings), limits.improveOptions);
+      host.problemImproved(improved.scoreBefore, improved.scoreAfter);
+    }
 
     host.drawBoard(s);
     std::int32_t problemCount = 0;

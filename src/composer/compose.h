@@ -5,6 +5,7 @@
 #include <string>
 
 #include "composer/composer_host.h"
+#include "composer/improve.h"
 #include "rules/engine_state.h"
 
 namespace twomover {
@@ -14,6 +15,10 @@ struct ComposeLimits {
   std::int64_t maxPositions = 0;  // stop after so many generated positions; 0: no limit
   double maxSeconds = 0;          // stop after so many seconds; 0: no limit
   bool noPause = false;           // skip the pauses after every pauseInterval positions
+  // Improve every sound problem found before it is stored; the settings' counts are
+  // then upper bounds (the random start places a share of them).
+  bool improve = false;
+  ImproveOptions improveOptions;
 };
 
 // The texts of the two counter labels.

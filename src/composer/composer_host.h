@@ -1,6 +1,7 @@
 #pragma once
 // What the composition loop sees of the outside: the window, the terminal, or a
 // test's recorder.
+#include <cstdint>
 #include <string>
 
 #include "rules/engine_state.h"
@@ -29,6 +30,8 @@ class ComposerHost {
   // `fen` and `key` describe it ("Rd1").
   virtual void problemStored(const EngineState& state, const std::string& fen, const std::string& key, bool saved,
                              const std::string& error) = 0;
+  // A sound problem went through the improvement search (equal scores: nothing better found).
+  virtual void problemImproved(std::int32_t /*scoreBefore*/, std::int32_t /*scoreAfter*/) {}
 };
 
 }  // namespace twomover

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "composer/random_position.h"
@@ -27,6 +28,7 @@ struct Mailbox {
   bool boardChanged = false;
   Board board{};
   std::vector<Problem> problems;
+  std::vector<std::pair<std::int32_t, std::int32_t>> improvements;  // scores before, after
 };
 
 class WorkerHost : public ComposerHost {
@@ -54,6 +56,10 @@ class WorkerHost : public ComposerHost {
     std::lock_guard<std::mutex> lock(box_.mutex);
     box_.problems.push_back({state.board, fen, key, error, saved});
   }
+  void problemImproved(std::int32_t scoreBefore, std::int32_t scoreAfter) override {
+    std::lock_guard<std::mutex> lock(box_.mutex);
+    box_.improvements.emplace_back(scoreBefore, scoreAfter);
+  }
 
  private:
   Mailbox& box_;
@@ -64,11 +70,13 @@ class WorkerHost : public ComposerHost {
 void deliver(Mailbox& box, ComposerHost& host, EngineState& display, const SharedRun& shared) {
   std::map<int, std::string> labels;
   std::vector<Mailbox::Problem> problems;
+  std::vector<std::pair<std::int32_t, std::int32_t>> improvements;
   bool boardChanged = false;
   {
     std::lock_guard<std::mutex> lock(box.mutex);
     labels.swap(box.labels);
     problems.swap(box.problems);
+    improvements.swap(box.improvements);
     boardChanged = box.boardChanged;
     if (boardChanged) display.board = box.board;
     box.boardChanged = false;
@@ -78,6 +86,7 @@ void deliver(Mailbox& box, ComposerHost& host, EngineState& display, const Share
   display.repeatsFound = shared.repeatsFound();
   for (const auto& [control, text] : labels) host.setLabelText(control, text);
   if (boardChanged) host.drawBoard(display);
+  for (const auto& [before, after] : improvements) host.problemImproved(before, after);
   for (const Mailbox::Problem& p : problems) {
     display.board = p.board;
     host.problemStored(display, p.fen, p.key, p.saved, p.error);

@@ -60,7 +60,26 @@ void placePieces(EngineState& s, std::int32_t count, PieceCode code, RowRule rul
 
 }  // namespace
 
-void placeRandomPosition(EngineState& s) {
+PieceCode materialPiece(int index) {
+  static constexpr std::array<PieceCode, kMaterialKinds> kPieces = {kPawn,    -kPawn, kKnight, -kKnight, kBishop,
+                                                                    -kBishop, kRook,  -kRook,  kQueen,   -kQueen};
+  return kPieces[static_cast<std::size_t>(index)];
+}
+
+int materialIndex(PieceCode piece) {
+  for (int i = 0; i < kMaterialKinds; ++i)
+    if (materialPiece(i) == piece) return i;
+  return -1;
+}
+
+MaterialCounts configuredMaterial(const MaterialSettings& m) {
+  return {m.whitePawnCount,   m.blackPawnCount,   m.whiteKnightCount, m.blackKnightCount, m.whiteBishopCount,
+          m.blackBishopCount, m.whiteRookCount,   m.blackRookCount,   m.whiteQueenCount,  m.blackQueenCount};
+}
+
+void placeRandomPosition(EngineState& s) { placeRandomPosition(s, configuredMaterial(s.settings)); }
+
+void placeRandomPosition(EngineState& s, const MaterialCounts& counts) {
   const MaterialSettings& m = s.settings;
   for (;;) {
     const int wf = 1 + randomInt(s, 7);
@@ -73,16 +92,11 @@ void placeRandomPosition(EngineState& s) {
     s.board[wf][wr] = kEmpty;
     s.board[bf][br] = kEmpty;
   }
-  placePieces(s, m.whitePawnCount, kPawn, RowRule::WhitePawn);
-  placePieces(s, m.blackPawnCount, -kPawn, RowRule::BlackPawn);
-  placePieces(s, m.whiteKnightCount, kKnight, RowRule::Anywhere);
-  placePieces(s, m.blackKnightCount, -kKnight, RowRule::Anywhere);
-  placePieces(s, m.whiteBishopCount, kBishop, RowRule::Anywhere);
-  placePieces(s, m.blackBishopCount, -kBishop, RowRule::Anywhere);
-  placePieces(s, m.whiteRookCount, kRook, RowRule::Anywhere);
-  placePieces(s, m.blackRookCount, -kRook, RowRule::Anywhere);
-  placePieces(s, m.whiteQueenCount, kQueen, RowRule::Anywhere);
-  placePieces(s, m.blackQueenCount, -kQueen, RowRule::Anywhere);
+  for (int i = 0; i < kMaterialKinds; ++i) {
+    const PieceCode piece = materialPiece(i);
+    const RowRule rule = piece == kPawn ? RowRule::WhitePawn : piece == -kPawn ? RowRule::BlackPawn : RowRule::Anywhere;
+    placePieces(s, counts[static_cast<std::size_t>(i)], piece, rule);
+  }
 
   whiteKingInCheck(s);
   if (s.inCheck == 0) blackKingInCheck(s);

@@ -1,5 +1,6 @@
 #pragma once
 // Random positions under the configured material.
+#include <array>
 #include <cstdint>
 
 #include "rules/engine_state.h"
@@ -24,5 +25,19 @@ void clearBoard(EngineState& state);
 // inCheck = 1 when either king is attacked. The settings must have been validated:
 // with material that cannot fit, this would draw for ever.
 void placeRandomPosition(EngineState& state);
+
+// Counts of the ten kinds of men besides the kings, in the order they are placed:
+// White pawns, Black pawns, White knights, Black knights, ..., Black queens.
+inline constexpr int kMaterialKinds = 10;
+using MaterialCounts = std::array<std::int32_t, kMaterialKinds>;
+// The signed piece code of kind `index` of MaterialCounts.
+PieceCode materialPiece(int index);
+// The index of `piece` in MaterialCounts; -1 for a king or an empty square.
+int materialIndex(PieceCode piece);
+MaterialCounts configuredMaterial(const MaterialSettings& settings);
+
+// placeRandomPosition with other counts (never more than the settings allow);
+// with the configured counts it draws the very same position.
+void placeRandomPosition(EngineState& state, const MaterialCounts& counts);
 
 }  // namespace twomover

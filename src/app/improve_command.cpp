@@ -1,0 +1,139 @@
+// twomover improve: polishes one problem given as FEN with the improvement search.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/cli.h"
+#include "app/commands.h"
+#include "composer/improve.h"
+#include "composer/random_position.h"
+#include "files/settings.h"
+#include "quality/judgement.h"
+#include "rules/check.h"
+#include "rules/fen.h"
+#include "solver/explain.h"
+#include "solver/solver.h"
+
+namespace twomover {
+namespace {
+
+struct ImproveCommandOptions {
+  std::string fen;
+  std::string dir;
+  std::int32_t budget = 10000;
+  std::uint64_t seed = 1;
+  std::optional<std::int32_t> minDefences;
+};
+
+// The settings the search works within: those of `dir` when it holds a settings
+// file, else the defaults; widened so that the given problem itself fits them (its
+// men, its Black king's square, its highest White pawn).
+MaterialSettings settingsFor(const ImproveCommandOptions& o, const Board& board, CommandContext& c, bool& ok) {
+  MaterialSettings m = kDefaultMaterialSettings;
+  ok = true;
+  if (!o.dir.empty()) {
+    const std::filesystem::path file = std::filesystem::path(o.dir) / std::string(kSettingsFileName);
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+      c.err << "twomover improve: " << file.string() << " does not exist\n";
+      ok = false;
+      return m;
+    }
+    m = readMaterialSettings(o.dir).settings;
+    const std::vector<std::string> errors = validateMaterialSettings(m);
+    for (const std::string& e : errors) c.err << "twomover improve: " << file.string() << ": " << e << "\n";
+    if (!errors.empty()) {
+      ok = false;
+      return m;
+    }
+  }
+  if (o.minDefences) m.minDefences = *o.minDefences;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      if (board[f][r] == -kKing) {
+        const int edge = std::min({f - 1, r - 1, 8 - f, 8 - r});
+        if (m.blackKingZone > edge) m.blackKingZone = edge;
+      }
+      // Row 1 is the eighth rank.
+      if (board[f][r] == kPawn && 9 - r > m.whitePawnTopRank) m.whitePawnTopRank = 9 - r;
+    }
+  m.blackKingSpan = 7 - 2 * m.blackKingZone;
+  return m;
+}
+
+int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
+  auto s = std::make_unique<EngineState>();
+  fillShadeGrid(*s);
+  try {
+    s->board = parseFen(o.fen);
+  } catch (const FenError& e) {
+    c.err << "twomover improve: bad FEN '" << o.fen << "': " << e.what() << "\n";
+    return kExitBadInput;
+  }
+  bool ok = true;
+  try {
+    s->settings = settingsFor(o, s->board, c, ok);
+  } catch (const FileError& e) {
+    c.err << "twomover improve: " << e.what() << "\n";
+    return kExitIoError;
+  }
+  if (!ok) return kExitBadInput;
+  whiteKingInCheck(*s);
+  if (s->inCheck == 0) blackKingInCheck(*s);
+  if (s->inCheck != 0) {
+    c.err << "twomover improve: '" << o.fen << "': a king is in check\n";
+    return kExitBadInput;
+  }
+  if (!isSoundProblem(*s)) {
+    c.err << "twomover improve: '" << o.fen << "' is not a sound problem (" << analysePosition(*s, false).verdict()
+          << "); only a sound problem can be improved\n";
+    return kExitBadInput;
+  }
+  // The key stays with the piece that makes it now.
+  s->settings.requiredKeyPiece = s->keyPiece;
+  MaterialCounts limits = configuredMaterial(s->settings);
+  const MaterialCounts own = materialOn(s->board);
+  for (int i = 0; i < kMaterialKinds; ++i)
+    limits[static_cast<std::size_t>(i)] = std::max(limits[static_cast<std::size_t>(i)], own[static_cast<std::size_t>(i)]);
+
+  seedRandom(*s, o.seed);
+  ImproveOptions options;
+  options.budget = o.budget;
+  options.patience = 0;
+  const ImproveResult r = improveProblem(*s, limits, options);
+  c.out << boardToFen(s->board) << "\n";
+  if (r.improved())
+    c.out << "improved: score " << r.scoreBefore << " -> " << r.scoreAfter;
+  else
+    c.out << "no better problem found: score " << r.scoreBefore;
+  c.out << " (" << r.tried << " changes tried, " << r.sound << " sound, " << r.kept << " kept)\n\n";
+  c.out << judgementText(judgePosition(*s), s->board);
+  c.out.flush();
+  return kExitOk;
+}
+
+}  // namespace
+
+void addImproveCommand(CLI::App& app, CommandContext& context) {
+  auto o = std::make_shared<ImproveCommandOptions>();
+  CLI::App* cmd = app.add_subcommand(
+      "improve", "Improve one sound problem (White to move) by small changes that keep it sound with a key of the "
+                 "same piece and raise its score; print the result with its analysis");
+  cmd->add_option("fen", o->fen, "The problem (quote the FEN)")->required();
+  cmd->add_option("--budget", o->budget, "Changes to try")->default_val(o->budget)->check(CLI::PositiveNumber);
+  cmd->add_option("--seed", o->seed, "Seed of the random changes: the same seed gives the same result")
+      ->default_val(o->seed);
+  cmd->add_option("--dir", o->dir,
+                  "Directory whose set_figure.txt gives the material allowed, the Black king's zone, the White "
+                  "pawns' highest rank and the least number of defences (default: the default settings)");
+  cmd->add_option_function<std::int32_t>(
+         "--min-defences", [o](const std::int32_t& n) { o->minDefences = n; },
+         "Least number of Black defences after the key (default: from the settings)")
+      ->check(CLI::NonNegativeNumber);
+  cmd->callback([o, &context] { context.exitStatus = runImprove(*o, context); });
+}
+
+}  // namespace twomover

@@ -1,0 +1,258 @@
+#include "composer/improve.h"
+
+#include <cmath>
+#include <limits>
+
+#include "composer/economy.h"
+#include "quality/judgement.h"
+#include "rules/check.h"
+#include "solver/solver.h"
+
+namespace twomover {
+namespace {
+
+// Where a man may stand in a composing run: the rows a random position gives it.
+bool squareAllowed(const MaterialSettings& m, PieceCode piece, int file, int row) {
+  switch (piece) {
+    case kPawn: return row >= 9 - m.whitePawnTopRank && row <= 7;
+    case -kPawn: return row >= 2 && row <= 7;
+    case -kKing: {
+      const int low = m.blackKingZone + 1, high = m.blackKingZone + 1 + m.blackKingSpan;
+      return file >= low && file <= high && row >= low && row <= high;
+    }
+    default: return true;
+  }
+}
+
+struct Square {
+  int file = 0, row = 0;
+};
+
+// At most 64 squares; filled in a8, a7, ..., h1 order so that draws are repeatable.
+struct SquareList {
+  std::array<Square, 64> square{};
+  int count = 0;
+  void add(int file, int row) { square[static_cast<std::size_t>(count++)] = {file, row}; }
+  bool draw(EngineState& s, Square& out) const {
+    if (count == 0) return false;
+    out = square[static_cast<std::size_t>(randomInt(s, count - 1))];
+    return true;
+  }
+};
+
+SquareList emptySquaresFor(const EngineState& s, PieceCode piece) {
+  SquareList list;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r)
+      if (s.board[f][r] == kEmpty && squareAllowed(s.settings, piece, f, r)) list.add(f, r);
+  return list;
+}
+
+SquareList menOn(const Board& board, bool withKings) {
+  SquareList list;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r)
+      if (board[f][r] != kEmpty && (withKings || typeOf(board[f][r]) != kKing)) list.add(f, r);
+  return list;
+}
+
+bool drawAdd(EngineState& s, const MaterialCounts& limits, const MaterialCounts& have, Change& c) {
+  std::array<int, kMaterialKinds> open{};
+  int openCount = 0;
+  for (int i = 0; i < kMaterialKinds; ++i)
+    if (have[static_cast<std::size_t>(i)] < limits[static_cast<std::size_t>(i)]) open[static_cast<std::size_t>(openCount++)] = i;
+  if (openCount == 0) return false;
+  const PieceCode piece = materialPiece(open[static_cast<std::size_t>(randomInt(s, openCount - 1))]);
+  Square to;
+  if (!emptySquaresFor(s, piece).draw(s, to)) return false;
+  c = {ChangeKind::kAdd, 0, 0, to.file, to.row, piece};
+  return true;
+}
+
+bool drawRemove(EngineState& s, Change& c) {
+  Square from;
+  if (!menOn(s.board, false).draw(s, from)) return false;
+  c = {ChangeKind::kRemove, from.file, from.row, 0, 0, kEmpty};
+  return true;
+}
+
+bool drawMove(EngineState& s, Change& c) {
+  Square from, to;
+  if (!menOn(s.board, true).draw(s, from)) return false;
+  const PieceCode piece = s.board[from.file][from.row];
+  if (!emptySquaresFor(s, piece).draw(s, to)) return false;
+  c = {ChangeKind::kMove, from.file, from.row, to.file, to.row, piece};
+  return true;
+}
+
+bool drawChangeKind(EngineState& s, const MaterialCounts& limits, const MaterialCounts& have, Change& c) {
+  Square from;
+  if (!menOn(s.board, false).draw(s, from)) return false;
+  const PieceCode old = s.board[from.file][from.row];
+  std::array<PieceCode, kMaterialKinds> kinds{};
+  int kindCount = 0;
+  for (int i = 0; i < kMaterialKinds; ++i) {
+    const PieceCode piece = materialPiece(i);
+    if (piece == old || colourOf(piece) != colourOf(old)) continue;
+    if (have[static_cast<std::size_t>(i)] >= limits[static_cast<std::size_t>(i)]) continue;
+    if (!squareAllowed(s.settings, piece, from.file, from.row)) continue;
+    kinds[static_cast<std::size_t>(kindCount++)] = piece;
+  }
+  if (kindCount == 0) return false;
+  const PieceCode piece = kinds[static_cast<std::size_t>(randomInt(s, kindCount - 1))];
+  c = {ChangeKind::kChangeKind, from.file, from.row, from.file, from.row, piece};
+  return true;
+}
+
+// exp(-drop / temperature) as a draw from the state's stream.
+bool acceptWorse(EngineState& s, std::int32_t drop, double temperature) {
+  const double chance = std::exp(-static_cast<double>(drop) / temperature);
+  return static_cast<double>(randomInt(s, 999999)) < chance * 1e6;
+}
+
+// The verdict of the board in the state, and the key the economy pass must keep.
+bool settleVerdict(EngineState& s) {
+  const bool sound = isSoundProblem(s) && s.keyPiece == s.settings.requiredKeyPiece;
+  s.acceptedKey = s.foundKey;
+  return sound;
+}
+
+}  // namespace
+
+std::int32_t judgedScore(EngineState& state) { return judgePosition(state).score; }
+
+MaterialCounts materialOn(const Board& board) {
+  MaterialCounts counts{};
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      const int index = materialIndex(board[f][r]);
+      if (index >= 0) ++counts[static_cast<std::size_t>(index)];
+    }
+  return counts;
+}
+
+bool fitForComposing(EngineState& s, const MaterialCounts& limits) {
+  int whiteKings = 0, blackKings = 0;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      const PieceCode piece = s.board[f][r];
+      if (piece == kEmpty) continue;
+      if (!squareAllowed(s.settings, piece, f, r)) return false;
+      whiteKings += piece == kKing;
+      blackKings += piece == -kKing;
+    }
+  if (whiteKings != 1 || blackKings != 1) return false;
+  const MaterialCounts have = materialOn(s.board);
+  for (int i = 0; i < kMaterialKinds; ++i)
+    if (have[static_cast<std::size_t>(i)] > limits[static_cast<std::size_t>(i)]) return false;
+  whiteKingInCheck(s);
+  if (s.inCheck == 0) blackKingInCheck(s);
+  return s.inCheck == 0;
+}
+
+void applyChange(Board& board, const Change& c) {
+  if (c.kind != ChangeKind::kAdd) board[c.fromFile][c.fromRow] = kEmpty;
+  if (c.kind != ChangeKind::kRemove) board[c.toFile][c.toRow] = c.piece;
+}
+
+bool randomChange(EngineState& s, const MaterialCounts& limits, Change& c) {
+  const MaterialCounts have = materialOn(s.board);
+  switch (randomInt(s, 3)) {
+    case 0: return drawAdd(s, limits, have, c);
+    case 1: return drawRemove(s, c);
+    case 2: return drawMove(s, c);
+    default: return drawChangeKind(s, limits, have, c);
+  }
+}
+
+bool tryChange(EngineState& s, const Change& change, const MaterialCounts& limits, const ProblemScorer& scorer,
+               std::int32_t floor, std::int32_t& score, ImproveResult& result) {
+  const Board before = s.board;
+  applyChange(s.board, change);
+  if (!fitForComposing(s, limits)) {
+    s.board = before;
+    return false;
+  }
+  ++result.tried;
+  // The decision form first: most changes break the problem, and that is cheap to see.
+  if (!isSoundProblem(s) || s.keyPiece != s.settings.requiredKeyPiece) {
+    s.board = before;
+    return false;
+  }
+  ++result.sound;
+  const std::int32_t candidate = scorer(s);
+  if (candidate < floor) {
+    s.board = before;
+    return false;
+  }
+  score = candidate;
+  ++result.kept;
+  return true;
+}
+
+ImproveResult improveProblem(EngineState& s, const MaterialCounts& limits, const ImproveOptions& o,
+                             const ProblemScorer& scorer) {
+  ImproveResult result;
+  const Board given = s.board;
+  if (!settleVerdict(s)) return result;
+  result.scoreBefore = result.scoreAfter = scorer(s);
+
+  std::int32_t score = result.scoreBefore;
+  Board best = s.board;
+  std::int32_t bestScore = score;
+  std::int32_t sinceBest = 0;
+  const bool annealing = o.temperature > 0;
+  // Draws that give no fit position cost little but must not loop for ever.
+  const std::int64_t maxDraws = 50LL * o.budget + 1000;
+  for (std::int64_t draws = 0; draws < maxDraws && result.tried < o.budget; ++draws) {
+    if (o.patience > 0 && sinceBest >= o.patience) break;
+    Change change;
+    if (!randomChange(s, limits, change)) continue;
+    const std::int32_t triedBefore = result.tried;
+    const Board before = s.board;
+    std::int32_t candidate = 0;
+    const std::int32_t floor = annealing ? std::numeric_limits<std::int32_t>::min() : score;
+    bool kept = tryChange(s, change, limits, scorer, floor, candidate, result);
+    if (kept && candidate < score && !acceptWorse(s, score - candidate, o.temperature)) {
+      s.board = before;
+      --result.kept;
+      kept = false;
+    }
+    if (kept) score = candidate;
+    if (kept && score > bestScore) sinceBest = 0;
+    else if (result.tried > triedBefore) ++sinceBest;
+    if (kept && score >= bestScore) {
+      best = s.board;
+      bestScore = score;
+    }
+  }
+
+  // The economy pass: no idle man is stored.
+  s.board = best;
+  bool sound = settleVerdict(s);
+  if (sound) {
+    economisePosition(s);
+    economisePosition(s);
+    sound = s.keyCount == 1 && s.keyPiece == s.settings.requiredKeyPiece;
+  }
+  const std::int32_t after = sound ? scorer(s) : 0;
+  if (sound && after > result.scoreBefore) {
+    result.scoreAfter = after;
+  } else {
+    s.board = given;
+    settleVerdict(s);
+  }
+  s.acceptedKey = s.foundKey;
+  return result;
+}
+
+MaterialCounts randomStartMaterial(EngineState& s, const MaterialCounts& limits, double share) {
+  MaterialCounts counts{};
+  const auto threshold = static_cast<std::int32_t>(share * 1e6);
+  for (int i = 0; i < kMaterialKinds; ++i)
+    for (std::int32_t n = 0; n < limits[static_cast<std::size_t>(i)]; ++n)
+      if (randomInt(s, 999999) < threshold) ++counts[static_cast<std::size_t>(i)];
+  return counts;
+}
+
+}  // namespace twomover

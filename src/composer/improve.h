@@ -1,0 +1,83 @@
+#pragma once
+// The improvement search: from a sound problem, small changes to the position (add a
+// man, remove one, move one, change one's kind) are tried one at a time and kept
+// while the problem stays sound with a key of the required piece and its score does
+// not drop. Every candidate obeys what a random position must; the solver's decision
+// form judges each one, the full judgement only the sound ones.
+#include <cstdint>
+#include <functional>
+
+#include "composer/random_position.h"
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+struct ImproveOptions {
+  std::int32_t budget = 2000;    // changes tried at most (each one a soundness check)
+  std::int32_t patience = 1000;  // stop after so many changes without a new best score; 0: never
+  // Above 0, a change that lowers the score by d is still kept with probability
+  // exp(-d / temperature) (the best problem seen is the one returned).
+  double temperature = 0;
+  // The share of each configured count the random start of a composing run places
+  // (each man is drawn with this probability); the search adds men up to the counts.
+  double startShare = 0.5;
+};
+
+// The score of the sound problem on state.board (its verdict is in the state); the
+// board must come back unchanged.
+using ProblemScorer = std::function<std::int32_t(EngineState&)>;
+// The score of the judgement (judgePosition).
+std::int32_t judgedScore(EngineState& state);
+
+enum class ChangeKind { kAdd, kRemove, kMove, kChangeKind };
+
+// One change of the position: the man on `from` (kAdd: none) goes to `to` as `piece`
+// (kRemove: nowhere, kChangeKind: stays on `from` as another piece).
+struct Change {
+  ChangeKind kind = ChangeKind::kAdd;
+  int fromFile = 0, fromRow = 0;
+  int toFile = 0, toRow = 0;
+  PieceCode piece = kEmpty;
+};
+
+// The counts of the men on the board besides the kings.
+MaterialCounts materialOn(const Board& board);
+
+// What every position of a composing run must be: one king each, the Black king in its
+// zone, pawns on ranks 2 to 7 and White pawns no higher than the configured rank, no
+// kind above `limits`, and neither king in check. Sets state.inCheck as the check tests do.
+bool fitForComposing(EngineState& state, const MaterialCounts& limits);
+
+// Makes the change on the board (no test of any kind).
+void applyChange(Board& board, const Change& change);
+
+// A random change of the position on state.board from state's random stream; false
+// when none of the drawn kind can be made (e.g. nothing to remove, every count full).
+bool randomChange(EngineState& state, const MaterialCounts& limits, Change& change);
+
+struct ImproveResult {
+  std::int32_t scoreBefore = 0;
+  std::int32_t scoreAfter = 0;
+  std::int32_t tried = 0;     // changes that gave a fit position and were judged for soundness
+  std::int32_t sound = 0;     // ... of which sound with a key of the required piece
+  std::int32_t kept = 0;      // ... of which kept
+  bool improved() const { return scoreAfter > scoreBefore; }
+};
+
+// The step of the search: makes the change when the position it gives is fit, sound
+// with a key of settings.requiredKeyPiece, and scores at least `floor`; `score` is set
+// to its score then. Otherwise the board is left as it was. `result` counts the try.
+bool tryChange(EngineState& state, const Change& change, const MaterialCounts& limits, const ProblemScorer& scorer,
+               std::int32_t floor, std::int32_t& score, ImproveResult& result);
+
+// Improves the sound problem on state.board (key of settings.requiredKeyPiece, which
+// must be set): the search, then the economy pass on the best problem found. The
+// board ends with the better of that and the problem given, its verdict in the state
+// and acceptedKey = foundKey. Deterministic for a given random stream.
+ImproveResult improveProblem(EngineState& state, const MaterialCounts& limits, const ImproveOptions& options,
+                             const ProblemScorer& scorer = judgedScore);
+
+// The material of a random start: each man of `limits` kept with probability `share`.
+MaterialCounts randomStartMaterial(EngineState& state, const MaterialCounts& limits, double share);
+
+}  // namespace twomover

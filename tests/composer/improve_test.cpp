@@ -1,0 +1,262 @@
+#include "composer/improve.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "composer/compose.h"
+#include "composer/economy.h"
+#include "composer/random_position.h"
+#include "files/collection.h"
+#include "files/settings.h"
+#include "quality/judgement.h"
+#include "rules/fen.h"
+#include "solver/solver.h"
+#include "test_support.h"
+
+namespace twomover {
+namespace {
+
+// 1.Kb3! zz  1...a5 2.Rb6#  1...Ka5 2.Re5# (the thin problem of the README).
+constexpr const char* kThin = "8/8/p3R3/1k6/3B4/2K5/8/8";
+
+// Two White pawns, a knight, a bishop, a rook and a queen against two pawns, a knight
+// and a bishop, the Black king anywhere.
+std::unique_ptr<EngineState> richState(const std::string& placement) {
+  auto s = testing::stateWith(placement);
+  s->settings = kDefaultMaterialSettings;
+  s->settings.whitePawnCount = 2;
+  s->settings.whiteQueenCount = 1;
+  s->settings.blackPawnCount = 2;
+  s->settings.blackKnightCount = 1;
+  s->settings.blackBishopCount = 1;
+  s->settings.blackKingZone = 0;
+  s->settings.blackKingSpan = 7;
+  s->settings.minDefences = 2;
+  return s;
+}
+
+// Counts every sound candidate as good as any other: only soundness and fitness decide.
+std::int32_t flatScore(EngineState&) { return 0; }
+
+struct ChangeCase {
+  const char* name;
+  Change change;
+  const char* after;             // the board when the change is kept; nullptr: refused
+  const char* before = nullptr;  // nullptr: the thin problem
+};
+
+// Rows count from the top of the diagram: row 1 is the eighth rank.
+const ChangeCase kChangeCases[] = {
+    {"add_a_knight", {ChangeKind::kAdd, 0, 0, 8, 1, kKnight}, "7N/8/p3R3/1k6/3B4/2K5/8/8"},
+    // Blocked by the rook, so it adds no defence.
+    {"add_a_blocked_black_pawn", {ChangeKind::kAdd, 0, 0, 5, 2, -kPawn}, "8/4p3/p3R3/1k6/3B4/2K5/8/8"},
+    {"move_the_rook_along_its_rank", {ChangeKind::kMove, 5, 3, 6, 3, kRook}, "8/8/p4R2/1k6/3B4/2K5/8/8"},
+    {"change_the_bishop_into_a_queen", {ChangeKind::kChangeKind, 4, 5, 4, 5, kQueen}, nullptr},
+    // The rook gives both mates: without it there is no problem.
+    {"remove_an_idle_knight", {ChangeKind::kRemove, 8, 1, 0, 0, kEmpty}, kThin, "7N/8/p3R3/1k6/3B4/2K5/8/8"},
+    // 1...h5 has no mate.
+    {"add_a_free_black_pawn", {ChangeKind::kAdd, 0, 0, 8, 3, -kPawn}, nullptr},
+    {"remove_the_rook", {ChangeKind::kRemove, 5, 3, 0, 0, kEmpty}, nullptr},
+    {"move_the_rook_away", {ChangeKind::kMove, 5, 3, 8, 8, kRook}, nullptr},
+    // Not what a random position may be.
+    {"second_rook_over_the_count", {ChangeKind::kAdd, 0, 0, 8, 1, kRook}, nullptr},
+    {"white_pawn_on_the_eighth_rank", {ChangeKind::kAdd, 0, 0, 8, 1, kPawn}, nullptr},
+    {"white_pawn_above_its_highest_rank", {ChangeKind::kAdd, 0, 0, 8, 2, kPawn}, nullptr},
+    {"black_pawn_on_the_first_rank", {ChangeKind::kAdd, 0, 0, 8, 8, -kPawn}, nullptr},
+    {"black_king_in_check", {ChangeKind::kAdd, 0, 0, 2, 1, kQueen}, nullptr},
+    {"black_king_off_its_zone", {ChangeKind::kMove, 2, 4, 1, 4, -kKing}, nullptr},
+};
+
+class ChangeTest : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangeTest, KeptOnlyWhenFitAndSoundWithAKeyOfTheRequiredPiece) {
+  const ChangeCase& c = GetParam();
+  const char* before = c.before ? c.before : kThin;
+  auto s = richState(before);
+  s->settings.blackKingZone = 1;
+  s->settings.blackKingSpan = 5;
+  s->settings.whitePawnTopRank = 6;
+  ASSERT_TRUE(isSoundProblem(*s));
+  s->settings.requiredKeyPiece = kKing;
+  const MaterialCounts limits = configuredMaterial(s->settings);
+  std::int32_t score = -1;
+  ImproveResult result;
+  const bool kept = tryChange(*s, c.change, limits, flatScore, 0, score, result);
+  EXPECT_EQ(kept, c.after != nullptr);
+  EXPECT_EQ(placementOf(s->board), c.after ? c.after : before);
+  if (kept) {
+    EXPECT_EQ(score, 0);
+    EXPECT_TRUE(isSoundProblem(*s));
+    EXPECT_EQ(s->keyPiece, kKing);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Improve, ChangeTest, ::testing::ValuesIn(kChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Improve, RefusesAChangeThatLowersTheScoreOrMovesTheKeyToAnotherPiece) {
+  auto s = richState(kThin);
+  ASSERT_TRUE(isSoundProblem(*s));
+  const MaterialCounts limits = configuredMaterial(s->settings);
+  // Sound still (the knight on h8 takes no part), but scored lower than now.
+  const Change knight{ChangeKind::kAdd, 0, 0, 8, 1, kKnight};
+  std::int32_t score = 0;
+  ImproveResult result;
+  s->settings.requiredKeyPiece = kKing;
+  EXPECT_FALSE(tryChange(*s, knight, limits, [](EngineState&) { return 5; }, 6, score, result));
+  EXPECT_EQ(placementOf(s->board), kThin);
+  // Sound with the same key, but a rook key is required.
+  s->settings.requiredKeyPiece = kRook;
+  EXPECT_FALSE(tryChange(*s, knight, limits, flatScore, 0, score, result));
+  EXPECT_EQ(placementOf(s->board), kThin);
+  EXPECT_EQ(result.tried, 2);
+  EXPECT_EQ(result.sound, 1);
+  EXPECT_EQ(result.kept, 0);
+}
+
+// Every kind of change is drawn, and each one drawn respects the counts and the rows.
+TEST(Improve, RandomChangesStayWithinTheSettings) {
+  auto s = richState(kThin);
+  seedRandom(*s, 11);
+  const MaterialCounts limits = configuredMaterial(s->settings);
+  int drawn[4] = {};
+  for (int i = 0; i < 4000; ++i) {
+    Change c;
+    if (!randomChange(*s, limits, c)) continue;
+    ++drawn[static_cast<int>(c.kind)];
+    Board board = s->board;
+    applyChange(board, c);
+    const MaterialCounts have = materialOn(board);
+    for (int k = 0; k < kMaterialKinds; ++k) ASSERT_LE(have[static_cast<std::size_t>(k)], limits[static_cast<std::size_t>(k)]);
+    // Walk on, so that crowded boards are drawn from too.
+    auto next = std::make_unique<EngineState>(*s);
+    next->board = board;
+    if (fitForComposing(*next, limits)) s->board = board;
+  }
+  for (int kind = 0; kind < 4; ++kind) EXPECT_GT(drawn[kind], 100) << "kind " << kind;
+}
+
+TEST(Improve, TheProblemComesOutSoundWithinTheCountsAndNoWorse) {
+  for (std::uint64_t seed : {1u, 2u, 3u}) {
+    auto s = richState(kThin);
+    ASSERT_TRUE(isSoundProblem(*s));
+    s->settings.requiredKeyPiece = s->keyPiece;
+    seedRandom(*s, seed);
+    const MaterialCounts limits = configuredMaterial(s->settings);
+    ImproveOptions options;
+    options.budget = 300;
+    const ImproveResult r = improveProblem(*s, limits, options);
+    EXPECT_GE(r.scoreAfter, r.scoreBefore);
+    EXPECT_LE(r.tried, 300);
+    EXPECT_TRUE(isSoundProblem(*s));
+    EXPECT_EQ(s->keyPiece, kKing);
+    EXPECT_EQ(judgePosition(*s).score, r.scoreAfter);
+    EXPECT_TRUE(fitForComposing(*s, limits)) << placementOf(s->board);
+    // The economy pass ran: every man but the kings is needed.
+    isSoundProblem(*s);
+    s->acceptedKey = s->foundKey;
+    const Board improved = s->board;
+    economisePosition(*s);
+    EXPECT_EQ(placementOf(s->board), placementOf(improved));
+  }
+}
+
+TEST(Improve, SameSeedSameProblem) {
+  std::string results[2];
+  for (std::string& result : results) {
+    auto s = richState(kThin);
+    ASSERT_TRUE(isSoundProblem(*s));
+    s->settings.requiredKeyPiece = s->keyPiece;
+    seedRandom(*s, 42);
+    ImproveOptions options;
+    options.budget = 300;
+    improveProblem(*s, configuredMaterial(s->settings), options);
+    result = placementOf(s->board);
+  }
+  EXPECT_EQ(results[0], results[1]);
+}
+
+TEST(Improve, AnUnsoundPositionIsLeftAlone) {
+  auto s = richState("8/8/p7/1k6/3B4/2K5/8/8");
+  s->settings.requiredKeyPiece = kKing;
+  const ImproveResult r = improveProblem(*s, configuredMaterial(s->settings), {});
+  EXPECT_EQ(r.tried, 0);
+  EXPECT_EQ(placementOf(s->board), "8/8/p7/1k6/3B4/2K5/8/8");
+}
+
+TEST(Improve, FewerMenInTheRandomStart) {
+  auto s = richState(kThin);
+  seedRandom(*s, 3);
+  const MaterialCounts limits = configuredMaterial(s->settings);
+  EXPECT_EQ(randomStartMaterial(*s, limits, 1.0), limits);
+  EXPECT_EQ(randomStartMaterial(*s, limits, 0.0), MaterialCounts{});
+  std::int64_t men = 0, most = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const MaterialCounts start = randomStartMaterial(*s, limits, 0.5);
+    for (int k = 0; k < kMaterialKinds; ++k) {
+      ASSERT_LE(start[static_cast<std::size_t>(k)], limits[static_cast<std::size_t>(k)]);
+      men += start[static_cast<std::size_t>(k)];
+      most += limits[static_cast<std::size_t>(k)];
+    }
+  }
+  EXPECT_NEAR(static_cast<double>(men) / static_cast<double>(most), 0.5, 0.05);
+}
+
+}  // namespace
+}  // namespace twomover
+
+namespace twomover {
+namespace {
+
+class StoringHost : public ComposerHost {
+ public:
+  bool closeRequested() override { return false; }
+  void setLabelText(int, const std::string&) override {}
+  void drawBoard(const EngineState&) override {}
+  void sleepMilliseconds(int) override {}
+  void problemStored(const EngineState&, const std::string& fen, const std::string&, bool, const std::string&) override {
+    stored.push_back(fen);
+  }
+  void problemImproved(std::int32_t before, std::int32_t after) override { scores.emplace_back(before, after); }
+  std::vector<std::string> stored;
+  std::vector<std::pair<std::int32_t, std::int32_t>> scores;
+};
+
+// A run with --improve: every problem it stores is sound with the key piece of the
+// run, within the counts; the same seed stores the same problems.
+TEST(ImproveCompose, StoresSoundProblemsWithinTheCountsTheSameForTheSameSeed) {
+  std::vector<std::string> runs[2];
+  for (std::vector<std::string>& run : runs) {
+    testing::TempDir dir;
+    auto s = richState("8/8/8/8/8/8/8/8");
+    s->authorName = "Computer";
+    seedRandom(*s, 2026);
+    StoringHost host;
+    ComposeLimits limits;
+    limits.noPause = true;
+    limits.maxProblems = 3;
+    limits.improve = true;
+    limits.improveOptions.budget = 200;
+    composeProblems(*s, host, dir.path(), limits);
+    ASSERT_EQ(host.stored.size(), 3u);
+    ASSERT_EQ(host.scores.size(), 3u);
+    const MaterialCounts counts = configuredMaterial(s->settings);
+    for (const std::string& fen : host.stored) {
+      auto check = richState("8/8/8/8/8/8/8/8");
+      check->board = parseFen(fen);
+      EXPECT_TRUE(fitForComposing(*check, counts)) << fen;
+      solveMateInTwo(*check);
+      EXPECT_EQ(check->keyCount, 1) << fen;
+      EXPECT_EQ(check->keyPiece, s->settings.requiredKeyPiece) << fen;
+    }
+    for (const auto& [before, after] : host.scores) EXPECT_GE(after, before);
+    run = host.stored;
+    const std::string file = dir.read("sadachi.pos");
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 3);
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
+}  // namespace
+}  // namespace twomover
