@@ -92,8 +92,6 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
           << "); only a sound problem can be improved\n";
     return kExitBadInput;
   }
-  // The key stays with the piece that makes it now.
-  s->settings.requiredKeyPiece = s->keyPiece;
   MaterialCounts limits = configuredMaterial(s->settings);
   const MaterialCounts own = materialOn(s->board);
   for (int i = 0; i < kMaterialKinds; ++i)
@@ -120,15 +118,16 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
 void addImproveCommand(CLI::App& app, CommandContext& context) {
   auto o = std::make_shared<ImproveCommandOptions>();
   CLI::App* cmd = app.add_subcommand(
-      "improve", "Improve one sound problem (White to move) by small changes that keep it sound with a key of the "
-                 "same piece and raise its score; print the result with its analysis");
+      "improve", "Improve one sound problem (White to move) by small changes that keep it sound, with a key of the "
+                 "piece the settings name (any by default), and raise its score; print the result with its analysis");
   cmd->add_option("fen", o->fen, "The problem (quote the FEN)")->required();
   cmd->add_option("--budget", o->budget, "Changes to try")->default_val(o->budget)->check(CLI::PositiveNumber);
   cmd->add_option("--seed", o->seed, "Seed of the random changes: the same seed gives the same result")
       ->default_val(o->seed);
   cmd->add_option("--dir", o->dir,
                   "Directory whose set_figure.txt gives the material allowed, the Black king's zone, the White "
-                  "pawns' highest rank and the least number of defences (default: the default settings)");
+                  "pawns' highest rank, the key piece and the least number of defences (default: the default "
+                  "settings)");
   cmd->add_option_function<std::int32_t>(
          "--min-defences", [o](const std::int32_t& n) { o->minDefences = n; },
          "Least number of Black defences after the key (default: from the settings)")

@@ -104,6 +104,11 @@ bool drawChangeKind(EngineState& s, const MaterialCounts& limits, const Material
   return true;
 }
 
+// A key of the required piece, or of any piece when none is required.
+bool keyPieceWanted(const EngineState& s) {
+  return s.settings.requiredKeyPiece == 0 || s.keyPiece == s.settings.requiredKeyPiece;
+}
+
 // exp(-drop / temperature) as a draw from the state's stream.
 bool acceptWorse(EngineState& s, std::int32_t drop, double temperature) {
   const double chance = std::exp(-static_cast<double>(drop) / temperature);
@@ -112,7 +117,7 @@ bool acceptWorse(EngineState& s, std::int32_t drop, double temperature) {
 
 // The verdict of the board in the state, and the key the economy pass must keep.
 bool settleVerdict(EngineState& s) {
-  const bool sound = isSoundProblem(s) && s.keyPiece == s.settings.requiredKeyPiece;
+  const bool sound = isSoundProblem(s) && keyPieceWanted(s);
   s.acceptedKey = s.foundKey;
   return sound;
 }
@@ -165,17 +170,19 @@ bool randomChange(EngineState& s, const MaterialCounts& limits, Change& c) {
   }
 }
 
-bool tryChange(EngineState& s, const Change& change, const MaterialCounts& limits, const ProblemScorer& scorer,
-               std::int32_t floor, std::int32_t& score, ImproveResult& result) {
-  const Board before = s.board;
-  applyChange(s.board, change);
+namespace {
+
+// The board holds a candidate made from `before`: keeps it when it is fit, sound with a
+// key of the wanted piece and scores at least `floor`, else puts `before` back.
+bool judgeCandidate(EngineState& s, const Board& before, const MaterialCounts& limits, const ProblemScorer& scorer,
+                    std::int32_t floor, std::int32_t& score, ImproveResult& result) {
   if (!fitForComposing(s, limits)) {
     s.board = before;
     return false;
   }
   ++result.tried;
   // The decision form first: most changes break the problem, and that is cheap to see.
-  if (!isSoundProblem(s) || s.keyPiece != s.settings.requiredKeyPiece) {
+  if (!isSoundProblem(s) || !keyPieceWanted(s)) {
     s.board = before;
     return false;
   }
@@ -188,6 +195,15 @@ bool tryChange(EngineState& s, const Change& change, const MaterialCounts& limit
   score = candidate;
   ++result.kept;
   return true;
+}
+
+}  // namespace
+
+bool tryChange(EngineState& s, const Change& change, const MaterialCounts& limits, const ProblemScorer& scorer,
+               std::int32_t floor, std::int32_t& score, ImproveResult& result) {
+  const Board before = s.board;
+  applyChange(s.board, change);
+  return judgeCandidate(s, before, limits, scorer, floor, score, result);
 }
 
 ImproveResult improveProblem(EngineState& s, const MaterialCounts& limits, const ImproveOptions& o,
@@ -206,13 +222,20 @@ ImproveResult improveProblem(EngineState& s, const MaterialCounts& limits, const
   const std::int64_t maxDraws = 50LL * o.budget + 1000;
   for (std::int64_t draws = 0; draws < maxDraws && result.tried < o.budget; ++draws) {
     if (o.patience > 0 && sinceBest >= o.patience) break;
-    Change change;
-    if (!randomChange(s, limits, change)) continue;
-    const std::int32_t triedBefore = result.tried;
     const Board before = s.board;
+    // Now and then two changes at once: a new Black defence often needs a new White
+    // guard, and neither alone keeps the problem sound.
+    const int changes = randomInt(s, 99) < o.doubleChangePercent ? 2 : 1;
+    int made = 0;
+    for (Change change; made < changes && randomChange(s, limits, change); ++made) applyChange(s.board, change);
+    if (made < changes) {
+      s.board = before;
+      continue;
+    }
+    const std::int32_t triedBefore = result.tried;
     std::int32_t candidate = 0;
     const std::int32_t floor = annealing ? std::numeric_limits<std::int32_t>::min() : score;
-    bool kept = tryChange(s, change, limits, scorer, floor, candidate, result);
+    bool kept = judgeCandidate(s, before, limits, scorer, floor, candidate, result);
     if (kept && candidate < score && !acceptWorse(s, score - candidate, o.temperature)) {
       s.board = before;
       --result.kept;
@@ -231,9 +254,13 @@ ImproveResult improveProblem(EngineState& s, const MaterialCounts& limits, const
   s.board = best;
   bool sound = settleVerdict(s);
   if (sound) {
+    // The economy pass keeps the key found, so its piece too.
+    const std::int32_t required = s.settings.requiredKeyPiece;
+    s.settings.requiredKeyPiece = s.keyPiece;
     economisePosition(s);
     economisePosition(s);
-    sound = s.keyCount == 1 && s.keyPiece == s.settings.requiredKeyPiece;
+    s.settings.requiredKeyPiece = required;
+    sound = s.keyCount == 1 && keyPieceWanted(s);
   }
   const std::int32_t after = sound ? scorer(s) : 0;
   if (sound && after > result.scoreBefore) {

@@ -18,6 +18,8 @@ struct ImproveOptions {
   // Above 0, a change that lowers the score by d is still kept with probability
   // exp(-d / temperature) (the best problem seen is the one returned).
   double temperature = 0;
+  // The share, in percent, of tries that make two changes at once.
+  std::int32_t doubleChangePercent = 50;
   // The share of each configured count the random start of a composing run places
   // (each man is drawn with this probability); the search adds men up to the counts.
   double startShare = 0.5;
@@ -65,13 +67,13 @@ struct ImproveResult {
 };
 
 // The step of the search: makes the change when the position it gives is fit, sound
-// with a key of settings.requiredKeyPiece, and scores at least `floor`; `score` is set
+// with a key of settings.requiredKeyPiece (0: any), and scores at least `floor`; `score` is set
 // to its score then. Otherwise the board is left as it was. `result` counts the try.
 bool tryChange(EngineState& state, const Change& change, const MaterialCounts& limits, const ProblemScorer& scorer,
                std::int32_t floor, std::int32_t& score, ImproveResult& result);
 
-// Improves the sound problem on state.board (key of settings.requiredKeyPiece, which
-// must be set): the search, then the economy pass on the best problem found. The
+// Improves the sound problem on state.board (key of settings.requiredKeyPiece; 0: of
+// any piece): the search, then the economy pass on the best problem found. The
 // board ends with the better of that and the problem given, its verdict in the state
 // and acceptedKey = foundKey. Deterministic for a given random stream.
 ImproveResult improveProblem(EngineState& state, const MaterialCounts& limits, const ImproveOptions& options,

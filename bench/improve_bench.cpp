@@ -1,0 +1,277 @@
+// The improvement search measured in CPU time (the machine is shared, so wall time
+// says little): problems kept per CPU-hour with and without it, the mean score before
+// and after, and the cost of one tried change. One run:
+//   improve_bench [CPU seconds per composing run] [seed]
+// The goals are those of a demanding run: dual-free, no promotion key, at least three
+// variations; a stored problem is kept when its judgement meets them.
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "composer/compose.h"
+#include "composer/improve.h"
+#include "composer/random_position.h"
+#include "files/settings.h"
+#include "quality/judgement.h"
+#include "rules/fen.h"
+#include "solver/solver.h"
+
+using namespace twomover;
+
+namespace {
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+bool meetsGoals(const Judgement& j) { return j.sound && j.duals == 0 && !j.promotionKey && j.variations >= 3; }
+
+// Stops after a CPU budget; judges what is stored (its CPU time counts, as the goals'
+// judgement would in the loop).
+class BenchHost : public ComposerHost {
+ public:
+  BenchHost(double cpuSeconds, const EngineState& settingsFrom)
+      : until_(threadCpuSeconds() + cpuSeconds), judge_(std::make_unique<EngineState>(settingsFrom)) {}
+  bool closeRequested() override { return ++polls_ % 64 == 0 && threadCpuSeconds() >= until_; }
+  void setLabelText(int, const std::string&) override {}
+  void drawBoard(const EngineState&) override {}
+  void sleepMilliseconds(int) override {}
+  void problemStored(const EngineState& state, const std::string& fen, const std::string&, bool,
+                     const std::string&) override {
+    ++stored;
+    judge_->board = state.board;
+    const Judgement j = judgePosition(*judge_);
+    storedScore += j.score;
+    if (meetsGoals(j)) {
+      ++kept;
+      keptScore += j.score;
+    }
+    fens.push_back(fen);
+  }
+  void problemImproved(std::int32_t before, std::int32_t after) override {
+    ++searched;
+    scoreBefore += before;
+    scoreAfter += after;
+    improved += after > before;
+  }
+
+  std::int64_t stored = 0, kept = 0, storedScore = 0, keptScore = 0;
+  std::int64_t searched = 0, improved = 0, scoreBefore = 0, scoreAfter = 0;
+  std::vector<std::string> fens;
+
+ private:
+  double until_;
+  std::int64_t polls_ = 0;
+  std::unique_ptr<EngineState> judge_;
+};
+
+MaterialSettings richSettings() {
+  MaterialSettings m = kDefaultMaterialSettings;
+  m.whitePawnCount = 2;
+  m.whiteKnightCount = 1;
+  m.whiteBishopCount = 1;
+  m.whiteRookCount = 1;
+  m.whiteQueenCount = 1;
+  m.blackPawnCount = 2;
+  m.blackKnightCount = 1;
+  m.blackBishopCount = 1;
+  m.minDefences = 2;
+  return m;
+}
+
+struct Run {
+  const char* material;
+  bool improve;
+  ImproveOptions options;
+};
+
+double mean(std::int64_t sum, std::int64_t n) { return n > 0 ? static_cast<double>(sum) / static_cast<double>(n) : 0.0; }
+
+std::vector<std::string> composeRun(const Run& run, double cpuSeconds, std::uint64_t seed) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "twomover-improve-bench";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto s = std::make_unique<EngineState>();
+  fillShadeGrid(*s);
+  s->settings = std::string(run.material) == "rich" ? richSettings() : kDefaultMaterialSettings;
+  s->authorName = "Computer";
+  seedRandom(*s, seed);
+  ComposeLimits limits;
+  limits.noPause = true;
+  limits.improve = run.improve;
+  limits.improveOptions = run.options;
+  BenchHost host(cpuSeconds, *s);
+  const double start = threadCpuSeconds();
+  composeProblems(*s, host, dir, limits);
+  const double cpu = threadCpuSeconds() - start;
+  char how[96] = "plain";
+  if (run.improve)
+    std::snprintf(how, sizeof how, "improve b=%d share=%.2f T=%.0f", run.options.budget, run.options.startShare,
+                  run.options.temperature);
+  std::printf("%-7s %-32s %7.1f %10lld %7lld %7.0f %6lld %8.0f %7.1f %7.1f %6lld %6.1f %6.1f\n", run.material, how,
+              cpu, static_cast<long long>(s->positionsGenerated), static_cast<long long>(host.stored),
+              static_cast<double>(host.stored) * 3600 / cpu, static_cast<long long>(host.kept),
+              static_cast<double>(host.kept) * 3600 / cpu, mean(host.storedScore, host.stored),
+              mean(host.keptScore, host.kept), static_cast<long long>(host.improved),
+              mean(host.scoreBefore, host.searched), mean(host.scoreAfter, host.searched));
+  std::fflush(stdout);
+  std::filesystem::remove_all(dir);
+  return host.fens;
+}
+
+// The cost of one tried change: the search run again on problems already found.
+void changeCost(const std::vector<std::string>& fens, std::int32_t budget) {
+  if (fens.empty()) return;
+  auto s = std::make_unique<EngineState>();
+  fillShadeGrid(*s);
+  s->settings = richSettings();
+  seedRandom(*s, 7);
+  ImproveOptions options;
+  options.budget = budget;
+  options.patience = 0;
+  std::int64_t tried = 0, sound = 0;
+  double searchCpu = 0, judgeCpu = 0;
+  for (const std::string& fen : fens) {
+    s->board = parseFen(fen);
+    if (!isSoundProblem(*s)) continue;
+    s->settings.requiredKeyPiece = s->keyPiece;
+    double t = threadCpuSeconds();
+    const ImproveResult r = improveProblem(*s, configuredMaterial(s->settings), options);
+    searchCpu += threadCpuSeconds() - t;
+    tried += r.tried;
+    sound += r.sound;
+    t = threadCpuSeconds();
+    for (int i = 0; i < 10; ++i) judgePosition(*s);
+    judgeCpu += (threadCpuSeconds() - t) / 10;
+  }
+  const double n = static_cast<double>(fens.size());
+  std::printf("\ncost of a tried change (rich material, %zu problems, budget %d): %.1f us per change, "
+              "%.1f%% of changes sound (each fully judged, %.0f us per judgement); %.0f ms per search\n",
+              fens.size(), budget, searchCpu * 1e6 / static_cast<double>(tried),
+              100.0 * static_cast<double>(sound) / static_cast<double>(tried), judgeCpu * 1e6 / n,
+              searchCpu * 1e3 / n);
+}
+
+// How far a judgement is from the goals: one per goal missed, one per variation short.
+std::int32_t goalShortfall(const Judgement& j) {
+  if (!j.sound) return 100;
+  return (j.duals > 0) + j.promotionKey + std::max(0, 3 - j.variations);
+}
+
+// Search strategies on the same problems: the mean score after, and how many meet the goals.
+void strategies(const std::vector<std::string>& fens, std::int32_t budget) {
+  if (fens.empty()) return;
+  std::printf("\nsearch on %zu problems (rich material, budget %d): mean score before -> after, goals met, "
+              "CPU per search\n", fens.size(), budget);
+  struct Strategy {
+    const char* objective;
+    double temperature;
+    std::int32_t doublePercent;
+    std::int32_t budget;
+  };
+  const ProblemScorer byScore = judgedScore;
+  const ProblemScorer byGoals = [](EngineState& s) {
+    const Judgement j = judgePosition(s);
+    return j.score - 100 * goalShortfall(j);
+  };
+  const char* only = std::getenv("IMPROVE_BENCH_STRATEGY");  // e.g. "goals 0 30 6000"
+  std::vector<Strategy> list = {{"score", 0, 0, budget},  {"score", 3, 0, budget},  {"score", 0, 30, budget},
+                                {"goals", 0, 0, budget},  {"goals", 0, 30, budget}, {"goals", 3, 30, budget},
+                                {"goals", 0, 30, budget * 4}};
+  if (only) {
+    static char objective[16];
+    Strategy one{objective, 0, 0, budget};
+    if (std::sscanf(only, "%15s %lf %d %d", objective, &one.temperature, &one.doublePercent, &one.budget) == 4)
+      list = {one};
+  }
+  for (const Strategy& strategy : list) {
+    auto s = std::make_unique<EngineState>();
+    fillShadeGrid(*s);
+    s->settings = richSettings();
+    seedRandom(*s, 11);
+    ImproveOptions options;
+    options.budget = strategy.budget;
+    options.patience = strategy.budget / 2;
+    options.temperature = strategy.temperature;
+    options.doubleChangePercent = strategy.doublePercent;
+    const bool goals = std::string(strategy.objective) == "goals";
+    std::int64_t before = 0, after = 0, improved = 0, met = 0, n = 0;
+    const double start = threadCpuSeconds();
+    for (const std::string& fen : fens) {
+      s->board = parseFen(fen);
+      s->settings.requiredKeyPiece = 0;
+      const ImproveResult r = improveProblem(*s, configuredMaterial(s->settings), options, goals ? byGoals : byScore);
+      if (r.scoreBefore == 0 && !goals) continue;
+      const Judgement j = judgePosition(*s);
+      const Judgement was = [&] {
+        auto t = std::make_unique<EngineState>(*s);
+        t->board = parseFen(fen);
+        return judgePosition(*t);
+      }();
+      before += was.score;
+      after += j.score;
+      improved += j.score > was.score;
+      met += goalShortfall(j) == 0;
+      if (std::getenv("IMPROVE_BENCH_SHOW"))
+        std::printf("    %s  score %d var %d duals %d promo %d men %d\n", boardToFen(s->board).c_str(), j.score,
+                    j.variations, j.duals, j.promotionKey, j.men());
+      ++n;
+    }
+    std::printf("  by %-5s T=%-2.0f double %2d%% budget %5d  %6.1f -> %6.1f  (%lld of %lld higher, %lld meet the goals) %5.0f ms\n",
+                strategy.objective, strategy.temperature, strategy.doublePercent, strategy.budget, mean(before, n), mean(after, n),
+                static_cast<long long>(improved), static_cast<long long>(n), static_cast<long long>(met),
+                (threadCpuSeconds() - start) * 1e3 / static_cast<double>(n));
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double cpuSeconds = argc > 1 ? std::atof(argv[1]) : 60;
+  const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 2026;
+  std::printf("%-7s %-32s %7s %10s %7s %7s %6s %8s %7s %7s %6s %6s %6s\n", "", "", "CPU s", "positions", "stored",
+              "/CPU-h", "kept", "kept/h", "score", "kept", "impr.", "before", "after");
+  auto improveWith = [](std::int32_t budget, double share, double temperature) {
+    ImproveOptions o;
+    o.budget = budget;
+    o.startShare = share;
+    o.temperature = temperature;
+    return o;
+  };
+  const Run runs[] = {
+      {"rich", false, {}},
+      {"rich", true, improveWith(2000, 1.0, 0)},
+      {"rich", true, improveWith(2000, 0.5, 0)},
+      {"rich", true, improveWith(2000, 0.25, 0)},
+      {"rich", true, improveWith(500, 0.5, 0)},
+      {"rich", true, improveWith(2000, 0.5, 3)},
+      {"default", false, {}},
+      {"default", true, improveWith(2000, 0.5, 0)},
+  };
+  std::vector<std::string> found;
+  if (argc > 3 && std::string(argv[3]) == "search") {
+    // Only the comparison of search strategies, on the problems of one composing run.
+    found = composeRun(runs[2], cpuSeconds, seed);
+    if (found.size() > 40) found.resize(40);
+    strategies(found, 2000);
+    return 0;
+  }
+  for (const Run& run : runs) {
+    std::vector<std::string> fens = composeRun(run, cpuSeconds, seed);
+    if (std::string(run.material) == "rich" && found.size() < 20)
+      found.insert(found.end(), fens.begin(), fens.begin() + std::min<std::ptrdiff_t>(fens.size(), 20));
+  }
+  if (found.size() > 20) found.resize(20);
+  changeCost(found, 2000);
+  strategies(found, 2000);
+  return 0;
+}
