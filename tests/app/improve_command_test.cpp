@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "app/cli.h"
+#include "app/command_runner.h"
+#include "composer/improve.h"
+#include "files/settings.h"
+#include "quality/judgement.h"
+#include "rules/fen.h"
+#include "solver/solver.h"
+#include "test_support.h"
+
+namespace twomover {
+namespace {
+
+using testing::CommandRun;
+using testing::runCommand;
+
+// The thin problem of the README: two variations.
+constexpr const char* kThin = "8/8/p3R3/1k6/3B4/2K5/8/8 w - - 0 1";
+
+// Two White pawns, a knight, a bishop, a rook and a queen against two pawns, a knight
+// and a bishop; any key piece; at least two defences.
+constexpr const char* kRichSettings = "2\n1\n1\n1\n1\n2\n1\n1\n0\n0\n60\n1\n7\nлюбая\n10000000\n2\n";
+
+Judgement judged(const std::string& fen) {
+  auto s = testing::newState();
+  s->board = parseFen(fen);
+  s->settings.minDefences = 2;
+  return judgePosition(*s);
+}
+
+TEST(ImproveCommand, GivesTheThinProblemMoreVariationsAndAHigherScore) {
+  testing::TempDir dir;
+  dir.write("set_figure.txt", kRichSettings);
+  const CommandRun r =
+      runCommand({"improve", kThin, "--dir", dir.path().string(), "--seed", "8", "--budget", "30000"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const std::string fen = r.out.substr(0, r.out.find('\n'));
+  const Judgement before = judged(kThin), after = judged(fen);
+  EXPECT_TRUE(after.sound) << fen;
+  EXPECT_GT(after.variations, before.variations) << r.out;
+  EXPECT_GT(after.score, before.score) << r.out;
+  EXPECT_NE(r.out.find("improved: score " + std::to_string(before.score) + " -> " + std::to_string(after.score)),
+            std::string::npos)
+      << r.out;
+  // The analysis of the result follows.
+  EXPECT_NE(r.out.find(judgementText(after, parseFen(fen))), std::string::npos) << r.out;
+  // Within the settings' counts.
+  auto s = testing::newState();
+  s->board = parseFen(fen);
+  s->settings = parseMaterialSettings(kRichSettings);
+  EXPECT_TRUE(fitForComposing(*s, configuredMaterial(s->settings))) << fen;
+}
+
+TEST(ImproveCommand, RefusesWhatCannotBeImproved) {
+  testing::TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"improve", "8/8/8/8/8/8/8/8"}, "bad FEN"},
+      {{"improve", "8/8/p7/1k6/3B4/2K5/8/8 w - - 0 1"}, "not a sound problem"},
+      {{"improve", "k7/8/1Q6/8/8/8/8/7K w - - 0 1"}, "not a sound problem"},
+      {{"improve", kThin, "--budget", "0"}, "--budget"},
+      {{"improve", kThin, "--dir", dir.path().string()}, "does not exist"},
+      {{"compose", "--headless", "--budget", "10"}, "--improve"},
+  };
+  for (const Case& c : cases) {
+    const CommandRun r = runCommand(c.args);
+    EXPECT_EQ(r.status, kExitBadInput) << c.args[1];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+// A headless run with --improve says on its progress line how the search did.
+TEST(ImproveCommand, ComposeShowsHowManyWereImproved) {
+  testing::TempDir dir;
+  dir.write("set_figure.txt", kRichSettings);
+  const CommandRun r = runCommand({"compose", "--headless", "--dir", dir.path().string(), "--improve", "--budget",
+                                   "300", "--problems", "2", "--seed", "5", "--no-pause"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_NE(r.err.find(" improved (score +"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("2 problems"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace twomover
