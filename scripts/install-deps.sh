@@ -23,7 +23,19 @@ for p in "${packages[@]}"; do
 done
 # Node.js with npm reads exports back in the tests; a machine may carry its own build.
 command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
-[ ${#missing[@]} -eq 0 ] && exit 0
+
+# chess.js reads the exports back in the tests: installed from the committed lock file.
+install_readback() {
+  local readback
+  readback="$(dirname "$0")/../tests/readback"
+  [ -d "$readback/node_modules/chess.js" ] && return 0
+  (cd "$readback" && npm ci --no-audit --no-fund --loglevel=error)
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  install_readback
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}" >&2
 sudo=""
@@ -32,3 +44,4 @@ export DEBIAN_FRONTEND=noninteractive
 # Wait for another install rather than fail on the package lock.
 $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
 $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
+install_readback

@@ -19,6 +19,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   addDiagramCommand(app, context);
   addMergeCommand(app, context);
   addImproveCommand(app, context);
+  addLibraryCommands(app, context);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   // The commands run inside parse(). What they do not handle themselves (memory

@@ -21,5 +21,7 @@ void addSettingsCommand(CLI::App& app, CommandContext& context);
 void addDiagramCommand(CLI::App& app, CommandContext& context);
 void addMergeCommand(CLI::App& app, CommandContext& context);
 void addImproveCommand(CLI::App& app, CommandContext& context);
+// twomover list and twomover export.
+void addLibraryCommands(CLI::App& app, CommandContext& context);
 
 }  // namespace twomover

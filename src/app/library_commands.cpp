@@ -1,0 +1,172 @@
+// twomover list and twomover export: the collection read back, judged, and shown
+// or written in the formats other chess software reads.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "app/cli.h"
+#include "app/commands.h"
+#include "files/file_io.h"
+#include "library/export_formats.h"
+#include "library/problem_library.h"
+#include "quality/judgement_json.h"
+#include "rules/fen.h"
+
+namespace twomover {
+namespace {
+
+struct LibraryOptions {
+  std::string dir = ".";
+  std::string sort = "number";
+  std::size_t top = 0;
+  bool json = false;
+  std::string format;
+  std::optional<std::int32_t> minScore;
+  std::string outputFile;
+};
+
+// The judged problems of the collection, the warnings on stderr, and a progress
+// line on a terminal (judging a large collection takes a while).
+std::optional<std::vector<JudgedProblem>> judgedCollection(const std::string& command, const LibraryOptions& o,
+                                                           CommandContext& c, int& status) {
+  Library library;
+  try {
+    library = readLibrary(o.dir);
+  } catch (const LibraryInputError& e) {
+    c.err << "twomover " << command << ": " << e.what() << "\n";
+    status = kExitBadInput;
+    return std::nullopt;
+  } catch (const FileError& e) {
+    c.err << "twomover " << command << ": " << e.what() << "\n";
+    status = kExitIoError;
+    return std::nullopt;
+  }
+  for (const std::string& warning : library.warnings) c.err << "twomover " << command << ": " << warning << "\n";
+  const bool interactive = &c.err == &std::cerr && isatty(STDERR_FILENO) == 1;
+  auto progress = [&](std::size_t done, std::size_t total) {
+    if (interactive && (done % 50 == 0 || done == total))
+      c.err << "\rjudged " << done << " of " << total << (done == total ? "\n" : "") << std::flush;
+  };
+  return judgeLibrary(library.problems, progress);
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : ", ") + w;
+  return out;
+}
+
+nlohmann::json problemJson(const JudgedProblem& p) {
+  const Judgement& j = p.judgement;
+  return {{"number", p.problem.number},
+          {"fen", boardToFen(p.problem.board)},
+          {"author", p.problem.author},
+          {"sound", j.sound},
+          {"key", j.sound ? nlohmann::json(j.key.name) : nlohmann::json(nullptr)},
+          {"men", menText(j)},
+          {"score", j.score},
+          {"merits", j.merits},
+          {"flaws", j.flaws},
+          {"analysis", judgementJson(j)}};
+}
+
+int runList(const LibraryOptions& o, CommandContext& c) {
+  int status = kExitOk;
+  std::optional<std::vector<JudgedProblem>> judged = judgedCollection("list", o, c, status);
+  if (!judged) return status;
+  Selection selection;
+  selection.order = o.sort == "score" ? LibraryOrder::kScore : LibraryOrder::kNumber;
+  selection.top = o.top;
+  const std::vector<JudgedProblem> problems = selectProblems(std::move(*judged), selection);
+  if (o.json) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const JudgedProblem& p : problems) list.push_back(problemJson(p));
+    c.out << list.dump(2) << "\n";
+    return kExitOk;
+  }
+  for (const JudgedProblem& p : problems) {
+    const Judgement& j = p.judgement;
+    char head[64];
+    std::snprintf(head, sizeof head, "%5d  %3d  %-5s ", p.problem.number, j.score, menText(j).c_str());
+    std::string key = j.sound ? "1." + j.key.name + "!" : "(" + j.verdict + ")";
+    c.out << head << key << std::string(key.size() < 10 ? 10 - key.size() : 1, ' ') << boardToFen(p.problem.board)
+          << "\n";
+    if (!j.merits.empty()) c.out << "       merits: " << joined(j.merits) << "\n";
+    if (!j.flaws.empty()) c.out << "       flaws: " << joined(j.flaws) << "\n";
+  }
+  return kExitOk;
+}
+
+int runExport(const LibraryOptions& o, CommandContext& c) {
+  const ExportFormat* format = findExportFormat(o.format);
+  if (format == nullptr) {
+    c.err << "twomover export: unknown format '" << o.format << "'; the formats are";
+    for (const ExportFormat& f : exportFormats()) c.err << " " << f.name;
+    c.err << "\n";
+    return kExitBadInput;
+  }
+  int status = kExitOk;
+  std::optional<std::vector<JudgedProblem>> judged = judgedCollection("export", o, c, status);
+  if (!judged) return status;
+  for (const JudgedProblem& p : *judged)
+    if (!p.judgement.sound)
+      c.err << "twomover export: problem " << p.problem.number << " is not sound (" << p.judgement.verdict
+            << "); left out\n";
+  Selection selection;
+  selection.soundOnly = true;
+  selection.minScore = o.minScore;
+  // The best N, best first; otherwise the collection's order.
+  selection.order = o.top > 0 ? LibraryOrder::kScore : LibraryOrder::kNumber;
+  selection.top = o.top;
+  const std::string text = format->write(selectProblems(std::move(*judged), selection));
+  if (o.outputFile.empty() || o.outputFile == "-") {
+    c.out << text;
+    return kExitOk;
+  }
+  try {
+    // As the collection is saved: a crash leaves the old file or the new one whole.
+    SafeFileWriter writer(o.outputFile);
+    writer.write(text);
+    writer.commit();
+  } catch (const FileError& e) {
+    c.err << "twomover export: " << e.what() << "\n";
+    return kExitIoError;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+void addLibraryCommands(CLI::App& app, CommandContext& context) {
+  auto list = std::make_shared<LibraryOptions>();
+  CLI::App* cmd = app.add_subcommand(
+      "list", "List the problems of sadachi.pos: number, score, men (White+Black), key, FEN, merits and flaws");
+  cmd->add_option("--dir", list->dir, "Directory holding sadachi.pos")->default_val(".");
+  cmd->add_option("--sort", list->sort, "number (the collection's order) or score (best first)")
+      ->check(CLI::IsMember({"number", "score"}))
+      ->default_val("number");
+  cmd->add_option("--top", list->top, "Only the first N after sorting");
+  cmd->add_flag("--json", list->json, "A JSON array: each problem with its full analysis");
+  cmd->callback([list, &context] { context.exitStatus = runList(*list, context); });
+
+  auto exp = std::make_shared<LibraryOptions>();
+  std::string formats;
+  for (const ExportFormat& f : exportFormats()) formats += "\n  " + f.name + ": " + f.description;
+  cmd = app.add_subcommand("export",
+                           "Write the sound problems of sadachi.pos for other chess software, in the collection's "
+                           "order (with --top, the best first)");
+  cmd->add_option("--dir", exp->dir, "Directory holding sadachi.pos")->default_val(".");
+  cmd->add_option("--format", exp->format, "The format:" + formats)->required();
+  cmd->add_option("--top", exp->top, "Only the N best by score");
+  cmd->add_option_function<std::int32_t>(
+      "--min-score", [exp](const std::int32_t& s) { exp->minScore = s; }, "Only problems scoring at least S");
+  cmd->add_option("-o,--output", exp->outputFile, "Write to this file (replaced safely) instead of stdout");
+  cmd->callback([exp, &context] { context.exitStatus = runExport(*exp, context); });
+}
+
+}  // namespace twomover

@@ -1,0 +1,274 @@
+#include "library/export_formats.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+
+#include "rules/fen.h"
+
+namespace twomover {
+namespace {
+
+// The pieces in the order problemists list them.
+constexpr PieceCode kListOrder[] = {kKing, kQueen, kRook, kBishop, kKnight, kPawn};
+
+// Text from outside (an author's name) on one line without the characters that
+// end a line or a quoted string in these formats.
+std::string oneLine(std::string_view text, char quote = '\0') {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\r' || c == '\n' || c == '\t') out += ' ';
+    else if (quote != '\0' && (c == quote || c == '\\')) out += '\'';
+    else if (static_cast<unsigned char>(c) >= 0x20) out += c;
+  }
+  return out;
+}
+
+// "exd6 e.p." is a name for readers; SAN has no suffix.
+std::string san(const MoveText& move) {
+  std::string name = move.name;
+  const std::string suffix = " e.p.";
+  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    name.resize(name.size() - suffix.size());
+  return name;
+}
+
+std::string problemId(const LibraryProblem& p) { return "twomover " + std::to_string(p.number); }
+
+std::string scoreLine(const Judgement& j) {
+  std::string text = "score " + std::to_string(j.score);
+  auto words = [](const std::vector<std::string>& list) {
+    std::string joined;
+    for (const std::string& w : list) joined += (joined.empty() ? "" : ", ") + w;
+    return joined;
+  };
+  if (!j.merits.empty()) text += "; merits: " + words(j.merits);
+  if (!j.flaws.empty()) text += "; flaws: " + words(j.flaws);
+  return text;
+}
+
+std::string writePopeye(const std::vector<JudgedProblem>& problems) {
+  std::string out;
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    const JudgedProblem& p = problems[i];
+    std::string one = popeyeInput(p.problem.board, p.problem.author,
+                                  problemId(p.problem) + ", " + scoreLine(p.judgement));
+    // Problems after the first continue the same input: NextProblem ends each but the last.
+    const std::string begin = "BeginProblem\n", end = "EndProblem\n";
+    if (i > 0) one.erase(0, begin.size());
+    if (i + 1 < problems.size()) one.replace(one.size() - end.size(), end.size(), "NextProblem\n");
+    out += one;
+  }
+  return out;
+}
+
+std::string writeEpd(const std::vector<JudgedProblem>& problems) {
+  std::string out;
+  for (const JudgedProblem& p : problems)
+    out += epdLine(p.problem.board, san(p.judgement.key), problemId(p.problem), scoreLine(p.judgement));
+  return out;
+}
+
+std::string writePgn(const std::vector<JudgedProblem>& problems) {
+  std::string out;
+  for (const JudgedProblem& p : problems) out += pgnGame(p);
+  return out;
+}
+
+std::string writeYaml(const std::vector<JudgedProblem>& problems) {
+  YAML::Emitter out;
+  for (const JudgedProblem& p : problems) {
+    const Judgement& j = p.judgement;
+    out << YAML::BeginDoc << YAML::BeginMap;
+    out << YAML::Key << "id" << YAML::Value << problemId(p.problem);
+    out << YAML::Key << "authors" << YAML::Value << YAML::BeginSeq << oneLine(p.problem.author) << YAML::EndSeq;
+    out << YAML::Key << "stipulation" << YAML::Value << "#2";
+    out << YAML::Key << "algebraic" << YAML::Value << YAML::BeginMap;
+    out << YAML::Key << "white" << YAML::Value << YAML::Flow << algebraicPieces(p.problem.board, kWhite);
+    out << YAML::Key << "black" << YAML::Value << YAML::Flow << algebraicPieces(p.problem.board, kBlack);
+    out << YAML::EndMap;
+    out << YAML::Key << "fen" << YAML::Value << boardToFen(p.problem.board);
+    out << YAML::Key << "solution" << YAML::Value << YAML::Literal << solutionText(j);
+    out << YAML::Key << "keywords" << YAML::Value << YAML::BeginSeq;
+    for (const std::string& merit : j.merits) out << merit;
+    out << YAML::EndSeq;
+    out << YAML::Key << "flaws" << YAML::Value << YAML::BeginSeq;
+    for (const std::string& flaw : j.flaws) out << flaw;
+    out << YAML::EndSeq;
+    out << YAML::Key << "score" << YAML::Value << j.score;
+    out << YAML::EndMap;
+  }
+  std::string text = out.c_str();
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text;
+}
+
+// PGN movetext in lines of at most 79 characters, broken between tokens.
+class MoveText80 {
+ public:
+  void add(const std::string& token) {
+    if (!line_.empty() && line_.size() + 1 + token.size() > 79) flush();
+    line_ += (line_.empty() ? "" : " ") + token;
+  }
+  // Ends a variation right after its last move.
+  void close() {
+    if (line_.size() + 1 > 79) flush();
+    line_ += ")";
+  }
+  // A comment, broken between its words like the moves.
+  void comment(const std::string& text) {
+    std::string word;
+    std::string words = "{" + text + "}";
+    for (std::size_t i = 0; i <= words.size(); ++i) {
+      if (i == words.size() || words[i] == ' ') {
+        if (!word.empty()) add(word);
+        word.clear();
+      } else {
+        word += words[i];
+      }
+    }
+  }
+  std::string finish() {
+    flush();
+    return text_;
+  }
+
+ private:
+  void flush() {
+    if (!line_.empty()) text_ += line_ + "\n";
+    line_.clear();
+  }
+  std::string line_, text_;
+};
+
+void addMates(MoveText80& text, const BlackMoveLine& defence) {
+  if (defence.mates.empty()) return;
+  text.add("2.");
+  text.add(san(defence.mates.front().mate));
+  // Every other mate (a dual) as an alternative to the first.
+  for (std::size_t m = 1; m < defence.mates.size(); ++m) {
+    text.add("(2.");
+    text.add(san(defence.mates[m].mate));
+    text.close();
+  }
+}
+
+std::string tagPair(const std::string& name, const std::string& value) {
+  return "[" + name + " \"" + oneLine(value, '"') + "\"]\n";
+}
+
+}  // namespace
+
+std::vector<std::string> algebraicPieces(const Board& board, int side) {
+  std::vector<std::string> pieces;
+  for (const PieceCode type : kListOrder) {
+    for (int file = 1; file <= 8; ++file) {
+      for (int row = 8; row >= 1; --row) {
+        if (board[file][row] != side * type) continue;
+        const char letter = type == kPawn ? 'P' : pieceLetter(type);
+        pieces.push_back(letter + squareName(file, row));
+      }
+    }
+  }
+  return pieces;
+}
+
+std::string popeyeInput(const Board& board, std::string_view author, std::string_view remark) {
+  // Popeye's English input names the knight S (Springer), as problemists do.
+  auto popeyePieces = [&](int side) {
+    std::string list;
+    for (std::string piece : algebraicPieces(board, side)) {
+      if (piece[0] == 'N') piece[0] = 'S';
+      list += " " + piece;
+    }
+    return list;
+  };
+  std::string out = "BeginProblem\n";
+  if (!author.empty()) out += "Author " + oneLine(author) + "\n";
+  if (!remark.empty()) out += "Remark " + oneLine(remark) + "\n";
+  out += "Pieces\n";
+  out += "  White" + popeyePieces(kWhite) + "\n";
+  out += "  Black" + popeyePieces(kBlack) + "\n";
+  out += "Stipulation #2\n";
+  // Popeye lets a king and rook on their home squares castle unless told they
+  // cannot; these problems never castle.
+  out += "Option NoCastling a1e1h1a8e8h8\n";
+  out += "EndProblem\n";
+  return out;
+}
+
+std::string epdLine(const Board& board, std::string_view key, std::string_view id, std::string_view comment) {
+  std::string line = placementOf(board) + " w - - bm " + std::string(key) + "; dm 2;";
+  if (!id.empty()) line += " id \"" + oneLine(id, '"') + "\";";
+  if (!comment.empty()) line += " c0 \"" + oneLine(comment, '"') + "\";";
+  return line + "\n";
+}
+
+std::string pgnGame(const JudgedProblem& p) {
+  const Judgement& j = p.judgement;
+  std::string out;
+  out += tagPair("Event", "twomover problem " + std::to_string(p.problem.number));
+  out += tagPair("Site", "?");
+  out += tagPair("Date", "????.??.??");
+  out += tagPair("Round", "-");
+  out += tagPair("White", "?");
+  out += tagPair("Black", "?");
+  out += tagPair("Result", "*");
+  out += tagPair("SetUp", "1");
+  out += tagPair("FEN", boardToFen(p.problem.board));
+  out += "\n";
+
+  MoveText80 text;
+  const std::string by = p.problem.author.empty() ? "" : " by " + oneLine(p.problem.author);
+  std::string comment = "White mates in 2" + by + "; " + scoreLine(j);
+  std::replace(comment.begin(), comment.end(), '}', ')');
+  text.comment(comment);
+  text.add("1.");
+  // $1: a good move, the key of a problem.
+  text.add(san(j.key));
+  text.add("$1");
+  if (!j.defences.empty()) {
+    const BlackMoveLine& first = j.defences.front();
+    text.add(san(first.move));
+    // Every other defence as an alternative to the first, each with its mates.
+    for (std::size_t d = 1; d < j.defences.size(); ++d) {
+      text.add("(1...");
+      text.add(san(j.defences[d].move));
+      addMates(text, j.defences[d]);
+      text.close();
+    }
+    addMates(text, first);
+  }
+  text.add("*");
+  return out + text.finish() + "\n";
+}
+
+std::string solutionText(const Judgement& j) {
+  std::string out;
+  for (const TryLine& t : j.tries) out += "1." + t.move.name + "? " + t.refutation.name + "!\n";
+  out += "1." + j.key.name + "! zz\n";
+  for (const BlackMoveLine& d : j.defences) {
+    out += "1..." + d.move.name;
+    for (std::size_t m = 0; m < d.mates.size(); ++m) out += (m == 0 ? " 2." : ", 2.") + d.mates[m].mate.name;
+    out += "\n";
+  }
+  return out;
+}
+
+const std::vector<ExportFormat>& exportFormats() {
+  static const std::vector<ExportFormat> formats = {
+      {"popeye", "input for the Popeye solver (stipulation #2, castling forbidden)", writePopeye},
+      {"epd", "one EPD line each: the key as bm, dm 2", writeEpd},
+      {"pgn", "a PGN game each from the FEN, with every variation", writePgn},
+      {"yaml", "a YAML document each: pieces, stipulation, solution, keywords", writeYaml},
+  };
+  return formats;
+}
+
+const ExportFormat* findExportFormat(std::string_view name) {
+  for (const ExportFormat& format : exportFormats())
+    if (format.name == name) return &format;
+  return nullptr;
+}
+
+}  // namespace twomover

@@ -1,0 +1,57 @@
+#pragma once
+// The collection in the formats other chess software reads. Each writer follows
+// its format's published conventions:
+//   popeye  input for the problemists' standard solver: BeginProblem, Author,
+//           Pieces (K Q R B S P), Stipulation #2, Option NoCastling, NextProblem
+//           between problems, EndProblem;
+//   epd     one line each: four FEN fields, then the opcodes bm (the key in SAN),
+//           dm 2 (direct mate in two), id and c0;
+//   pgn     a game each from [SetUp "1"] and [FEN], the Seven Tag Roster, the key
+//           and every defence with its mates as recursive annotation variations;
+//   yaml    problem-database style: a document per problem with stipulation,
+//           algebraic white and black pieces, solution text and keywords.
+// The writers of single problems are free functions so that other outputs (the
+// window's clipboard, the HTML booklet) use the same text.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/problem_library.h"
+
+namespace twomover {
+
+// One problem as Popeye input, BeginProblem to EndProblem. `author` and `remark`
+// become the Author and Remark lines when not empty.
+std::string popeyeInput(const Board& board, std::string_view author = {}, std::string_view remark = {});
+
+// One EPD line (with its newline): `key` in SAN ("Ba5", "e8=Q"); the id and the
+// comment are left out when empty.
+std::string epdLine(const Board& board, std::string_view key, std::string_view id = {},
+                    std::string_view comment = {});
+
+// One PGN game (ending in a blank line) of a sound problem.
+std::string pgnGame(const JudgedProblem& problem);
+
+// The solution as problemists write it: tries, the key, every defence and its mates.
+//   1.Bb6? Kg1!
+//   1.Ba5! zz
+//   1...Ke2 2.Qf3#
+std::string solutionText(const Judgement& judgement);
+
+// The pieces of a side in algebraic notation, king first: "Kg4", "Qh3", "Bd8", "Pa2".
+std::vector<std::string> algebraicPieces(const Board& board, int side);
+
+// A format of `twomover export`: its name, a line for --help, and its writer of
+// the selected problems (sound ones only) as one file.
+struct ExportFormat {
+  std::string name;
+  std::string description;
+  std::string (*write)(const std::vector<JudgedProblem>& problems);
+};
+
+// Every format, in the order --help lists them. A new format is one more entry.
+const std::vector<ExportFormat>& exportFormats();
+// The format of that name, or nullptr.
+const ExportFormat* findExportFormat(std::string_view name);
+
+}  // namespace twomover

@@ -1,0 +1,85 @@
+#include "library/problem_library.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "files/collection.h"
+#include "files/file_io.h"
+#include "files/problem_record.h"
+#include "rules/check.h"
+#include "rules/fen.h"
+
+namespace twomover {
+
+namespace fs = std::filesystem;
+
+Library readLibrary(const fs::path& dir) {
+  std::error_code error;
+  if (!fs::is_directory(dir, error)) throw LibraryInputError(dir.string() + " is not a directory");
+  const fs::path file = dir / kCollectionFileName;
+  const std::optional<std::string> bytes = readFileIfPresent(file);
+  if (!bytes) throw LibraryInputError("there is no " + file.string());
+  const std::vector<std::string> records = splitCollectionLines(*bytes);
+
+  Library library;
+  auto state = std::make_unique<EngineState>();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::string where = file.string() + " record " + std::to_string(i + 1) + ": ";
+    const ParsedRecord parsed = parseProblemRecord(records[i]);
+    if (!parsed.record) {
+      library.warnings.push_back(where + parsed.error + "; left out");
+      continue;
+    }
+    // The rules of a diagram: one king each, no pawn on the first or last rank,
+    // and White to move, so Black not in check.
+    try {
+      parseFen(placementOf(parsed.record->board));
+    } catch (const FenError& e) {
+      library.warnings.push_back(where + e.what() + "; left out");
+      continue;
+    }
+    state->board = parsed.record->board;
+    blackKingInCheck(*state);
+    if (state->inCheck != 0) {
+      library.warnings.push_back(where + "the Black king is in check, so it cannot be White's move; left out");
+      continue;
+    }
+    library.problems.push_back({static_cast<std::int32_t>(i + 1), parsed.record->board, parsed.record->author});
+  }
+  return library;
+}
+
+std::vector<JudgedProblem> judgeLibrary(const std::vector<LibraryProblem>& problems,
+                                        const std::function<void(std::size_t, std::size_t)>& progress) {
+  std::vector<JudgedProblem> judged;
+  judged.reserve(problems.size());
+  auto state = std::make_unique<EngineState>();
+  fillShadeGrid(*state);
+  state->settings.minDefences = 0;
+  for (const LibraryProblem& problem : problems) {
+    state->board = problem.board;
+    judged.push_back({problem, judgePosition(*state)});
+    if (progress) progress(judged.size(), problems.size());
+  }
+  return judged;
+}
+
+std::vector<JudgedProblem> selectProblems(std::vector<JudgedProblem> problems, const Selection& selection) {
+  std::erase_if(problems, [&](const JudgedProblem& p) {
+    return (selection.soundOnly && !p.judgement.sound) ||
+           (selection.minScore && p.judgement.score < *selection.minScore);
+  });
+  if (selection.order == LibraryOrder::kScore) {
+    std::stable_sort(problems.begin(), problems.end(), [](const JudgedProblem& a, const JudgedProblem& b) {
+      return a.judgement.score > b.judgement.score;
+    });
+  }
+  if (selection.top > 0 && problems.size() > selection.top) problems.resize(selection.top);
+  return problems;
+}
+
+std::string menText(const Judgement& judgement) {
+  return std::to_string(judgement.whiteMen) + "+" + std::to_string(judgement.blackMen);
+}
+
+}  // namespace twomover

@@ -1,0 +1,66 @@
+#pragma once
+// The collection as a library: its problems read back into boards, judged as
+// problemists judge them, sorted and picked for listing and exporting.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "quality/judgement.h"
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+// A collection that cannot be read as asked: no such directory or file.
+class LibraryInputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct LibraryProblem {
+  std::int32_t number = 0;  // the record's place in sadachi.pos, from 1
+  Board board{};
+  std::string author;
+};
+
+struct Library {
+  std::vector<LibraryProblem> problems;
+  // One per record that is not a position with White to move, e.g.
+  // "/x/sadachi.pos record 4: two White kings; left out".
+  std::vector<std::string> warnings;
+};
+
+// The problems of `sadachi.pos` in `dir`, in file order. Reads only: a missing
+// file is a LibraryInputError, not created. Throws FileError when it cannot be read.
+Library readLibrary(const std::filesystem::path& dir);
+
+struct JudgedProblem {
+  LibraryProblem problem;
+  Judgement judgement;
+};
+
+// Judges every problem (any number of defences counts: the verdict of the run
+// that composed it needs at least as many, so a problem sound then is sound
+// here). `progress` (may be empty) is called after each with (done, total).
+std::vector<JudgedProblem> judgeLibrary(const std::vector<LibraryProblem>& problems,
+                                        const std::function<void(std::size_t, std::size_t)>& progress = {});
+
+enum class LibraryOrder { kNumber, kScore };
+
+struct Selection {
+  LibraryOrder order = LibraryOrder::kNumber;  // kScore: best first, equal scores by number
+  std::optional<std::int32_t> minScore;        // keep only problems scoring at least this
+  bool soundOnly = false;                       // leave out positions that are not sound
+  std::size_t top = 0;                          // keep the first `top` after sorting; 0: all
+};
+
+// The problems that `selection` keeps, in its order.
+std::vector<JudgedProblem> selectProblems(std::vector<JudgedProblem> problems, const Selection& selection);
+
+// The men as problemists count them, "4+1" (White + Black).
+std::string menText(const Judgement& judgement);
+
+}  // namespace twomover

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The exports of a composed collection read back by independent readers: PGN and
+# EPD by chess.js (every move, variation, mate and best move checked), YAML by
+# PyYAML where Python has it. The collection mixes pawnless problems and
+# promotion keys, merged from two seeded runs.
+#   export_readback.sh TWOMOVER READBACK_DIR
+set -euo pipefail
+twomover=$1
+readback=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "export_readback: $*" >&2; exit 1; }
+[ -d "$readback/node_modules/chess.js" ] ||
+  fail "chess.js is not installed in $readback; run scripts/install-deps.sh (it runs npm ci there)"
+
+mkdir "$dir/light" "$dir/pawns"
+printf '0\n1\n1\n0\n1\n0\n0\n0\n0\n0\n60\n1\n7\nлюбая\n100000\n2\n' > "$dir/light/set_figure.txt"
+"$twomover" compose --headless --dir "$dir/light" --seed 5 --problems 4 --no-pause > /dev/null 2>&1
+# The default settings: a White pawn, knight, bishop and rook against a pawn.
+"$twomover" compose --headless --dir "$dir/pawns" --seed 2026 --problems 3 --no-pause > /dev/null 2>&1
+"$twomover" merge "$dir/light" "$dir/pawns" --into "$dir/all" > /dev/null
+
+# The positions the exports must hold, in the collection's order, from list --json.
+"$twomover" list --dir "$dir/all" --json > "$dir/list.json"
+node -e 'const l = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+         for (const p of l) if (p.sound) console.log(p.fen);' "$dir/list.json" > "$dir/fens.txt"
+[ "$(wc -l < "$dir/fens.txt")" -eq 7 ] || fail "expected 7 sound problems, list says: $(cat "$dir/fens.txt")"
+
+for format in pgn epd; do
+  "$twomover" export --dir "$dir/all" --format "$format" -o "$dir/all.$format" || fail "export $format failed"
+  node "$readback/check_exports.mjs" "$format" "$dir/all.$format" "$dir/fens.txt" || fail "$format does not read back"
+done
+
+"$twomover" export --dir "$dir/all" --format yaml -o "$dir/all.yaml"
+if python3 -c 'import yaml' 2>/dev/null; then
+  python3 - "$dir/all.yaml" "$dir/fens.txt" <<'PY' || fail "the YAML does not read back"
+import sys, yaml
+docs = list(yaml.safe_load_all(open(sys.argv[1], encoding="utf-8")))
+fens = open(sys.argv[2]).read().split()
+fens = [" ".join(fens[i:i + 6]) for i in range(0, len(fens), 6)]
+assert [d["fen"] for d in docs] == fens, "positions differ"
+for d in docs:
+    assert d["stipulation"] == "#2"
+    assert d["solution"].splitlines()[0].startswith("1."), d["solution"]
+    assert isinstance(d["keywords"], list) and all(isinstance(k, str) for k in d["keywords"])
+    men = len(d["algebraic"]["white"]) + len(d["algebraic"]["black"])
+    assert men == sum(c.isalpha() for c in d["fen"].split()[0]), d
+print(f"yaml: {len(docs)} problems read back with PyYAML")
+PY
+else
+  echo "yaml: PyYAML is not available here; the unit tests read it back with yaml-cpp"
+fi

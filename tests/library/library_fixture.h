@@ -1,0 +1,44 @@
+#pragma once
+// A small collection for the library tests: sound problems with and without
+// pawns (promotion keys, duals, tries), a position that is not sound, and a
+// record that is no board.
+#include <string>
+#include <vector>
+
+#include "files/collection.h"
+#include "rules/fen.h"
+#include "test_support.h"
+
+namespace twomover::testing {
+
+struct FixtureProblem {
+  const char* placement;
+  const char* key;  // SAN; "" when not sound
+};
+
+inline const std::vector<FixtureProblem>& fixtureProblems() {
+  static const std::vector<FixtureProblem> problems = {
+      {"3B4/8/7K/4k3/3N2Q1/8/8/8", "Bb6"},  // a dual after 1...Kf6, four tries
+      {"3B4/8/8/8/6K1/7Q/5k2/8", "Ba5"},
+      {"8/8/p3R3/1k6/3B4/2K5/8/8", "Kb3"},
+      {"4k3/8/8/8/8/8/8/R3K2R", ""},  // castling squares taken; no mate in two
+      {"8/2P5/8/1N6/4K3/1kB5/8/6R1", "c8=Q"},
+      {"8/7P/7K/2p5/8/4k3/3N2R1/B7", "h8=Q"},
+      {"3B4/6P1/5p2/8/8/3K4/3N1k2/8", "g8=Q"},
+  };
+  return problems;
+}
+
+// The fixture as sadachi.pos in `dir`, the broken record fifth (record 5), so the
+// problems are records 1-4 and 6-8.
+inline void writeFixtureCollection(const TempDir& dir, const std::string& author = "Computer") {
+  std::string bytes;
+  const auto& problems = fixtureProblems();
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    if (i == 4) bytes += std::string(343, '?') + "\r\n";
+    bytes += formatProblemRecord(parsePlacement(problems[i].placement), author) + "\r\n";
+  }
+  dir.write("sadachi.pos", bytes);
+}
+
+}  // namespace twomover::testing

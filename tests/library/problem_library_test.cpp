@@ -1,0 +1,70 @@
+#include "library/problem_library.h"
+
+#include <gtest/gtest.h>
+
+#include "library_fixture.h"
+
+namespace twomover {
+namespace {
+
+TEST(ReadLibrary, ReadsEveryPositionAndNamesWhatIsLeftOut) {
+  testing::TempDir dir;
+  testing::writeFixtureCollection(dir);
+  // Two White kings, and Black in check with White to move.
+  std::string bytes = dir.read("sadachi.pos");
+  bytes += formatProblemRecord(parsePlacement("4k3/8/8/8/8/8/8/3KK3"), "Computer") + "\r\n";
+  bytes += formatProblemRecord(parsePlacement("4k3/8/8/8/8/8/8/R3K3"), "Computer") + "\r\n";
+  bytes += formatProblemRecord(parsePlacement("4k3/8/8/8/8/8/4R3/4K3"), "Computer") + "\r\n";
+  dir.write("sadachi.pos", bytes);
+  const Library library = readLibrary(dir.path());
+  std::vector<std::int32_t> numbers;
+  for (const LibraryProblem& p : library.problems) numbers.push_back(p.number);
+  EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 2, 3, 4, 6, 7, 8, 10}));
+  EXPECT_EQ(placementOf(library.problems[4].board), testing::fixtureProblems()[4].placement);
+  ASSERT_EQ(library.warnings.size(), 3u);
+  const std::string file = (dir.path() / "sadachi.pos").string();
+  EXPECT_EQ(library.warnings[0], file + " record 5: square field 1 (a8) holds \"?????\", not a piece code; left out");
+  EXPECT_EQ(library.warnings[1].substr(0, file.size() + 11), file + " record 9: ");
+  EXPECT_EQ(library.warnings[2], file + " record 11: the Black king is in check, so it cannot be White's move; left out");
+}
+
+TEST(ReadLibrary, ReadsOnly) {
+  testing::TempDir dir;
+  EXPECT_THROW(readLibrary(dir.path()), LibraryInputError);
+  EXPECT_TRUE(dir.names().empty());
+  EXPECT_THROW(readLibrary(dir.path() / "missing"), LibraryInputError);
+}
+
+TEST(SelectProblems, SortsByScoreBestFirstAndKeepsTheTop) {
+  testing::TempDir dir;
+  testing::writeFixtureCollection(dir);
+  const std::vector<JudgedProblem> judged = judgeLibrary(readLibrary(dir.path()).problems);
+  ASSERT_EQ(judged.size(), 7u);
+  for (const JudgedProblem& p : judged)
+    EXPECT_EQ(p.judgement.sound, p.problem.number != 4) << p.problem.number;
+
+  Selection best;
+  best.order = LibraryOrder::kScore;
+  best.top = 3;
+  const std::vector<JudgedProblem> top = selectProblems(judged, best);
+  ASSERT_EQ(top.size(), 3u);
+  for (const JudgedProblem& p : judged) {
+    const bool inTop = std::any_of(top.begin(), top.end(), [&](const auto& t) { return t.problem.number == p.problem.number; });
+    if (!inTop) {
+      EXPECT_LE(p.judgement.score, top.back().judgement.score) << p.problem.number;
+    }
+  }
+  EXPECT_GE(top[0].judgement.score, top[1].judgement.score);
+  EXPECT_GE(top[1].judgement.score, top[2].judgement.score);
+
+  Selection atLeast;
+  atLeast.minScore = top[1].judgement.score;
+  atLeast.soundOnly = true;
+  for (const JudgedProblem& p : selectProblems(judged, atLeast)) {
+    EXPECT_GE(p.judgement.score, top[1].judgement.score);
+    EXPECT_TRUE(p.judgement.sound);
+  }
+}
+
+}  // namespace
+}  // namespace twomover

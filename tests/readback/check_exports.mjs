@@ -1,0 +1,132 @@
+// Reads twomover's PGN and EPD exports back with chess.js, an independent chess
+// library, and checks every claim they make: each game loads from its FEN; every
+// move of every variation is legal; every line ends in checkmate; the defences
+// are all of Black's legal replies to the key; each EPD best move mates in two.
+//   node check_exports.mjs pgn FILE FENS   (FENS: the FENs expected, one a line)
+//   node check_exports.mjs epd FILE FENS
+import { Chess } from 'chess.js';
+import { readFileSync } from 'node:fs';
+
+const [, , kind, file, fensFile] = process.argv;
+const text = readFileSync(file, 'utf8');
+const expectedFens = readFileSync(fensFile, 'utf8').split('\n').filter(Boolean);
+let failures = 0;
+const fail = (where, why) => {
+  console.error(`${where}: ${why}`);
+  failures++;
+};
+const lan = (m) => m.from + m.to + (m.promotion ?? '');
+
+// True when White, to move in `fen`, mates in two with `key` (SAN).
+function matesInTwo(fen, key) {
+  const game = new Chess(fen);
+  game.move(key);
+  if (game.isGameOver()) return false;
+  return game.moves().every((defence) => {
+    game.move(defence);
+    const mates = game.moves().some((mate) => {
+      game.move(mate);
+      const mated = game.isCheckmate();
+      game.undo();
+      return mated;
+    });
+    game.undo();
+    return mates;
+  });
+}
+
+// Walks the movetext, variations included: returns the defences (as from-to) that
+// answer the key, having checked every move and every line's end.
+function walkMovetext(where, fen, movetext) {
+  const tokens = movetext.match(/\{[^}]*\}|\(|\)|\$\d+|\d+\.(?:\.\.)?|\*|[^\s(){}]+/g) ?? [];
+  let current = new Chess(fen);
+  let before = null;  // the position before the last move of the current line
+  const stack = [];
+  const defences = new Set();
+  let afterKey = null;
+  const lineEnds = () => {
+    if (!current.isCheckmate()) fail(where, `a line ends without mate at ${current.fen()}`);
+  };
+  for (const token of tokens) {
+    if (token.startsWith('{') || token.startsWith('$') || /^\d+\./.test(token) || token === '*') continue;
+    if (token === '(') {
+      if (before === null) return fail(where, 'a variation before any move'), defences;
+      stack.push({ current, before });
+      current = new Chess(before);
+      before = null;
+      continue;
+    }
+    if (token === ')') {
+      lineEnds();
+      ({ current, before } = stack.pop());
+      continue;
+    }
+    const fenBefore = current.fen();
+    let move;
+    try {
+      move = current.move(token);
+    } catch {
+      fail(where, `illegal move ${token} at ${fenBefore}`);
+      return defences;
+    }
+    before = fenBefore;
+    if (afterKey === null) afterKey = current.fen();
+    else if (fenBefore === afterKey) defences.add(lan(move));
+    if (token.endsWith('#') && !current.isCheckmate()) fail(where, `${token} is marked mate but is not`);
+  }
+  if (stack.length) fail(where, 'a variation is not closed');
+  lineEnds();
+  if (afterKey !== null) {
+    const replies = new Chess(afterKey).moves({ verbose: true }).map(lan).sort();
+    const listed = [...defences].sort();
+    if (replies.join() !== listed.join()) fail(where, `defences ${listed} but Black's replies are ${replies}`);
+  }
+  return defences;
+}
+
+const fens = [];
+if (kind === 'pgn') {
+  const games = text.split(/\n(?=\[Event )/).filter((g) => g.trim());
+  games.forEach((game, i) => {
+    const where = `game ${i + 1}`;
+    const board = new Chess();
+    try {
+      board.loadPgn(game);
+    } catch (e) {
+      return fail(where, `chess.js cannot load it: ${e.message}`);
+    }
+    const headers = board.getHeaders();
+    if (headers.SetUp !== '1') fail(where, 'no [SetUp "1"]');
+    for (const tag of ['Event', 'Site', 'Date', 'Round', 'White', 'Black', 'Result'])
+      if (!(tag in headers)) fail(where, `the Seven Tag Roster lacks ${tag}`);
+    fens.push(headers.FEN);
+    const movetext = game.slice(game.search(/\n\n/) + 2);
+    walkMovetext(where, headers.FEN, movetext);
+    const key = board.history()[0];
+    if (!matesInTwo(headers.FEN, key)) fail(where, `${key} does not mate in two`);
+  });
+} else if (kind === 'epd') {
+  text.split('\n').filter(Boolean).forEach((line, i) => {
+    const where = `line ${i + 1}`;
+    const fields = line.split(' ');
+    const fen = fields.slice(0, 4).join(' ') + ' 0 1';
+    const operations = Object.fromEntries(
+      fields.slice(4).join(' ').split(';').map((op) => op.trim()).filter(Boolean)
+        .map((op) => [op.split(' ')[0], op.slice(op.indexOf(' ') + 1)]));
+    fens.push(fen);
+    if (operations.dm !== '2') fail(where, `dm is ${operations.dm}, not 2`);
+    const check = new Chess();
+    try {
+      check.load(fen);
+    } catch (e) {
+      return fail(where, `chess.js cannot load the position: ${e.message}`);
+    }
+    if (!operations.bm || !matesInTwo(fen, operations.bm)) fail(where, `bm ${operations.bm} does not mate in two`);
+  });
+} else {
+  fail('usage', 'node check_exports.mjs pgn|epd FILE FENS');
+}
+if (fens.join('\n') !== expectedFens.join('\n'))
+  fail(file, `the positions differ from the collection's:\n${fens.join('\n')}\nexpected\n${expectedFens.join('\n')}`);
+if (failures) process.exit(1);
+console.log(`${kind}: ${fens.length} problems read back with chess.js, every claim holds`);
