@@ -1,0 +1,129 @@
+// twomover list and twomover export on the fixture collection.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "command_runner.h"
+#include "library/library_fixture.h"
+
+namespace twomover {
+namespace {
+
+using testing::runCommand;
+
+TEST(ListCommand, JsonHoldsEveryPositionWithItsJudgement) {
+  testing::TempDir dir;
+  testing::writeFixtureCollection(dir);
+  const auto run = runCommand({"list", "--dir", dir.path().string(), "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("record 5: square field 1 (a8)"), std::string::npos) << run.err;
+  const nlohmann::json list = nlohmann::json::parse(run.out);
+  ASSERT_EQ(list.size(), 7u);
+  const std::vector<int> numbers = {1, 2, 3, 4, 6, 7, 8};
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const nlohmann::json& p = list[i];
+    const auto& fixture = testing::fixtureProblems()[i];
+    EXPECT_EQ(p["number"], numbers[i]);
+    EXPECT_EQ(p["fen"], std::string(fixture.placement) + " w - - 0 1");
+    EXPECT_EQ(p["sound"], *fixture.key != '\0');
+    if (*fixture.key != '\0') {
+      EXPECT_EQ(p["key"], fixture.key);
+      EXPECT_GT(p["score"].get<int>(), 0);
+    } else {
+      EXPECT_TRUE(p["key"].is_null());
+      EXPECT_EQ(p["score"], 0);
+    }
+    EXPECT_TRUE(p["merits"].is_array());
+    EXPECT_TRUE(p["analysis"].is_object());
+  }
+}
+
+TEST(ListCommand, SortsByScoreAndShowsTheTop) {
+  testing::TempDir dir;
+  testing::writeFixtureCollection(dir);
+  const auto json = runCommand({"list", "--dir", dir.path().string(), "--json", "--sort", "score"});
+  const nlohmann::json all = nlohmann::json::parse(json.out);
+  for (std::size_t i = 1; i < all.size(); ++i) EXPECT_GE(all[i - 1]["score"], all[i]["score"]);
+
+  const auto text = runCommand({"list", "--dir", dir.path().string(), "--sort", "score", "--top", "2"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  // Each problem: a line with number, score, men, key and FEN, then its merits and flaws.
+  std::vector<std::string> heads;
+  std::istringstream lines(text.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(" w - - 0 1") != std::string::npos) heads.push_back(line);
+  ASSERT_EQ(heads.size(), 2u) << text.out;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const nlohmann::json& p = all[i];
+    std::istringstream fields(heads[i]);
+    int number = 0, score = 0;
+    std::string men;
+    fields >> number >> score >> men;
+    EXPECT_EQ(number, p["number"].get<int>()) << heads[i];
+    EXPECT_EQ(score, p["score"].get<int>()) << heads[i];
+    EXPECT_EQ(men, p["men"].get<std::string>()) << heads[i];
+    EXPECT_NE(heads[i].find("1." + p["key"].get<std::string>() + "!"), std::string::npos) << heads[i];
+    EXPECT_NE(heads[i].find(p["fen"].get<std::string>()), std::string::npos) << heads[i];
+  }
+}
+
+TEST(ExportCommand, WritesTheFileItWouldPrintAndLeavesOutWhatIsNotSound) {
+  testing::TempDir dir;
+  testing::writeFixtureCollection(dir);
+  const auto printed = runCommand({"export", "--dir", dir.path().string(), "--format", "epd"});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  EXPECT_NE(printed.err.find("problem 4 is not sound"), std::string::npos) << printed.err;
+  EXPECT_EQ(std::count(printed.out.begin(), printed.out.end(), '\n'), 6);
+  const std::string file = (dir.path() / "problems.epd").string();
+  const auto written = runCommand({"export", "--dir", dir.path().string(), "--format", "epd", "-o", file});
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(dir.read("problems.epd"), printed.out);
+}
+
+TEST(ExportCommand, MinScoreAndTopPickTheBest) {
+  testing::TempDir dir;
+  testing::writeFixtureCollection(dir);
+  const nlohmann::json all =
+      nlohmann::json::parse(runCommand({"list", "--dir", dir.path().string(), "--json", "--sort", "score"}).out);
+  const int third = all[2]["score"];
+  const auto top = runCommand({"export", "--dir", dir.path().string(), "--format", "epd", "--top", "2"});
+  const auto atLeast =
+      runCommand({"export", "--dir", dir.path().string(), "--format", "epd", "--min-score", std::to_string(third)});
+  std::istringstream lines(top.out);
+  std::string line;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_NE(line.find("id \"twomover " + std::to_string(all[i]["number"].get<int>()) + "\""), std::string::npos)
+        << line;
+  }
+  EXPECT_FALSE(std::getline(lines, line));
+  int kept = 0;
+  for (const auto& p : all) kept += p["sound"] && p["score"] >= third;
+  EXPECT_EQ(std::count(atLeast.out.begin(), atLeast.out.end(), '\n'), kept);
+}
+
+TEST(ExportCommand, RefusesWhatItCannotDo) {
+  testing::TempDir dir;
+  testing::writeFixtureCollection(dir);
+  const std::string d = dir.path().string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"export", "--dir", d, "--format", "fen"}, 2, "unknown format 'fen'; the formats are popeye epd pgn yaml"},
+      {{"export", "--dir", d + "/none", "--format", "pgn"}, 2, "/none is not a directory"},
+      {{"export", "--dir", d, "--format", "pgn", "-o", d + "/no/such/dir/x.pgn"}, 1, "x.pgn"},
+      {{"list", "--dir", d, "--sort", "men"}, 2, "--sort"},
+  };
+  for (const Case& c : cases) {
+    const auto run = runCommand(c.args);
+    EXPECT_EQ(run.status, c.status) << c.message << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace twomover
