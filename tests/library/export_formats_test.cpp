@@ -4,7 +4,6 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cctype>
-#include <regex>
 #include <sstream>
 
 #include "library_fixture.h"
@@ -47,9 +46,17 @@ std::string lower(std::string s) {
   return s;
 }
 
+// ( [a-h][1-8] )+, any case.
+bool isSquareList(const std::string& text) {
+  if (text.empty() || text.size() % 2 != 0) return false;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const char file = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    if (file < 'a' || file > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return false;
+  }
+  return true;
+}
+
 std::vector<PopeyeProblem> checkPopeyeGrammar(const std::string& input) {
-  static const std::regex pieceSpec("([kqrbsp])((?:[a-h][1-8])+)", std::regex::icase);
-  static const std::regex squareList("(?:[a-h][1-8])+", std::regex::icase);
   const std::vector<std::string> commands = {"author", "remark", "stipulation", "option", "pieces"};
   std::vector<PopeyeProblem> problems;
   std::istringstream lines(input);
@@ -95,7 +102,7 @@ std::vector<PopeyeProblem> checkPopeyeGrammar(const std::string& input) {
       } else if (command == "option") {
         if (w == "nocastling") {
           std::string squares;
-          if (!(words >> squares) || !std::regex_match(squares, squareList)) fail("NoCastling needs squares");
+          if (!(words >> squares) || !isSquareList(squares)) fail("NoCastling needs squares");
           p.noCastling = squares;
         } else {
           fail("unknown option " + word);
@@ -105,12 +112,12 @@ std::vector<PopeyeProblem> checkPopeyeGrammar(const std::string& input) {
           colour = w == "white" ? kWhite : kBlack;
           continue;
         }
-        std::smatch m;
-        if (colour == 0 || !std::regex_match(word, m, pieceSpec)) fail("not a colour or a piece: " + word);
-        const char walk = static_cast<char>(std::tolower(static_cast<unsigned char>(m[1].str()[0])));
+        const char walk = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
+        if (colour == 0 || std::string("kqrbsp").find(walk) == std::string::npos || !isSquareList(word.substr(1)))
+          fail("not a colour or a piece: " + word);
         const PieceCode type = walk == 'k' ? kKing : walk == 'q' ? kQueen : walk == 'r' ? kRook
                              : walk == 'b' ? kBishop : walk == 's' ? kKnight : kPawn;
-        const std::string squares = lower(m[2].str());
+        const std::string squares = lower(word.substr(1));
         for (std::size_t i = 0; i < squares.size(); i += 2) {
           const int file = squares[i] - 'a' + 1, row = 9 - (squares[i + 1] - '0');
           if (p.board[file][row] != kEmpty) fail("two pieces on " + squares.substr(i, 2));
@@ -207,14 +214,17 @@ TEST(EpdExport, OneLineEachWithTheKeyAsBestMoveAndMateInTwo) {
   std::string line;
   std::size_t i = 0;
   // Four FEN fields, then opcodes with operands, each ended by a semicolon.
-  static const std::regex epd(R"re(^(\S+) w - - bm (\S+); dm 2; id "([^"]*)"; c0 "([^"]*)";$)re");
   while (std::getline(lines, line)) {
     ASSERT_LT(i, problems.size());
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(line, m, epd)) << line;
-    EXPECT_EQ(m[1].str(), placementOf(problems[i].problem.board));
-    EXPECT_EQ(m[2].str(), fixtureProblems()[i < 3 ? i : i + 1].key);
-    EXPECT_EQ(m[3].str(), "twomover " + std::to_string(problems[i].problem.number));
+    const std::string placement = placementOf(problems[i].problem.board);
+    const std::string head = placement + " w - - bm ";
+    ASSERT_EQ(line.substr(0, head.size()), head) << line;
+    const std::string key = fixtureProblems()[i < 3 ? i : i + 1].key;
+    const std::string id = "twomover " + std::to_string(problems[i].problem.number);
+    const std::string operations = key + "; dm 2; id \"" + id + "\"; c0 \"";
+    EXPECT_EQ(line.substr(head.size(), operations.size()), operations) << line;
+    EXPECT_EQ(line.substr(line.size() - 2), "\";") << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '"'), 4) << line;
     ++i;
   }
   EXPECT_EQ(i, problems.size());
