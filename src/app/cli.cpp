@@ -20,6 +20,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   addMergeCommand(app, context);
   addImproveCommand(app, context);
   addLibraryCommands(app, context);
+  addBrowseCommand(app, context);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   // The commands run inside parse(). What they do not handle themselves (memory

@@ -23,5 +23,6 @@ void addMergeCommand(CLI::App& app, CommandContext& context);
 void addImproveCommand(CLI::App& app, CommandContext& context);
 // twomover list and twomover export.
 void addLibraryCommands(CLI::App& app, CommandContext& context);
+void addBrowseCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace twomover

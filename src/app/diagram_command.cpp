@@ -1,5 +1,4 @@
 // twomover diagram: a problem diagram as SVG or PNG, of a FEN or of a stored problem.
-#include <charconv>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "diagram/diagram_svg.h"
 #include "files/collection.h"
 #include "files/file_io.h"
+#include "gallery/judged_collection.h"
 #include "rules/fen.h"
 #ifdef TWOMOVER_HAS_WINDOW
 #include "window/diagram_png.h"
@@ -31,38 +31,6 @@ struct DiagramCommandOptions {
 struct BadInput : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-bool validPieceCode(int code) {
-  switch (code < 0 ? -code : code) {
-    case kEmpty: case kPawn: case kKnight: case kBishop: case kRook: case kQueen: case kKing: return true;
-    default: return false;
-  }
-}
-
-// The board of a collection record: 64 five-character fields, file a to h and
-// within each file the eighth rank down to the first.
-Board boardOfRecord(const std::string& record, int number) {
-  const std::string where = "record " + std::to_string(number) + " of " + std::string(kCollectionFileName);
-  if (record.size() < 64 * 5) throw BadInput(where + " is too short to hold a board");
-  Board board{};
-  for (int file = 1; file <= 8; ++file) {
-    for (int row = 1; row <= 8; ++row) {
-      const std::size_t at = static_cast<std::size_t>(((file - 1) * 8 + (row - 1)) * 5);
-      std::string field = record.substr(at, 5);
-      const auto first = field.find_first_not_of(' ');
-      const auto last = field.find_last_not_of(' ');
-      int code = 0;
-      const char* begin = first == std::string::npos ? nullptr : field.data() + first;
-      const char* end = first == std::string::npos ? nullptr : field.data() + last + 1;
-      const auto [ptr, ec] = begin == nullptr ? std::from_chars_result{nullptr, std::errc::invalid_argument}
-                                              : std::from_chars(begin, end, code);
-      if (ec != std::errc() || ptr != end || !validPieceCode(code))
-        throw BadInput(where + ": square " + squareName(file, row) + " holds '" + field + "', not a piece code");
-      board[file][row] = code;
-    }
-  }
-  return board;
-}
 
 Board storedBoard(const std::filesystem::path& dir, int number) {
   const std::filesystem::path file = dir / kCollectionFileName;
@@ -106,6 +74,9 @@ int runDiagram(const DiagramCommandOptions& o, CommandContext& c) {
     c.err << "twomover diagram: bad FEN '" << o.fen << "': " << e.what() << "\n";
     return kExitBadInput;
   } catch (const BadInput& e) {
+    c.err << "twomover diagram: " << e.what() << "\n";
+    return kExitBadInput;
+  } catch (const RecordError& e) {
     c.err << "twomover diagram: " << e.what() << "\n";
     return kExitBadInput;
   } catch (const FileError& e) {

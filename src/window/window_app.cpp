@@ -14,6 +14,7 @@
 #include "files/settings.h"
 #include "window/board_view.h"
 #include "window/main_window.h"
+#include "window/qt_application.h"
 #include "window/square_pictures.h"
 #include "window/window_host.h"
 
@@ -53,6 +54,8 @@ int applicationArgc = 1;
 char applicationName[] = "twomover";
 char* applicationArgv[] = {applicationName, nullptr};
 
+}  // namespace
+
 std::unique_ptr<QApplication> startApplication(std::ostream& err) {
   if (QApplication::instance() != nullptr) return nullptr;
   // Sizes and places are screen pixels, as the board's layout counts them; a
@@ -66,8 +69,6 @@ std::unique_ptr<QApplication> startApplication(std::ostream& err) {
   fatalMessageStream = nullptr;
   return application;
 }
-
-}  // namespace
 
 bool displayAvailable() {
   return environmentNames("DISPLAY") || environmentNames("WAYLAND_DISPLAY") || environmentNames("QT_QPA_PLATFORM");

@@ -22,7 +22,9 @@ inline QApplication& testApplication() {
   static char name[] = "window_tests";
   static char* argv[] = {name, nullptr};
   if (QApplication::instance() == nullptr) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // TWOMOVER_TEST_PLATFORM=xcb runs the tests on a real X server (Xvfb) instead.
+    const QByteArray platform = qgetenv("TWOMOVER_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     static QApplication application(argc, argv);
   }
   return *qApp;

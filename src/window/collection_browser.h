@@ -1,0 +1,62 @@
+#pragma once
+// The collection browser: every stored problem in a sortable list (number, men,
+// score, key, merits), the selected one's diagram drawn large and its solution
+// beside it, filters by least score and by merit, and the FEN or the Popeye
+// input of the selected problem copied to the clipboard. It only reads.
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "gallery/judged_collection.h"
+#include "window/browse_app.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace twomover {
+
+class CollectionBrowser : public QWidget {
+ public:
+  enum Column { kNumber, kMen, kScore, kKey, kMerits, kColumnCount };
+
+  CollectionBrowser(std::vector<JudgedProblem> problems, const QString& title, PopeyeWriter popeye,
+                    QWidget* parent = nullptr);
+
+  // The problem of the current row, or nullptr when no row is selected.
+  const JudgedProblem* selectedProblem() const;
+  // Rows shown after filtering, in their displayed order: the problem numbers.
+  std::vector<int> shownNumbers() const;
+
+  void copyFen();
+  void copyPopeye();
+
+  QTableWidget* table() const { return table_; }
+  QPlainTextEdit* solutionPane() const { return solution_; }
+  QLabel* diagramView() const { return diagram_; }
+  QSpinBox* minScoreBox() const { return minScore_; }
+  QComboBox* meritBox() const { return merit_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void fillTable();
+  void applyFilter();
+  void showSelected();
+  void drawDiagram();
+
+  std::vector<JudgedProblem> problems_;
+  PopeyeWriter popeye_;
+  QTableWidget* table_ = nullptr;
+  QLabel* diagram_ = nullptr;
+  QPlainTextEdit* solution_ = nullptr;
+  QSpinBox* minScore_ = nullptr;
+  QComboBox* merit_ = nullptr;
+  QLabel* status_ = nullptr;
+};
+
+}  // namespace twomover
