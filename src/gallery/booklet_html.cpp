@@ -1,0 +1,127 @@
+#include "gallery/booklet_html.h"
+
+#include <algorithm>
+
+#include "diagram/diagram_svg.h"
+#include "solver/explain.h"
+
+namespace twomover {
+namespace {
+
+// Nothing may be fetched: no sources at all but the inline style sheet.
+constexpr const char* kContentSecurityPolicy =
+    "default-src 'none'; style-src 'unsafe-inline'; img-src 'none'; script-src 'none'; connect-src 'none'; "
+    "font-src 'none'; base-uri 'none'; form-action 'none'";
+
+constexpr const char* kStyle = R"CSS(
+:root { --ink: #111; --muted: #555; --merit: #e3f1e0; --flaw: #f8e0dc; }
+* { box-sizing: border-box; }
+body { margin: 24px; font-family: "DejaVu Sans", Verdana, sans-serif; color: var(--ink); background: #fff; }
+header { height: 88px; overflow: hidden; }
+h1 { margin: 0 0 4px; font-size: 26px; }
+.source { margin: 0 0 8px; color: var(--muted); font-size: 14px; }
+.control { font-size: 15px; cursor: pointer; user-select: none; }
+#show-solutions { margin: 0 6px 0 0; vertical-align: middle; }
+.problems { display: grid; grid-template-columns: repeat(auto-fill, 340px); gap: 20px 28px; margin: 0; }
+.problem { margin: 0; break-inside: avoid; }
+.problem h2 { margin: 0 0 2px; font-size: 16px; }
+.diagram svg { display: block; width: 320px; height: auto; }
+.facts { margin: 4px 0; font-size: 14px; }
+.tags { margin: 2px 0; padding: 0; list-style: none; font-size: 12px; }
+.tags li { display: inline-block; margin: 0 4px 4px 0; padding: 1px 6px; border-radius: 8px; }
+.tags .merit { background: var(--merit); }
+.tags .flaw { background: var(--flaw); }
+.to-solution { display: none; font-size: 13px; }
+.solutions { display: none; margin-top: 32px; }
+.solutions h2 { font-size: 20px; }
+.solution { break-inside: avoid; margin: 0 0 14px; }
+.solution h3 { margin: 0 0 2px; font-size: 15px; }
+.solution pre { margin: 0; font-family: "DejaVu Sans Mono", monospace; font-size: 13px; white-space: pre-wrap; }
+#show-solutions:checked ~ main .solutions { display: block; }
+#show-solutions:checked ~ main .to-solution { display: inline; }
+@page { size: A4; margin: 14mm 12mm; }
+@media print {
+  body { margin: 0; }
+  header { height: auto; }
+  .control, #show-solutions, .to-solution { display: none !important; }
+  .problems { grid-template-columns: repeat(3, 1fr); gap: 4mm 6mm; }
+  .problem { height: 82mm; overflow: hidden; }
+  .diagram svg { width: 54mm; }
+  .problem h2 { font-size: 11pt; }
+  .facts, .tags { font-size: 8pt; }
+  .solutions { display: block !important; break-before: page; margin-top: 0; }
+  .solution-list { columns: 2; column-gap: 8mm; }
+  .solution pre { font-size: 8pt; }
+}
+)CSS";
+
+std::string escaped(const std::string& text) { return xmlEscaped(text); }
+
+std::string tags(const Judgement& j) {
+  if (j.merits.empty() && j.flaws.empty()) return "";
+  std::string out = "<ul class=\"tags\">";
+  for (const std::string& m : j.merits) out += "<li class=\"merit\">" + escaped(m) + "</li>";
+  for (const std::string& f : j.flaws) out += "<li class=\"flaw\">" + escaped(f) + "</li>";
+  return out + "</ul>\n";
+}
+
+// "p12": the number as an id. (Built by appending: GCC 12 warns falsely on "p" + string.)
+std::string problemId(const JudgedProblem& p) {
+  std::string id = "p";
+  id += std::to_string(p.number);
+  return id;
+}
+
+std::string numberText(const JudgedProblem& p) { return "No. " + std::to_string(p.number); }
+
+}  // namespace
+
+std::vector<JudgedProblem> selectProblems(std::vector<JudgedProblem> problems, const BookletSelection& selection) {
+  std::erase_if(problems, [&](const JudgedProblem& p) { return p.judgement.score < selection.minScore; });
+  if (selection.sortByScore)
+    std::stable_sort(problems.begin(), problems.end(), [](const JudgedProblem& a, const JudgedProblem& b) {
+      return a.judgement.score > b.judgement.score;
+    });
+  if (selection.top && static_cast<std::size_t>(std::max(0, *selection.top)) < problems.size())
+    problems.resize(static_cast<std::size_t>(std::max(0, *selection.top)));
+  return problems;
+}
+
+std::string solutionWithoutDiagram(const JudgedProblem& problem) {
+  const std::string picture = diagram(problem.board);
+  if (problem.solution.compare(0, picture.size(), picture) == 0) return problem.solution.substr(picture.size());
+  return problem.solution;
+}
+
+std::string bookletHtml(const std::vector<JudgedProblem>& problems, const BookletOptions& options) {
+  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  html += "<meta http-equiv=\"Content-Security-Policy\" content=\"" + std::string(kContentSecurityPolicy) + "\">\n";
+  html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  html += "<title>" + escaped(options.title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+  html += "<header>\n<h1>" + escaped(options.title) + "</h1>\n<p class=\"source\">" +
+          std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
+          (options.source.empty() ? "" : " from " + escaped(options.source)) + "; White to play and mate in two</p>\n";
+  html += "</header>\n<input type=\"checkbox\" id=\"show-solutions\"><label class=\"control\" for=\"show-solutions\">"
+          "Show solutions</label>\n<main>\n<section class=\"problems\">\n";
+  for (const JudgedProblem& p : problems) {
+    const std::string id = problemId(p);
+    const Judgement& j = p.judgement;
+    html += "<article class=\"problem\" id=\"" + id + "\">\n<h2>" + numberText(p) + "</h2>\n<div class=\"diagram\">\n";
+    html += diagramSvg(p.board, {320, id + "-", numberText(p) + ": " + p.fen});
+    html += "</div>\n<p class=\"facts\">#2 " + menCountText(p.board) + " &middot; " + std::to_string(j.men()) +
+            " men &middot; score <span class=\"score\">" + std::to_string(j.score) + "</span>";
+    html += " <a class=\"to-solution\" href=\"#solution-" + id + "\">solution</a></p>\n";
+    html += tags(j);
+    html += "</article>\n";
+  }
+  html += "</section>\n<section class=\"solutions\">\n<h2>Solutions</h2>\n<div class=\"solution-list\">\n";
+  for (const JudgedProblem& p : problems) {
+    const std::string id = problemId(p);
+    html += "<div class=\"solution\" id=\"solution-" + id + "\">\n<h3>" + numberText(p) + " <small>" +
+            escaped(p.fen) + "</small></h3>\n<pre>" + escaped(solutionWithoutDiagram(p)) + "</pre>\n</div>\n";
+  }
+  html += "</div>\n</section>\n</main>\n</body>\n</html>\n";
+  return html;
+}
+
+}  // namespace twomover

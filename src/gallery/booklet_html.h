@@ -1,0 +1,37 @@
+#pragma once
+// The collection as a printable booklet: one self-contained HTML file that fetches
+// nothing (a Content-Security-Policy forbids it, and everything is inline). Each
+// problem shows its diagram (inline SVG), number, men, merits and flaws as tags
+// and its score; the solutions follow in a section of their own, shown on screen
+// by a checkbox and always printed, on a new page, as magazines print them. The
+// print stylesheet fits nine diagrams on an A4 page.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gallery/judged_collection.h"
+
+namespace twomover {
+
+struct BookletSelection {
+  int minScore = 0;              // leave out problems scoring less
+  std::optional<int> top;        // keep only the first N (after sorting)
+  bool sortByScore = false;      // highest score first (then by number); else file order
+};
+
+// The problems to print, in order.
+std::vector<JudgedProblem> selectProblems(std::vector<JudgedProblem> problems, const BookletSelection& selection);
+
+struct BookletOptions {
+  std::string title = "Mate in two";
+  std::string source;  // where the problems come from, said under the title ("sadachi.pos")
+};
+
+// The whole HTML document.
+std::string bookletHtml(const std::vector<JudgedProblem>& problems, const BookletOptions& options = {});
+
+// The solution as the judgement words it, without the text diagram it starts
+// with (a picture shows the position).
+std::string solutionWithoutDiagram(const JudgedProblem& problem);
+
+}  // namespace twomover

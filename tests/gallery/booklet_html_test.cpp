@@ -1,0 +1,105 @@
+#include "gallery/booklet_html.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "rules/fen.h"
+
+namespace twomover {
+namespace {
+
+const std::filesystem::path kFixture = std::filesystem::path(TWOMOVER_TEST_DATA) / "browse";
+
+JudgedProblem problem(int number, int score) {
+  JudgedProblem p;
+  p.number = number;
+  p.judgement.score = score;
+  return p;
+}
+
+std::vector<int> numbers(const std::vector<JudgedProblem>& problems) {
+  std::vector<int> out;
+  for (const JudgedProblem& p : problems) out.push_back(p.number);
+  return out;
+}
+
+TEST(SelectProblems, FiltersSortsAndCuts) {
+  const std::vector<JudgedProblem> all = {problem(1, 40), problem(2, 70), problem(3, 10), problem(4, 70), problem(5, 55)};
+  struct Case {
+    BookletSelection selection;
+    std::vector<int> expected;
+  } cases[] = {
+      {{}, {1, 2, 3, 4, 5}},
+      {{50, std::nullopt, false}, {2, 4, 5}},
+      {{0, std::nullopt, true}, {2, 4, 5, 1, 3}},  // equal scores keep file order
+      {{0, 2, true}, {2, 4}},
+      {{0, 2, false}, {1, 2}},
+      {{45, 10, true}, {2, 4, 5}},
+      {{0, 0, true}, {}},
+      {{101, std::nullopt, false}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(numbers(selectProblems(all, c.selection)), c.expected);
+}
+
+TEST(Booklet, HoldsEachProblemsDiagramFactsTagsAndSolution) {
+  const JudgedCollection collection = judgeCollection(kFixture);
+  ASSERT_EQ(collection.problems.size(), 9u);
+  const std::string html = bookletHtml(collection.problems, {"My <best> problems", "sadachi.pos"});
+  EXPECT_NE(html.find("<title>My &lt;best&gt; problems</title>"), std::string::npos);
+  EXPECT_NE(html.find("9 problems from sadachi.pos"), std::string::npos);
+  std::size_t lastArticle = 0, lastSolution = 0;
+  const std::size_t solutionsStart = html.find("<section class=\"solutions\">");
+  ASSERT_NE(solutionsStart, std::string::npos);
+  for (const JudgedProblem& p : collection.problems) {
+    const std::string id = std::string("p").append(std::to_string(p.number));
+    // Each problem in order, before the solutions, with its own ids.
+    const std::size_t article = html.find("<article class=\"problem\" id=\"" + id + "\">");
+    ASSERT_NE(article, std::string::npos) << id;
+    EXPECT_GT(article, lastArticle);
+    EXPECT_LT(article, solutionsStart);
+    lastArticle = article;
+    EXPECT_NE(html.find("<g id=\"" + id + "-a8\"", article), std::string::npos);
+    EXPECT_NE(html.find("score <span class=\"score\">" + std::to_string(p.judgement.score) + "</span>", article),
+              std::string::npos);
+    for (const std::string& merit : p.judgement.merits)
+      EXPECT_NE(html.find("<li class=\"merit\">" + merit + "</li>", article), std::string::npos) << merit;
+    // Its solution in the section at the end: the key and every defence.
+    const std::size_t solution = html.find("<div class=\"solution\" id=\"solution-" + id + "\">");
+    ASSERT_NE(solution, std::string::npos);
+    EXPECT_GT(solution, solutionsStart);
+    EXPECT_GT(solution, lastSolution);
+    lastSolution = solution;
+    const std::size_t end = html.find("</pre>", solution);
+    const std::string text = html.substr(solution, end - solution);
+    EXPECT_NE(text.find("1." + p.judgement.key.name + "!"), std::string::npos) << text;
+    for (const BlackMoveLine& d : p.judgement.defences)
+      EXPECT_NE(text.find("1..." + d.move.name), std::string::npos) << d.move.name << "\n" << text;
+  }
+  // A print style sheet: several diagrams a page, solutions on pages of their own.
+  EXPECT_NE(html.find("@media print"), std::string::npos);
+  EXPECT_NE(html.find("break-before: page"), std::string::npos);
+  EXPECT_NE(html.find("id=\"show-solutions\""), std::string::npos);
+}
+
+TEST(Booklet, IsSelfContained) {
+  const JudgedCollection collection = judgeCollection(kFixture);
+  const std::string booklet = bookletHtml(collection.problems);
+  EXPECT_NE(booklet.find("Content-Security-Policy\" content=\"default-src 'none'"), std::string::npos);
+  // The only URLs are the SVG namespace names, which are never fetched.
+  std::string rest = booklet;
+  for (const std::string ns : {"http://www.w3.org/2000/svg", "http://www.w3.org/1999/xlink"})
+    for (std::size_t at; (at = rest.find(ns)) != std::string::npos;) rest.erase(at, ns.size());
+  EXPECT_EQ(rest.find("//"), std::string::npos);
+  EXPECT_EQ(rest.find("url("), std::string::npos);
+  EXPECT_EQ(rest.find("@import"), std::string::npos);
+  EXPECT_EQ(rest.find("<script"), std::string::npos);
+  // Every reference points into the page itself.
+  const std::regex reference("(?:href|src)=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(rest.begin(), rest.end(), reference); it != std::sregex_iterator(); ++it)
+    EXPECT_EQ((*it)[1].str().rfind('#', 0), 0u) << (*it)[0].str();
+}
+
+}  // namespace
+}  // namespace twomover
