@@ -56,6 +56,10 @@ int runDiagram(const DiagramCommandOptions& o, CommandContext& c) {
              "directory)\n";
     return kExitBadInput;
   }
+  if (stored && o.number == 0) {
+    c.err << "twomover diagram: --dir needs --number N, the problem's number in sadachi.pos\n";
+    return kExitBadInput;
+  }
   if (o.size < kMinDiagramWidth || o.size > kMaxDiagramWidth) {
     c.err << "twomover diagram: --size must be between " << kMinDiagramWidth << " and " << kMaxDiagramWidth
           << " pixels\n";

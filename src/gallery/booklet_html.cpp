@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "diagram/diagram_svg.h"
-#include "solver/explain.h"
 
 namespace twomover {
 namespace {
@@ -36,6 +35,7 @@ h1 { margin: 0 0 4px; font-size: 26px; }
 .solutions h2 { font-size: 20px; }
 .solution { break-inside: avoid; margin: 0 0 14px; }
 .solution h3 { margin: 0 0 2px; font-size: 15px; }
+.solution h3 small { font-weight: normal; font-size: 12px; }
 .solution pre { margin: 0; font-family: "DejaVu Sans Mono", monospace; font-size: 13px; white-space: pre-wrap; }
 #show-solutions:checked ~ main .solutions { display: block; }
 #show-solutions:checked ~ main .to-solution { display: inline; }
@@ -45,7 +45,7 @@ h1 { margin: 0 0 4px; font-size: 26px; }
   header { height: auto; }
   .control, #show-solutions, .to-solution { display: none !important; }
   .problems { grid-template-columns: repeat(3, 1fr); gap: 4mm 6mm; }
-  .problem { height: 82mm; overflow: hidden; }
+  .problem { height: 78mm; overflow: hidden; }
   .diagram svg { width: 54mm; }
   .problem h2 { font-size: 11pt; }
   .facts, .tags { font-size: 8pt; }
@@ -85,12 +85,6 @@ std::vector<JudgedProblem> selectProblems(std::vector<JudgedProblem> problems, c
   if (selection.top && static_cast<std::size_t>(std::max(0, *selection.top)) < problems.size())
     problems.resize(static_cast<std::size_t>(std::max(0, *selection.top)));
   return problems;
-}
-
-std::string solutionWithoutDiagram(const JudgedProblem& problem) {
-  const std::string picture = diagram(problem.board);
-  if (problem.solution.compare(0, picture.size(), picture) == 0) return problem.solution.substr(picture.size());
-  return problem.solution;
 }
 
 std::string bookletHtml(const std::vector<JudgedProblem>& problems, const BookletOptions& options) {

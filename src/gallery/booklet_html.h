@@ -30,8 +30,4 @@ struct BookletOptions {
 // The whole HTML document.
 std::string bookletHtml(const std::vector<JudgedProblem>& problems, const BookletOptions& options = {});
 
-// The solution as the judgement words it, without the text diagram it starts
-// with (a picture shows the position).
-std::string solutionWithoutDiagram(const JudgedProblem& problem);
-
 }  // namespace twomover

@@ -9,6 +9,7 @@
 #include "files/settings.h"
 #include "rules/check.h"
 #include "rules/fen.h"
+#include "solver/explain.h"
 
 namespace twomover {
 namespace {
@@ -48,6 +49,12 @@ Board boardOfRecord(const std::string& record, int number) {
     }
   }
   return board;
+}
+
+std::string solutionWithoutDiagram(const JudgedProblem& problem) {
+  const std::string picture = diagram(problem.board);
+  if (problem.solution.compare(0, picture.size(), picture) == 0) return problem.solution.substr(picture.size());
+  return problem.solution;
 }
 
 JudgedProblem judgeBoard(const Board& board, int minDefences) {

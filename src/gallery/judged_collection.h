@@ -38,6 +38,10 @@ struct JudgedCollection {
   std::vector<std::string> faults;      // records that are no position to judge, one message each
 };
 
+// The solution as the judgement words it, without the text diagram it starts
+// with: where it is shown, a picture shows the position.
+std::string solutionWithoutDiagram(const JudgedProblem& problem);
+
 // Called after each judged record with (done, total); judging is slow on big collections.
 using JudgeProgress = std::function<void(int done, int total)>;
 

@@ -207,7 +207,8 @@ std::vector<int> CollectionBrowser::shownNumbers() const {
 
 void CollectionBrowser::showSelected() {
   const JudgedProblem* p = selectedProblem();
-  solution_->setPlainText(p == nullptr ? QString() : QString::fromStdString(p->fen + "\n\n" + p->solution));
+  solution_->setPlainText(p == nullptr ? QString()
+                                       : QString::fromStdString(p->fen + "\n\n" + solutionWithoutDiagram(*p)));
   drawDiagram();
 }
 

@@ -61,6 +61,7 @@ TEST(DiagramCommand, BadInputIsRefusedWithAReason) {
   } cases[] = {
       {{"diagram"}, "either a FEN or --dir"},
       {{"diagram", kFen, "--dir", d, "--number", "1"}, "either a FEN or --dir"},
+      {{"diagram", "--dir", d}, "--dir needs --number N"},
       {{"diagram", "8/8/8/8/8/8/8/8 w - - 0 1"}, "bad FEN"},
       {{"diagram", kFen, "--size", "5"}, "--size must be between"},
       {{"diagram", "--dir", d, "--number", "3"}, "holds 2 problems; there is no number 3"},

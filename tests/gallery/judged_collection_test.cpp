@@ -64,6 +64,8 @@ TEST(JudgeCollection, JudgesEveryRecordAndLeavesOutWhatIsNoPosition) {
   EXPECT_EQ(c.problems[0].fen, kSound);
   EXPECT_TRUE(c.problems[0].judgement.sound);
   EXPECT_EQ(c.problems[0].judgement.key.name, "Kb3");
+  // Shown beside a picture, the solution starts with the verdict, not a text diagram.
+  EXPECT_EQ(solutionWithoutDiagram(c.problems[0]).rfind(c.problems[0].judgement.verdict, 0), 0u);
   ASSERT_EQ(c.faults.size(), 3u);
   EXPECT_NE(c.faults[0].find("record 2: the Black king is in check"), std::string::npos) << c.faults[0];
   EXPECT_NE(c.faults[1].find("record 3 of sadachi.pos is too short"), std::string::npos) << c.faults[1];
