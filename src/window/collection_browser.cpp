@@ -109,7 +109,7 @@ CollectionBrowser::CollectionBrowser(std::vector<JudgedProblem> problems, const 
   solution_ = new QPlainTextEdit;
   solution_->setReadOnly(true);
   solution_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  solution_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  solution_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
   auto* splitter = new QSplitter(Qt::Horizontal);
   splitter->addWidget(table_);
