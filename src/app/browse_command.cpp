@@ -7,7 +7,8 @@
 #include "app/cli.h"
 #include "app/commands.h"
 #include "files/file_io.h"
-#include "gallery/judged_collection.h"
+#include "files/collection.h"
+#include "library/problem_library.h"
 #ifdef TWOMOVER_HAS_WINDOW
 #include "window/browse_app.h"
 #include "window/window_app.h"
@@ -27,20 +28,23 @@ int runBrowse(const BrowseOptions& o, CommandContext& c) {
              "browser needs one. Without a display, use twomover diagram or export\n";
     return kExitBadInput;
   }
-  const bool interactive = isatty(STDERR_FILENO) == 1;
-  JudgedCollection collection;
+  Library library;
   try {
-    collection = judgeCollection(o.dir, [&](int done, int total) {
-      if (interactive && (done % 10 == 0 || done == total))
-        c.err << "\rtwomover browse: judged " << done << " of " << total << " problems" << (done == total ? "\n" : "")
-              << std::flush;
-    });
+    library = readLibrary(o.dir);
+  } catch (const LibraryInputError& e) {
+    c.err << "twomover browse: " << e.what() << "\n";
+    return kExitBadInput;
   } catch (const FileError& e) {
     c.err << "twomover browse: " << e.what() << "\n";
     return kExitIoError;
   }
-  for (const std::string& fault : collection.faults) c.err << "twomover browse: left out " << fault << "\n";
-  return runCollectionBrowser(std::move(collection), nullptr, c.err);
+  for (const std::string& warning : library.warnings) c.err << "twomover browse: " << warning << "\n";
+  const bool interactive = &c.err == &std::cerr && isatty(STDERR_FILENO) == 1;
+  std::vector<JudgedProblem> judged = judgeLibrary(library.problems, [&](std::size_t done, std::size_t total) {
+    if (interactive && (done % 10 == 0 || done == total))
+      c.err << "\rtwomover browse: judged " << done << " of " << total << (done == total ? "\n" : "") << std::flush;
+  });
+  return runCollectionBrowser(std::move(judged), std::filesystem::path(o.dir) / kCollectionFileName, c.err);
 #else
   (void)o;
   c.err << "twomover browse: this build has no window\n";

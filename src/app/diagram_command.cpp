@@ -10,7 +10,7 @@
 #include "diagram/diagram_svg.h"
 #include "files/collection.h"
 #include "files/file_io.h"
-#include "gallery/judged_collection.h"
+#include "files/problem_record.h"
 #include "rules/fen.h"
 #ifdef TWOMOVER_HAS_WINDOW
 #include "window/diagram_png.h"
@@ -40,7 +40,9 @@ Board storedBoard(const std::filesystem::path& dir, int number) {
   if (number < 1 || static_cast<std::size_t>(number) > records.size())
     throw BadInput(file.string() + " holds " + std::to_string(records.size()) + " problems; there is no number " +
                    std::to_string(number));
-  return boardOfRecord(records[static_cast<std::size_t>(number) - 1], number);
+  const ParsedRecord parsed = parseProblemRecord(records[static_cast<std::size_t>(number) - 1]);
+  if (!parsed.record) throw BadInput(file.string() + " record " + std::to_string(number) + ": " + parsed.error);
+  return parsed.record->board;
 }
 
 void writeFile(const std::string& file, const std::string& bytes) {
@@ -78,9 +80,6 @@ int runDiagram(const DiagramCommandOptions& o, CommandContext& c) {
     c.err << "twomover diagram: bad FEN '" << o.fen << "': " << e.what() << "\n";
     return kExitBadInput;
   } catch (const BadInput& e) {
-    c.err << "twomover diagram: " << e.what() << "\n";
-    return kExitBadInput;
-  } catch (const RecordError& e) {
     c.err << "twomover diagram: " << e.what() << "\n";
     return kExitBadInput;
   } catch (const FileError& e) {

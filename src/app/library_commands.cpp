@@ -121,7 +121,7 @@ int runExport(const LibraryOptions& o, CommandContext& c) {
   selection.soundOnly = true;
   selection.minScore = o.minScore;
   // The best N, best first; otherwise the collection's order.
-  selection.order = o.top > 0 ? LibraryOrder::kScore : LibraryOrder::kNumber;
+  selection.order = o.top > 0 || o.sort == "score" ? LibraryOrder::kScore : LibraryOrder::kNumber;
   selection.top = o.top;
   const std::string text = format->write(selectProblems(std::move(*judged), selection));
   if (o.outputFile.empty() || o.outputFile == "-") {
@@ -163,6 +163,9 @@ void addLibraryCommands(CLI::App& app, CommandContext& context) {
   cmd->add_option("--dir", exp->dir, "Directory holding sadachi.pos")->default_val(".");
   cmd->add_option("--format", exp->format, "The format:" + formats)->required();
   cmd->add_option("--top", exp->top, "Only the N best by score");
+  cmd->add_option("--sort", exp->sort, "number (the collection's order) or score (best first)")
+      ->check(CLI::IsMember({"number", "score"}))
+      ->default_val("number");
   cmd->add_option_function<std::int32_t>(
       "--min-score", [exp](const std::int32_t& s) { exp->minScore = s; }, "Only problems scoring at least S");
   cmd->add_option("-o,--output", exp->outputFile, "Write to this file (replaced safely) instead of stdout");

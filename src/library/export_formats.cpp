@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "files/collection.h"
+#include "library/booklet_html.h"
 #include "rules/fen.h"
 
 namespace twomover {
@@ -255,12 +257,21 @@ std::string solutionText(const Judgement& j) {
   return out;
 }
 
+namespace {
+
+std::string writeBooklet(const std::vector<JudgedProblem>& problems) {
+  return bookletHtml(problems, {"Mate in two", std::string(kCollectionFileName)});
+}
+
+}  // namespace
+
 const std::vector<ExportFormat>& exportFormats() {
   static const std::vector<ExportFormat> formats = {
       {"popeye", "input for the Popeye solver (stipulation #2, castling forbidden)", writePopeye},
       {"epd", "one EPD line each: the key as bm, dm 2", writeEpd},
       {"pgn", "a PGN game each from the FEN, with every variation", writePgn},
       {"yaml", "a YAML document each: pieces, stipulation, solution, keywords", writeYaml},
+      {"html", "a printable booklet: diagrams, then the solutions; one self-contained file", writeBooklet},
   };
   return formats;
 }

@@ -11,15 +11,15 @@
 
 namespace twomover {
 
-int runCollectionBrowser(JudgedCollection collection, PopeyeWriter popeye, std::ostream& err) {
+int runCollectionBrowser(std::vector<JudgedProblem> problems, const std::filesystem::path& file, std::ostream& err) {
   const std::unique_ptr<QApplication> application = startApplication(err);
   if (QGuiApplication::primaryScreen() == nullptr) {
     err << "twomover: cannot open the window: no screen to show it on\n";
     return 1;
   }
   const QString title = QString::fromStdString(
-      "twomover: " + std::filesystem::absolute(collection.file).lexically_normal().string());
-  CollectionBrowser browser(std::move(collection.problems), title, std::move(popeye));
+      "twomover: " + std::filesystem::absolute(file).lexically_normal().string());
+  CollectionBrowser browser(std::move(problems), title);
   browser.show();
   QApplication::exec();
   return 0;

@@ -23,6 +23,9 @@
 #include <set>
 
 #include "diagram/diagram_svg.h"
+#include "library/booklet_html.h"
+#include "library/export_formats.h"
+#include "rules/fen.h"
 
 namespace twomover {
 namespace {
@@ -53,9 +56,8 @@ QString keyText(const Judgement& j) {
 
 }  // namespace
 
-CollectionBrowser::CollectionBrowser(std::vector<JudgedProblem> problems, const QString& title, PopeyeWriter popeye,
-                                     QWidget* parent)
-    : QWidget(parent), problems_(std::move(problems)), popeye_(std::move(popeye)) {
+CollectionBrowser::CollectionBrowser(std::vector<JudgedProblem> problems, const QString& title, QWidget* parent)
+    : QWidget(parent), problems_(std::move(problems)) {
   setWindowTitle(title);
 
   minScore_ = new QSpinBox;
@@ -70,7 +72,6 @@ CollectionBrowser::CollectionBrowser(std::vector<JudgedProblem> problems, const 
   copyFenButton->setToolTip("Copy the FEN of the selected problem (Ctrl+C)");
   auto* copyPopeyeButton = new QPushButton("Copy &Popeye input");
   copyPopeyeButton->setToolTip("Copy the Popeye input of the selected problem (Ctrl+Shift+C)");
-  copyPopeyeButton->setEnabled(static_cast<bool>(popeye_));
 
   auto* minScoreLabel = new QLabel("Least &score:");
   minScoreLabel->setBuddy(minScore_);
@@ -151,11 +152,11 @@ void CollectionBrowser::fillTable() {
   for (int row = 0; row < static_cast<int>(problems_.size()); ++row) {
     const JudgedProblem& p = problems_[static_cast<std::size_t>(row)];
     const Judgement& j = p.judgement;
-    auto* number = new SortedItem(QString::number(p.number), p.number);
+    auto* number = new SortedItem(QString::number(p.problem.number), p.problem.number);
     number->setData(kProblemIndexRole, row);
     table_->setItem(row, kNumber, number);
     table_->setItem(row, kMen,
-                    new SortedItem(QString::fromStdString(menCountText(p.board)), j.men() * 100 + j.whiteMen));
+                    new SortedItem(QString::fromStdString(menCountText(p.problem.board)), j.men() * 100 + j.whiteMen));
     table_->setItem(row, kScore, new SortedItem(QString::number(j.score), j.score));
     table_->setItem(row, kKey, new SortedItem(keyText(j), keyText(j)));
     table_->setItem(row, kMerits, new SortedItem(joined(j.merits), joined(j.merits)));
@@ -208,7 +209,7 @@ std::vector<int> CollectionBrowser::shownNumbers() const {
 void CollectionBrowser::showSelected() {
   const JudgedProblem* p = selectedProblem();
   solution_->setPlainText(p == nullptr ? QString()
-                                       : QString::fromStdString(p->fen + "\n\n" + solutionWithoutDiagram(*p)));
+                                       : QString::fromStdString(boardToFen(p->problem.board) + "\n\n" + shownSolution(*p)));
   drawDiagram();
 }
 
@@ -221,7 +222,7 @@ void CollectionBrowser::drawDiagram() {
   }
   const QSize room = diagram_->contentsRect().size();
   const int width = std::clamp(std::min(room.width(), room.height() * 920 / 990) - 8, kMinDiagramWidth, 2000);
-  QSvgRenderer renderer(QByteArray::fromStdString(diagramSvg(p->board, {width, "", ""})));
+  QSvgRenderer renderer(QByteArray::fromStdString(diagramSvg(p->problem.board, {width, "", ""})));
   const qreal ratio = devicePixelRatioF();
   QPixmap picture(renderer.defaultSize() * ratio);
   picture.setDevicePixelRatio(ratio);
@@ -239,12 +240,13 @@ bool CollectionBrowser::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CollectionBrowser::copyFen() {
-  if (const JudgedProblem* p = selectedProblem()) QApplication::clipboard()->setText(QString::fromStdString(p->fen));
+  if (const JudgedProblem* p = selectedProblem())
+    QApplication::clipboard()->setText(QString::fromStdString(boardToFen(p->problem.board)));
 }
 
 void CollectionBrowser::copyPopeye() {
-  if (const JudgedProblem* p = selectedProblem(); p != nullptr && popeye_)
-    QApplication::clipboard()->setText(QString::fromStdString(popeye_(p->board)));
+  if (const JudgedProblem* p = selectedProblem())
+    QApplication::clipboard()->setText(QString::fromStdString(popeyeInput(p->problem.board, p->problem.author)));
 }
 
 }  // namespace twomover

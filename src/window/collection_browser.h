@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gallery/judged_collection.h"
-#include "window/browse_app.h"
+#include "library/problem_library.h"
 
 class QComboBox;
 class QLabel;
@@ -23,8 +22,7 @@ class CollectionBrowser : public QWidget {
  public:
   enum Column { kNumber, kMen, kScore, kKey, kMerits, kColumnCount };
 
-  CollectionBrowser(std::vector<JudgedProblem> problems, const QString& title, PopeyeWriter popeye,
-                    QWidget* parent = nullptr);
+  CollectionBrowser(std::vector<JudgedProblem> problems, const QString& title, QWidget* parent = nullptr);
 
   // The problem of the current row, or nullptr when no row is selected.
   const JudgedProblem* selectedProblem() const;
@@ -50,7 +48,6 @@ class CollectionBrowser : public QWidget {
   void drawDiagram();
 
   std::vector<JudgedProblem> problems_;
-  PopeyeWriter popeye_;
   QTableWidget* table_ = nullptr;
   QLabel* diagram_ = nullptr;
   QPlainTextEdit* solution_ = nullptr;

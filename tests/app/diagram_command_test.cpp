@@ -5,6 +5,7 @@
 #include "app/cli.h"
 #include "app/command_runner.h"
 #include "diagram/diagram_svg.h"
+#include "files/collection.h"
 #include "rules/fen.h"
 #include "test_support.h"
 
@@ -16,17 +17,7 @@ using testing::runCommand;
 
 const char* kFen = "8/8/p3R3/1k6/3B4/2K5/8/8 w - - 0 1";
 
-// The collection record of a FEN's board, as the composer writes it.
-std::string recordOf(const char* fen) {
-  const Board board = parseFen(fen);
-  std::string record;
-  for (int file = 1; file <= 8; ++file)
-    for (int row = 1; row <= 8; ++row) {
-      std::string field = std::to_string(board[file][row]);
-      record += field + std::string(5 - field.size(), ' ');
-    }
-  return record + "Computer            5  ";
-}
+std::string recordOf(const char* fen) { return formatProblemRecord(parseFen(fen), "Computer"); }
 
 TEST(DiagramCommand, SvgOfAFenGoesToStdoutOrAFile) {
   testing::TempDir dir;
@@ -65,7 +56,7 @@ TEST(DiagramCommand, BadInputIsRefusedWithAReason) {
       {{"diagram", "8/8/8/8/8/8/8/8 w - - 0 1"}, "bad FEN"},
       {{"diagram", kFen, "--size", "5"}, "--size must be between"},
       {{"diagram", "--dir", d, "--number", "3"}, "holds 2 problems; there is no number 3"},
-      {{"diagram", "--dir", d, "--number", "2"}, "record 2 of sadachi.pos"},
+      {{"diagram", "--dir", d, "--number", "2"}, "sadachi.pos record 2: "},
       {{"diagram", "--dir", empty.path().string(), "--number", "1"}, "there is no"},
   };
   for (const Case& c : cases) {

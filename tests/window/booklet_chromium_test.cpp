@@ -12,7 +12,7 @@
 #include <string_view>
 #include <string>
 
-#include "gallery/booklet_html.h"
+#include "library/booklet_html.h"
 #include "test_support.h"
 
 namespace twomover {
@@ -69,8 +69,7 @@ int pageRequests(const std::string& netLog) {
 
 TEST(BookletInChromium, RendersTheDiagramsAndFetchesNothing) {
   ASSERT_EQ(::access(kChromium, X_OK), 0) << kChromium << " is missing: scripts/install-deps.sh installs it";
-  const JudgedCollection collection = judgeCollection(kFixture);
-  const std::string booklet = bookletHtml(collection.problems, {"Mate in two", "sadachi.pos"});
+  const std::string booklet = bookletHtml(judgeLibrary(readLibrary(kFixture).problems), {"Mate in two", "sadachi.pos"});
   testing::TempDir dir;
 
   // The detector sees a fetch when a page makes one.

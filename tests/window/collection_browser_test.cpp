@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "files/collection.h"
+#include "library/export_formats.h"
 #include "rules/fen.h"
 #include "solver/explain.h"
 #include "solver/solver.h"
@@ -46,14 +47,14 @@ std::string solverKey(const Board& board) {
 
 struct Browser : testing::UsesQt {
   explicit Browser(const std::filesystem::path& dir = kFixture)
-      : collection(judgeCollection(dir)),
-        browser(std::make_unique<CollectionBrowser>(
-            collection.problems, "test", [](const Board& b) { return "popeye of " + placementOf(b); })) {
+      : library(readLibrary(dir)),
+        problems(judgeLibrary(library.problems)),
+        browser(std::make_unique<CollectionBrowser>(problems, "test")) {
     browser->show();
   }
   const JudgedProblem& problem(int number) const {
-    for (const JudgedProblem& p : collection.problems)
-      if (p.number == number) return p;
+    for (const JudgedProblem& p : problems)
+      if (p.problem.number == number) return p;
     throw std::runtime_error("no problem " + std::to_string(number));
   }
   std::vector<int> scoresShown() const {
@@ -61,7 +62,8 @@ struct Browser : testing::UsesQt {
     for (const int number : browser->shownNumbers()) scores.push_back(problem(number).judgement.score);
     return scores;
   }
-  JudgedCollection collection;
+  Library library;
+  std::vector<JudgedProblem> problems;
   std::unique_ptr<CollectionBrowser> browser;
 };
 
@@ -70,18 +72,19 @@ TEST(CollectionBrowser, OneRowPerRecordAndTheSelectedKeyInTheSolution) {
   const std::string bytes = readBytes(kFixture / "sadachi.pos");
   const std::size_t records = splitCollectionLines(bytes).size();
   ASSERT_EQ(records, 9u);
-  EXPECT_TRUE(b.collection.faults.empty());
+  EXPECT_TRUE(b.library.warnings.empty());
   EXPECT_EQ(b.browser->table()->rowCount(), static_cast<int>(records));
   for (int row = 0; row < b.browser->table()->rowCount(); ++row) {
     b.browser->table()->selectRow(row);
     const JudgedProblem* p = b.browser->selectedProblem();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(b.browser->table()->item(row, CollectionBrowser::kNumber)->text().toInt(), p->number);
-    const std::string key = solverKey(p->board);
-    ASSERT_FALSE(key.empty()) << p->fen;
+    EXPECT_EQ(b.browser->table()->item(row, CollectionBrowser::kNumber)->text().toInt(), p->problem.number);
+    const std::string fen = boardToFen(p->problem.board);
+    const std::string key = solverKey(p->problem.board);
+    ASSERT_FALSE(key.empty()) << fen;
     const std::string solution = b.browser->solutionPane()->toPlainText().toStdString();
     EXPECT_NE(solution.find("1." + key), std::string::npos) << solution;
-    EXPECT_NE(solution.find(p->fen), std::string::npos);
+    EXPECT_NE(solution.find(fen), std::string::npos);
     EXPECT_FALSE(b.browser->diagramView()->pixmap().isNull());
   }
 }
@@ -125,10 +128,11 @@ TEST(CollectionBrowser, FiltersByLeastScoreAndByMerit) {
     const auto shown = b.browser->shownNumbers();
     EXPECT_FALSE(shown.empty()) << merit;
     std::size_t having = 0;
-    for (const JudgedProblem& p : b.collection.problems) {
+    for (const JudgedProblem& p : b.problems) {
       const bool has = std::find(p.judgement.merits.begin(), p.judgement.merits.end(), merit) != p.judgement.merits.end();
       if (has) ++having;
-      EXPECT_EQ(std::find(shown.begin(), shown.end(), p.number) != shown.end(), has) << merit << " " << p.number;
+      EXPECT_EQ(std::find(shown.begin(), shown.end(), p.problem.number) != shown.end(), has)
+          << merit << " " << p.problem.number;
     }
     EXPECT_EQ(shown.size(), having);
   }
@@ -146,18 +150,19 @@ TEST(CollectionBrowser, KeyboardMovesTheSelectionAndCopiesTheSelectedProblem) {
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(table, &down);
     ASSERT_NE(b.browser->selectedProblem(), nullptr);
-    EXPECT_EQ(b.browser->selectedProblem()->number, expected);
+    EXPECT_EQ(b.browser->selectedProblem()->problem.number, expected);
   }
   QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
   QCoreApplication::sendEvent(table, &end);
-  EXPECT_EQ(b.browser->selectedProblem()->number, 9);
+  EXPECT_EQ(b.browser->selectedProblem()->problem.number, 9);
 
   const JudgedProblem& nine = b.problem(9);
   b.browser->copyFen();
-  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), nine.fen);
-  EXPECT_EQ(nine.fen, boardToFen(nine.board));
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), boardToFen(nine.problem.board));
   b.browser->copyPopeye();
-  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "popeye of " + placementOf(nine.board));
+  const std::string popeye = QApplication::clipboard()->text().toStdString();
+  EXPECT_EQ(popeye, popeyeInput(nine.problem.board, nine.problem.author));
+  EXPECT_NE(popeye.find("Stipulation #2"), std::string::npos) << popeye;
 }
 
 TEST(CollectionBrowser, ReadsTheCollectionWithoutTouchingIt) {

@@ -5,22 +5,12 @@
 // and its score; the solutions follow in a section of their own, shown on screen
 // by a checkbox and always printed, on a new page, as magazines print them. The
 // print stylesheet fits nine diagrams on an A4 page.
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "gallery/judged_collection.h"
+#include "library/problem_library.h"
 
 namespace twomover {
-
-struct BookletSelection {
-  int minScore = 0;              // leave out problems scoring less
-  std::optional<int> top;        // keep only the first N (after sorting)
-  bool sortByScore = false;      // highest score first (then by number); else file order
-};
-
-// The problems to print, in order.
-std::vector<JudgedProblem> selectProblems(std::vector<JudgedProblem> problems, const BookletSelection& selection);
 
 struct BookletOptions {
   std::string title = "Mate in two";
@@ -29,5 +19,10 @@ struct BookletOptions {
 
 // The whole HTML document.
 std::string bookletHtml(const std::vector<JudgedProblem>& problems, const BookletOptions& options = {});
+
+// The solution as `solve --explain` words it (set play, tries, key, variations,
+// merits, flaws, score), without the text diagram it starts with: where it is
+// shown, a picture shows the position.
+std::string shownSolution(const JudgedProblem& problem);
 
 }  // namespace twomover

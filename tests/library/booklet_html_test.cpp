@@ -1,4 +1,4 @@
-#include "gallery/booklet_html.h"
+#include "library/booklet_html.h"
 
 #include <gtest/gtest.h>
 
@@ -12,48 +12,17 @@ namespace {
 
 const std::filesystem::path kFixture = std::filesystem::path(TWOMOVER_TEST_DATA) / "browse";
 
-JudgedProblem problem(int number, int score) {
-  JudgedProblem p;
-  p.number = number;
-  p.judgement.score = score;
-  return p;
-}
-
-std::vector<int> numbers(const std::vector<JudgedProblem>& problems) {
-  std::vector<int> out;
-  for (const JudgedProblem& p : problems) out.push_back(p.number);
-  return out;
-}
-
-TEST(SelectProblems, FiltersSortsAndCuts) {
-  const std::vector<JudgedProblem> all = {problem(1, 40), problem(2, 70), problem(3, 10), problem(4, 70), problem(5, 55)};
-  struct Case {
-    BookletSelection selection;
-    std::vector<int> expected;
-  } cases[] = {
-      {{}, {1, 2, 3, 4, 5}},
-      {{50, std::nullopt, false}, {2, 4, 5}},
-      {{0, std::nullopt, true}, {2, 4, 5, 1, 3}},  // equal scores keep file order
-      {{0, 2, true}, {2, 4}},
-      {{0, 2, false}, {1, 2}},
-      {{45, 10, true}, {2, 4, 5}},
-      {{0, 0, true}, {}},
-      {{101, std::nullopt, false}, {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(numbers(selectProblems(all, c.selection)), c.expected);
-}
-
 TEST(Booklet, HoldsEachProblemsDiagramFactsTagsAndSolution) {
-  const JudgedCollection collection = judgeCollection(kFixture);
-  ASSERT_EQ(collection.problems.size(), 9u);
-  const std::string html = bookletHtml(collection.problems, {"My <best> problems", "sadachi.pos"});
+  const std::vector<JudgedProblem> problems = judgeLibrary(readLibrary(kFixture).problems);
+  ASSERT_EQ(problems.size(), 9u);
+  const std::string html = bookletHtml(problems, {"My <best> problems", "sadachi.pos"});
   EXPECT_NE(html.find("<title>My &lt;best&gt; problems</title>"), std::string::npos);
   EXPECT_NE(html.find("9 problems from sadachi.pos"), std::string::npos);
   std::size_t lastArticle = 0, lastSolution = 0;
   const std::size_t solutionsStart = html.find("<section class=\"solutions\">");
   ASSERT_NE(solutionsStart, std::string::npos);
-  for (const JudgedProblem& p : collection.problems) {
-    const std::string id = std::string("p").append(std::to_string(p.number));
+  for (const JudgedProblem& p : problems) {
+    const std::string id = std::string("p").append(std::to_string(p.problem.number));
     // Each problem in order, before the solutions, with its own ids.
     const std::size_t article = html.find("<article class=\"problem\" id=\"" + id + "\">");
     ASSERT_NE(article, std::string::npos) << id;
@@ -84,8 +53,7 @@ TEST(Booklet, HoldsEachProblemsDiagramFactsTagsAndSolution) {
 }
 
 TEST(Booklet, IsSelfContained) {
-  const JudgedCollection collection = judgeCollection(kFixture);
-  const std::string booklet = bookletHtml(collection.problems);
+  const std::string booklet = bookletHtml(judgeLibrary(readLibrary(kFixture).problems));
   EXPECT_NE(booklet.find("Content-Security-Policy\" content=\"default-src 'none'"), std::string::npos);
   // The only URLs are the SVG namespace names, which are never fetched.
   std::string rest = booklet;

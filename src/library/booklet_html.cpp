@@ -1,8 +1,10 @@
-#include "gallery/booklet_html.h"
+#include "library/booklet_html.h"
 
 #include <algorithm>
 
 #include "diagram/diagram_svg.h"
+#include "rules/fen.h"
+#include "solver/explain.h"
 
 namespace twomover {
 namespace {
@@ -68,23 +70,18 @@ std::string tags(const Judgement& j) {
 // "p12": the number as an id. (Built by appending: GCC 12 warns falsely on "p" + string.)
 std::string problemId(const JudgedProblem& p) {
   std::string id = "p";
-  id += std::to_string(p.number);
+  id += std::to_string(p.problem.number);
   return id;
 }
 
-std::string numberText(const JudgedProblem& p) { return "No. " + std::to_string(p.number); }
+std::string numberText(const JudgedProblem& p) { return "No. " + std::to_string(p.problem.number); }
 
 }  // namespace
 
-std::vector<JudgedProblem> selectProblems(std::vector<JudgedProblem> problems, const BookletSelection& selection) {
-  std::erase_if(problems, [&](const JudgedProblem& p) { return p.judgement.score < selection.minScore; });
-  if (selection.sortByScore)
-    std::stable_sort(problems.begin(), problems.end(), [](const JudgedProblem& a, const JudgedProblem& b) {
-      return a.judgement.score > b.judgement.score;
-    });
-  if (selection.top && static_cast<std::size_t>(std::max(0, *selection.top)) < problems.size())
-    problems.resize(static_cast<std::size_t>(std::max(0, *selection.top)));
-  return problems;
+std::string shownSolution(const JudgedProblem& problem) {
+  const std::string text = judgementText(problem.judgement, problem.problem.board);
+  const std::string picture = diagram(problem.problem.board);
+  return text.compare(0, picture.size(), picture) == 0 ? text.substr(picture.size()) : text;
 }
 
 std::string bookletHtml(const std::vector<JudgedProblem>& problems, const BookletOptions& options) {
@@ -101,8 +98,8 @@ std::string bookletHtml(const std::vector<JudgedProblem>& problems, const Bookle
     const std::string id = problemId(p);
     const Judgement& j = p.judgement;
     html += "<article class=\"problem\" id=\"" + id + "\">\n<h2>" + numberText(p) + "</h2>\n<div class=\"diagram\">\n";
-    html += diagramSvg(p.board, {320, id + "-", numberText(p) + ": " + p.fen});
-    html += "</div>\n<p class=\"facts\">#2 " + menCountText(p.board) + " &middot; " + std::to_string(j.men()) +
+    html += diagramSvg(p.problem.board, {320, id + "-", numberText(p) + ": " + boardToFen(p.problem.board)});
+    html += "</div>\n<p class=\"facts\">#2 " + menCountText(p.problem.board) + " &middot; " + std::to_string(j.men()) +
             " men &middot; score <span class=\"score\">" + std::to_string(j.score) + "</span>";
     html += " <a class=\"to-solution\" href=\"#solution-" + id + "\">solution</a></p>\n";
     html += tags(j);
@@ -112,7 +109,7 @@ std::string bookletHtml(const std::vector<JudgedProblem>& problems, const Bookle
   for (const JudgedProblem& p : problems) {
     const std::string id = problemId(p);
     html += "<div class=\"solution\" id=\"solution-" + id + "\">\n<h3>" + numberText(p) + " <small>" +
-            escaped(p.fen) + "</small></h3>\n<pre>" + escaped(solutionWithoutDiagram(p)) + "</pre>\n</div>\n";
+            escaped(boardToFen(p.problem.board)) + "</small></h3>\n<pre>" + escaped(shownSolution(p)) + "</pre>\n</div>\n";
   }
   html += "</div>\n</section>\n</main>\n</body>\n</html>\n";
   return html;
