@@ -1,0 +1,284 @@
+#include "quality/reference_judgement.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "rules/check.h"
+#include "rules/fen.h"
+#include "rules/legal.h"
+#include "rules/movegen.h"
+#include "solver/reference_solver.h"
+
+namespace twomover::reference {
+namespace {
+
+// A position in the search: the board and the en-passant context its moves are
+// generated in (the engine's search levels).
+struct Context {
+  int level;
+  int epFile;
+};
+
+void enter(EngineState& s, Context c) {
+  s.searchLevel = c.level;
+  s.epFileAfterKey = c.level == 1 ? c.epFile : 0;
+  s.epFileAfterDefence = c.level == 2 ? c.epFile : 0;
+  s.epFileAfterSecondMove = c.level == 3 ? c.epFile : 0;
+}
+
+// Every legal move of `side` on the board, in list order.
+std::vector<Move> legalMoves(EngineState& s, int side, Context c) {
+  enter(s, c);
+  MoveList list;
+  generateMovesInto(s, side, list);
+  std::vector<Move> legal;
+  for (int i = 1; i <= list.count; ++i) {
+    enter(s, c);
+    if (isLegalMove(s, list[i], side)) legal.push_back(list[i]);
+  }
+  return legal;
+}
+
+MoveList asList(const std::vector<Move>& moves) {
+  MoveList list;
+  for (const Move& m : moves) list.append(m);
+  return list;
+}
+
+int doubleStepFile(const Move& m) {
+  const bool white = m.placed == kPawn && m.fromRow == 7 && m.toRow == 5;
+  const bool black = m.placed == -kPawn && m.fromRow == 2 && m.toRow == 4;
+  return white || black ? m.toFile : 0;
+}
+
+bool whiteKingAttacked(EngineState& s) {
+  whiteKingInCheck(s);
+  return s.inCheck == 1;
+}
+bool blackKingAttacked(EngineState& s) {
+  blackKingInCheck(s);
+  return s.inCheck == 1;
+}
+
+// Black to move in context c: in check and without a legal move.
+bool blackMated(EngineState& s, Context c) { return blackKingAttacked(s) && legalMoves(s, kBlack, c).empty(); }
+
+bool same(const Move& a, const Move& b) {
+  return a.fromFile == b.fromFile && a.fromRow == b.fromRow && a.toFile == b.toFile && a.toRow == b.toRow &&
+         a.placed == b.placed;
+}
+
+// How many White pieces attack (f, r): each piece is asked alone, the others turned
+// into Black pawns so that they still block lines.
+int whiteAttackerCount(const Board& board, int f, int r) {
+  int count = 0;
+  for (int pf = 1; pf <= 8; ++pf)
+    for (int pr = 1; pr <= 8; ++pr) {
+      if (board[pf][pr] <= 0) continue;
+      Board alone = board;
+      for (int x = 1; x <= 8; ++x)
+        for (int y = 1; y <= 8; ++y)
+          if (alone[x][y] > 0 && (x != pf || y != pr)) alone[x][y] = -kPawn;
+      if (squareAttacked(alone, f, r, kWhite)) ++count;
+    }
+  return count;
+}
+
+bool pure(const Board& board) {
+  int kf = 0, kr = 0;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r)
+      if (board[f][r] == -kKing) {
+        kf = f;
+        kr = r;
+      }
+  if (whiteAttackerCount(board, kf, kr) != 1) return false;
+  Board noKing = board;
+  noKing[kf][kr] = kEmpty;
+  for (int f = kf - 1; f <= kf + 1; ++f)
+    for (int r = kr - 1; r <= kr + 1; ++r) {
+      if (!onBoard(f, r) || (f == kf && r == kr)) continue;
+      const int n = whiteAttackerCount(noKing, f, r);
+      const bool blackPiece = board[f][r] < 0;
+      const bool oneReason = blackPiece ? n == 0 : n == 1;
+      if (!oneReason) return false;
+    }
+  return true;
+}
+
+bool economical(EngineState& s, Context c) {
+  const Board mated = s.board;
+  bool result = true;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      const PieceCode p = mated[f][r];
+      if (p == kKnight || p == kBishop || p == kRook || p == kQueen) {
+        s.board = mated;
+        s.board[f][r] = kEmpty;
+        if (blackMated(s, c)) result = false;
+      }
+    }
+  s.board = mated;
+  return result;
+}
+
+// The Black move d made from the board in context `before` (level 1): the line with
+// every White mate, each named and judged.
+BlackMoveLine followBlackMove(EngineState& s, const Move& d, const std::vector<Move>& blackLegal) {
+  const Board start = s.board;
+  BlackMoveLine line;
+  line.move = MoveText{d, moveCoordinates(d), moveName(start, d, asList(blackLegal))};
+  applyMove(s, d);
+  const Board afterBlack = s.board;
+  if (whiteKingAttacked(s)) line.move.name += "+";
+  const Context whiteToMove{2, doubleStepFile(d)};
+  const std::vector<Move> whiteLegal = legalMoves(s, kWhite, whiteToMove);
+  for (const Move& m : whiteLegal) {
+    s.board = afterBlack;
+    enter(s, whiteToMove);
+    applyMove(s, m);
+    const Context blackToMove{3, doubleStepFile(m)};
+    if (blackMated(s, blackToMove)) {
+      MateLine mate;
+      mate.mate = MoveText{m, moveCoordinates(m), moveName(afterBlack, m, asList(whiteLegal)) + "#"};
+      mate.pure = pure(s.board);
+      mate.economical = economical(s, blackToMove);
+      line.mates.push_back(mate);
+    }
+  }
+  s.board = start;
+  std::set<std::tuple<int, int, int, int>> squares;
+  for (const MateLine& mate : line.mates)
+    squares.insert({mate.mate.move.fromFile, mate.mate.move.fromRow, mate.mate.move.toFile, mate.mate.move.toRow});
+  line.dual = squares.size() > 1;
+  line.minorDual = squares.size() == 1 && line.mates.size() > 1;
+  return line;
+}
+
+std::vector<BlackMoveLine> allLines(EngineState& s, Context c) {
+  const std::vector<Move> blackLegal = legalMoves(s, kBlack, c);
+  std::vector<BlackMoveLine> lines;
+  for (const Move& d : blackLegal) {
+    enter(s, c);
+    lines.push_back(followBlackMove(s, d, blackLegal));
+  }
+  return lines;
+}
+
+int kingMoves(const std::vector<BlackMoveLine>& lines) {
+  int n = 0;
+  for (const BlackMoveLine& line : lines) n += line.move.move.mover == -kKing;
+  return n;
+}
+
+}  // namespace
+
+Judgement judge(EngineState& s) {
+  const Board start = s.board;
+  Judgement j;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      j.whiteMen += start[f][r] > 0;
+      j.blackMen += start[f][r] < 0;
+    }
+  reference::solveMateInTwo(s);
+  s.board = start;
+  j.keyCount = s.keyCount;
+  j.sound = s.keyCount == 1;
+  const KeyMove found = s.foundKey;
+
+  // The diagram with Black to move and no en passant; none at all while White is in check.
+  const Context diagram{1, 0};
+  const std::vector<BlackMoveLine> set = allLines(s, diagram);
+  j.flightsBefore = kingMoves(set);
+  if (!whiteKingAttacked(s)) j.setPlay = set;
+  if (!j.sound) return j;
+
+  j.keyPiece = s.keyPiece;
+  const std::vector<Move> firstMoves = legalMoves(s, kWhite, Context{0, 0});
+  bool keyFound = false;
+  for (const Move& m : firstMoves) {
+    s.board = start;
+    applyMove(s, m);
+    const bool checks = blackKingAttacked(s);
+    const std::vector<BlackMoveLine> lines = allLines(s, Context{1, doubleStepFile(m)});
+    s.board = start;
+    int unanswered = 0;
+    const BlackMoveLine* refutation = nullptr;
+    for (const BlackMoveLine& line : lines)
+      if (line.mates.empty()) {
+        ++unanswered;
+        if (refutation == nullptr) refutation = &line;
+      }
+    const bool keySquares = m.fromFile == found.fromFile && m.fromRow == found.fromRow && m.toFile == found.toFile &&
+                            m.toRow == found.toRow;
+    const MoveText text{m, moveCoordinates(m), moveName(start, m, asList(firstMoves)) + (checks ? "+" : "")};
+    if (keySquares && !keyFound && !lines.empty() && unanswered == 0) {
+      keyFound = true;
+      j.key = text;
+      j.defences = lines;
+    } else if (!lines.empty() && unanswered == 1) {
+      TryLine t{text, refutation->move};
+      j.tries.push_back(t);
+    }
+  }
+  const Move key = j.key.move;
+  j.flightsAfter = kingMoves(j.defences);
+  j.flightGivingKey = j.flightsAfter > j.flightsBefore;
+  j.flightTakingKey = j.flightsAfter < j.flightsBefore;
+  j.promotionKey = key.mover == kPawn && key.placed != kPawn;
+  j.kingKey = key.mover == kKing;
+  for (const BlackMoveLine& line : j.defences) {
+    const Move& d = line.move.move;
+    const bool takesOnKeySquare = d.toFile == key.toFile && d.toRow == key.toRow;
+    const bool takesKeyPawnEnPassant = d.placed == -kEnPassant && d.toFile == key.toFile && d.fromRow == key.toRow;
+    if (takesOnKeySquare || takesKeyPawnEnPassant) j.sacrificeKey = true;
+  }
+
+  std::vector<std::set<std::tuple<int, int, int, int, int>>> variations;
+  for (BlackMoveLine& line : j.defences) {
+    j.duals += line.dual;
+    j.minorDuals += line.minorDual;
+    std::set<std::tuple<int, int, int, int, int>> mates;
+    for (const MateLine& mate : line.mates) {
+      const Move& m = mate.mate.move;
+      mates.insert({m.fromFile, m.fromRow, m.toFile, m.toRow, m.placed});
+      if (mate.pure && mate.economical) ++j.modelMates;
+    }
+    if (std::find(variations.begin(), variations.end(), mates) == variations.end()) variations.push_back(mates);
+    const BlackMoveLine* before = nullptr;
+    for (const BlackMoveLine& b : j.setPlay)
+      if (same(b.move.move, line.move.move)) before = &b;
+    const bool setMated = before != nullptr && !before->mates.empty();
+    line.added = !line.mates.empty() && !setMated;
+    if (setMated && !line.mates.empty()) {
+      bool equalsASetMate = false;
+      for (const MateLine& now : line.mates)
+        for (const MateLine& then : before->mates)
+          if (now.mate.move.fromFile == then.mate.move.fromFile && now.mate.move.fromRow == then.mate.move.fromRow &&
+              now.mate.move.toFile == then.mate.move.toFile && now.mate.move.toRow == then.mate.move.toRow)
+            equalsASetMate = true;
+      line.changed = !equalsASetMate;
+    }
+    j.changedMates += line.changed;
+    j.addedMates += line.added;
+  }
+  j.variations = static_cast<std::int32_t>(variations.size());
+  if (!j.setPlay.empty()) {
+    bool everyMoveSetMated = true;
+    for (const BlackMoveLine& b : j.setPlay) everyMoveSetMated = everyMoveSetMated && !b.mates.empty();
+    if (!everyMoveSetMated)
+      j.block = BlockKind::kIncompleteBlock;
+    else if (j.changedMates > 0)
+      j.block = BlockKind::kMutate;
+    else
+      j.block = BlockKind::kCompleteBlock;
+  }
+  j.verdict = "sound: 1." + j.key.name + "!";
+  s.board = start;
+  return j;
+}
+
+}  // namespace twomover::reference

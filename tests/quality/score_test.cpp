@@ -1,0 +1,86 @@
+// The score: its bounds, and the ranking the project demands of it.
+#include <gtest/gtest.h>
+
+#include "quality/judgement.h"
+#include "quality/score.h"
+
+namespace twomover {
+namespace {
+
+// The terms the two problems below do not fix, set alike in both.
+struct Rest {
+  int variations, tries, modelMates, changedMates, men;
+  BlockKind block;
+  bool sacrifice, kingKey;
+};
+
+Judgement withRest(const Rest& r) {
+  Judgement j;
+  j.sound = true;
+  j.keyCount = 1;
+  j.variations = r.variations;
+  j.tries.resize(static_cast<std::size_t>(r.tries));
+  j.modelMates = r.modelMates;
+  j.changedMates = r.block == BlockKind::kMutate ? std::max(1, r.changedMates) : r.changedMates;
+  j.whiteMen = r.men / 2;
+  j.blackMen = r.men - r.men / 2;
+  j.block = r.block;
+  j.sacrificeKey = r.sacrifice;
+  j.kingKey = r.kingKey;
+  return j;
+}
+
+// A promotion key that takes a flight and a dual must rank below a quiet key that
+// gives a flight, with three dual-free variations and a try, whatever else the two
+// have in common.
+TEST(Score, WeakKeyWithDualRanksBelowFlightGivingKeyWithVariationsAndATry) {
+  int compared = 0;
+  for (int tries : {0, 1, 2, 3, 5})
+    for (int modelMates : {0, 1, 3, 6})
+      for (int changed : {0, 1, 2, 4})
+        for (int men : {4, 7, 10, 16})
+          for (BlockKind block : {BlockKind::kNone, BlockKind::kIncompleteBlock, BlockKind::kCompleteBlock,
+                                  BlockKind::kMutate})
+            for (bool sacrifice : {false, true})
+              for (bool kingKey : {false, true}) {
+                const Rest rest{3, tries, modelMates, changed, men, block, sacrifice, kingKey};
+                Judgement weak = withRest(rest);
+                weak.promotionKey = true;
+                weak.flightsBefore = 3;
+                weak.flightsAfter = 2;
+                weak.flightTakingKey = true;
+                weak.duals = 1;
+                Judgement strong = withRest(rest);
+                strong.tries.resize(std::max<std::size_t>(strong.tries.size(), 1));
+                strong.flightsBefore = 2;
+                strong.flightsAfter = 3;
+                strong.flightGivingKey = true;
+                const int a = problemScore(weak), b = problemScore(strong);
+                EXPECT_LT(a, b) << "tries " << tries << " model " << modelMates << " changed " << changed << " men "
+                                << men << " block " << blockKindName(block) << " sacrifice " << sacrifice;
+                ++compared;
+              }
+  EXPECT_GT(compared, 0);
+}
+
+TEST(Score, StaysWithinZeroToHundredAndIsZeroWhenNotSound) {
+  Judgement best = withRest({9, 9, 9, 9, 5, BlockKind::kMutate, true, false});
+  best.flightGivingKey = true;
+  EXPECT_EQ(problemScore(best), 100);
+  Judgement worst = withRest({1, 0, 0, 0, 20, BlockKind::kIncompleteBlock, false, true});
+  worst.promotionKey = worst.flightTakingKey = true;
+  worst.duals = 9;
+  worst.minorDuals = 9;
+  EXPECT_EQ(problemScore(worst), 0);
+  Judgement unsound = best;
+  unsound.sound = false;
+  EXPECT_EQ(problemScore(unsound), 0);
+}
+
+// No single term decides: no weight reaches half the range.
+TEST(Score, NoTermOutweighsHalfTheRange) {
+  for (const ScoreWeight& w : scoreWeights()) EXPECT_LT(std::abs(w.points * w.countedUpTo), 50) << w.term;
+}
+
+}  // namespace
+}  // namespace twomover
