@@ -13,6 +13,7 @@
 
 #include "quality/judgement.h"
 #include "quality/sound_problems.h"
+#include "rules/fen.h"
 #include "solver/solver.h"
 
 using namespace twomover;
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     std::vector<double> ms;
     double solveMs = 0, men = 0;
+    Board slowest{};
     for (const Board& b : boards) {
       state->board = b;
       const auto t1 = std::chrono::steady_clock::now();
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       ms.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+      if (ms.back() >= *std::max_element(ms.begin(), ms.end())) slowest = b;
       solveMs += std::chrono::duration<double, std::milli>(t3 - t2).count();
       men += j.men();
     }
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
     const double n = static_cast<double>(ms.size());
     std::printf("%-8s %8zu %6.1f %9.3f %9.3f %9.3f %9.3f %10.0f\n", material->name, ms.size(), men / n, total / n,
                 sorted[ms.size() / 2], sorted.back(), solveMs / n, 1000.0 * n / total);
+    std::fprintf(stderr, "%s: slowest %s\n", material->name, boardToFen(slowest).c_str());
   }
   return 0;
 }

@@ -3,6 +3,8 @@
 #include "rules/check.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "solver/check_info.h"
+#include "solver/king_safety.h"
 
 namespace twomover::quality {
 namespace {
@@ -42,18 +44,35 @@ int whiteAttackers(const Board& board, int f, int r) {
 bool blackIsMated(EngineState& s, MoveList& scratch) {
   blackKingInCheck(s);
   if (s.inCheck != 1) return false;
+  // The solver's king safety answers legality without making the moves; a king step
+  // out of check, the likeliest escape, is asked first.
+  Forces forces;
+  forces.collect(s.board);
+  KingSafety safety;
+  safety.compute(s, kBlack, forces);
+  if (safety.kingHasStep()) return false;
   generateMovesInto(s, kBlack, scratch);
   for (int i = 1; i <= scratch.count; ++i)
-    if (isLegalMove(s, scratch[i], kBlack)) return false;
+    if (safety.isLegal(s, scratch[i])) return false;
   return true;
 }
 
 void findMates(EngineState& s, PlyLists& lists, bool firstOnly, std::vector<Move>& mates) {
   mates.clear();
+  if (!locateKing(s, kBlack)) return;
+  // Only a move that gives check can mate; the solver's check table tells which do
+  // without making them (exact for all but en passant, which is made and looked at).
+  Bitboard occupied = 0;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r)
+      if (s.board[f][r] != kEmpty) occupied |= bitOf(f, r);
+  CheckInfo info;
+  info.compute(s.board, occupied, s.blackKingFile, s.blackKingRow);
   MoveList& moves = lists.white;
   generateMovesInto(s, kWhite, moves);
   for (int i = 1; i <= moves.count; ++i) {
     const Move& m = moves[i];
+    if (m.placed != kEnPassant && !info.givesCheck(m)) continue;
     s.searchLevel = 3;
     const PieceCode captured = applyMove(s, m);
     s.epFileAfterSecondMove = isWhiteDoubleStep(m) ? m.toFile : 0;

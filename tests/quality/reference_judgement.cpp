@@ -1,6 +1,7 @@
 #include "quality/reference_judgement.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -28,10 +29,16 @@ void enter(EngineState& s, Context c) {
   s.epFileAfterSecondMove = c.level == 3 ? c.epFile : 0;
 }
 
+// Two move lists, made once per judgement (a list is large).
+struct Lists {
+  MoveList generated;
+  MoveList named;
+};
+
 // Every legal move of `side` on the board, in list order.
-std::vector<Move> legalMoves(EngineState& s, int side, Context c) {
+std::vector<Move> legalMoves(EngineState& s, Lists& lists, int side, Context c) {
   enter(s, c);
-  MoveList list;
+  MoveList& list = lists.generated;
   generateMovesInto(s, side, list);
   std::vector<Move> legal;
   for (int i = 1; i <= list.count; ++i) {
@@ -41,10 +48,10 @@ std::vector<Move> legalMoves(EngineState& s, int side, Context c) {
   return legal;
 }
 
-MoveList asList(const std::vector<Move>& moves) {
-  MoveList list;
-  for (const Move& m : moves) list.append(m);
-  return list;
+const MoveList& asList(Lists& lists, const std::vector<Move>& moves) {
+  lists.named.count = 0;
+  for (const Move& m : moves) lists.named.append(m);
+  return lists.named;
 }
 
 int doubleStepFile(const Move& m) {
@@ -63,7 +70,9 @@ bool blackKingAttacked(EngineState& s) {
 }
 
 // Black to move in context c: in check and without a legal move.
-bool blackMated(EngineState& s, Context c) { return blackKingAttacked(s) && legalMoves(s, kBlack, c).empty(); }
+bool blackMated(EngineState& s, Lists& lists, Context c) {
+  return blackKingAttacked(s) && legalMoves(s, lists, kBlack, c).empty();
+}
 
 bool same(const Move& a, const Move& b) {
   return a.fromFile == b.fromFile && a.fromRow == b.fromRow && a.toFile == b.toFile && a.toRow == b.toRow &&
@@ -108,7 +117,7 @@ bool pure(const Board& board) {
   return true;
 }
 
-bool economical(EngineState& s, Context c) {
+bool economical(EngineState& s, Lists& lists, Context c) {
   const Board mated = s.board;
   bool result = true;
   for (int f = 1; f <= 8; ++f)
@@ -117,7 +126,7 @@ bool economical(EngineState& s, Context c) {
       if (p == kKnight || p == kBishop || p == kRook || p == kQueen) {
         s.board = mated;
         s.board[f][r] = kEmpty;
-        if (blackMated(s, c)) result = false;
+        if (blackMated(s, lists, c)) result = false;
       }
     }
   s.board = mated;
@@ -126,25 +135,25 @@ bool economical(EngineState& s, Context c) {
 
 // The Black move d made from the board in context `before` (level 1): the line with
 // every White mate, each named and judged.
-BlackMoveLine followBlackMove(EngineState& s, const Move& d, const std::vector<Move>& blackLegal) {
+BlackMoveLine followBlackMove(EngineState& s, Lists& lists, const Move& d, const std::vector<Move>& blackLegal) {
   const Board start = s.board;
   BlackMoveLine line;
-  line.move = MoveText{d, moveCoordinates(d), moveName(start, d, asList(blackLegal))};
+  line.move = MoveText{d, moveCoordinates(d), moveName(start, d, asList(lists, blackLegal))};
   applyMove(s, d);
   const Board afterBlack = s.board;
   if (whiteKingAttacked(s)) line.move.name += "+";
   const Context whiteToMove{2, doubleStepFile(d)};
-  const std::vector<Move> whiteLegal = legalMoves(s, kWhite, whiteToMove);
+  const std::vector<Move> whiteLegal = legalMoves(s, lists, kWhite, whiteToMove);
   for (const Move& m : whiteLegal) {
     s.board = afterBlack;
     enter(s, whiteToMove);
     applyMove(s, m);
     const Context blackToMove{3, doubleStepFile(m)};
-    if (blackMated(s, blackToMove)) {
+    if (blackMated(s, lists, blackToMove)) {
       MateLine mate;
-      mate.mate = MoveText{m, moveCoordinates(m), moveName(afterBlack, m, asList(whiteLegal)) + "#"};
+      mate.mate = MoveText{m, moveCoordinates(m), moveName(afterBlack, m, asList(lists, whiteLegal)) + "#"};
       mate.pure = pure(s.board);
-      mate.economical = economical(s, blackToMove);
+      mate.economical = economical(s, lists, blackToMove);
       line.mates.push_back(mate);
     }
   }
@@ -157,12 +166,12 @@ BlackMoveLine followBlackMove(EngineState& s, const Move& d, const std::vector<M
   return line;
 }
 
-std::vector<BlackMoveLine> allLines(EngineState& s, Context c) {
-  const std::vector<Move> blackLegal = legalMoves(s, kBlack, c);
+std::vector<BlackMoveLine> allLines(EngineState& s, Lists& lists, Context c) {
+  const std::vector<Move> blackLegal = legalMoves(s, lists, kBlack, c);
   std::vector<BlackMoveLine> lines;
   for (const Move& d : blackLegal) {
     enter(s, c);
-    lines.push_back(followBlackMove(s, d, blackLegal));
+    lines.push_back(followBlackMove(s, lists, d, blackLegal));
   }
   return lines;
 }
@@ -177,6 +186,7 @@ int kingMoves(const std::vector<BlackMoveLine>& lines) {
 
 Judgement judge(EngineState& s) {
   const Board start = s.board;
+  auto lists = std::make_unique<Lists>();
   Judgement j;
   for (int f = 1; f <= 8; ++f)
     for (int r = 1; r <= 8; ++r) {
@@ -191,19 +201,19 @@ Judgement judge(EngineState& s) {
 
   // The diagram with Black to move and no en passant; none at all while White is in check.
   const Context diagram{1, 0};
-  const std::vector<BlackMoveLine> set = allLines(s, diagram);
+  const std::vector<BlackMoveLine> set = allLines(s, *lists, diagram);
   j.flightsBefore = kingMoves(set);
   if (!whiteKingAttacked(s)) j.setPlay = set;
   if (!j.sound) return j;
 
   j.keyPiece = s.keyPiece;
-  const std::vector<Move> firstMoves = legalMoves(s, kWhite, Context{0, 0});
+  const std::vector<Move> firstMoves = legalMoves(s, *lists, kWhite, Context{0, 0});
   bool keyFound = false;
   for (const Move& m : firstMoves) {
     s.board = start;
     applyMove(s, m);
     const bool checks = blackKingAttacked(s);
-    const std::vector<BlackMoveLine> lines = allLines(s, Context{1, doubleStepFile(m)});
+    const std::vector<BlackMoveLine> lines = allLines(s, *lists, Context{1, doubleStepFile(m)});
     s.board = start;
     int unanswered = 0;
     const BlackMoveLine* refutation = nullptr;
@@ -214,7 +224,7 @@ Judgement judge(EngineState& s) {
       }
     const bool keySquares = m.fromFile == found.fromFile && m.fromRow == found.fromRow && m.toFile == found.toFile &&
                             m.toRow == found.toRow;
-    const MoveText text{m, moveCoordinates(m), moveName(start, m, asList(firstMoves)) + (checks ? "+" : "")};
+    const MoveText text{m, moveCoordinates(m), moveName(start, m, asList(*lists, firstMoves)) + (checks ? "+" : "")};
     if (keySquares && !keyFound && !lines.empty() && unanswered == 0) {
       keyFound = true;
       j.key = text;

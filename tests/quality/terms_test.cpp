@@ -1,0 +1,155 @@
+// One hand-checked position for each term of the judgement; the comment beside each
+// says why the term holds there. Every case is also judged by the exhaustive reference,
+// which must agree on every field.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "quality/judgement.h"
+#include "quality/judgement_dump.h"
+#include "quality/reference_judgement.h"
+#include "rules/fen.h"
+#include "test_support.h"
+
+namespace twomover {
+namespace {
+
+const BlackMoveLine& defence(const Judgement& j, const std::string& name) {
+  for (const BlackMoveLine& line : j.defences)
+    if (line.move.name == name) return line;
+  throw std::runtime_error("no defence " + name);
+}
+const BlackMoveLine& setMove(const Judgement& j, const std::string& name) {
+  for (const BlackMoveLine& line : j.setPlay)
+    if (line.move.name == name) return line;
+  throw std::runtime_error("no set move " + name);
+}
+std::string mateNames(const BlackMoveLine& line) {
+  std::string out;
+  for (const MateLine& m : line.mates) out += (out.empty() ? "" : " ") + m.mate.name;
+  return out;
+}
+const MateLine& mate(const BlackMoveLine& line, const std::string& name) {
+  for (const MateLine& m : line.mates)
+    if (m.mate.name == name) return m;
+  throw std::runtime_error("no mate " + name);
+}
+
+struct TermCase {
+  const char* term;
+  const char* fen;
+  std::function<void(const Judgement&)> check;
+};
+
+const TermCase kCases[] = {
+    // Kf8 Nh8 Bh6 Qc4 / Ke5. 1.Ke7 leaves only Kf5, and both Qe6 and Qf4 mate.
+    {"dual", "5K1N/8/7B/4k3/2Q5/8/8/8 w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_EQ(mateNames(defence(j, "Kf5")), "Qe6# Qf4#");
+       EXPECT_TRUE(defence(j, "Kf5").dual);
+       EXPECT_FALSE(defence(j, "Kf5").minorDual);
+       EXPECT_EQ(j.duals, 1);
+       EXPECT_FALSE(j.dualFree());
+     }},
+    // Kb4 Nb5 Bb3 Rh7 Pe7 / Kd7. After 1.Bd5 Kc8 the pawn mates as a queen or a rook.
+    {"minor dual", "8/3kP2R/8/1N6/1K6/1B6/8/8 w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_EQ(j.key.name, "Bd5");
+       EXPECT_EQ(mateNames(defence(j, "Kc8")), "e8=R# e8=Q#");
+       EXPECT_TRUE(defence(j, "Kc8").minorDual);
+       EXPECT_FALSE(defence(j, "Kc8").dual);
+       EXPECT_EQ(j.minorDuals, 1);
+       EXPECT_EQ(j.duals, 0);
+     }},
+    // Kh8 Rc5 Pg4 / Kg6 Pg5. Set: 1...Kh6 2.Rc6#; after 1.Rf5 it is 2.Rf6#, a model mate
+    // (each square once, the rook is needed). 1.Rc6+? is refuted by Kf7 alone.
+    {"changed mate, model mate, try, flight-taking key", "7K/8/6k1/2R3p1/6P1/8/8/8 w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_EQ(mateNames(setMove(j, "Kh6")), "Rc6#");
+       EXPECT_EQ(mateNames(defence(j, "Kh6")), "Rf6#");
+       EXPECT_TRUE(defence(j, "Kh6").changed);
+       EXPECT_FALSE(defence(j, "Kh6").added);
+       EXPECT_EQ(j.changedMates, 1);
+       EXPECT_TRUE(mate(defence(j, "Kh6"), "Rf6#").model());
+       EXPECT_EQ(j.modelMates, 1);
+       ASSERT_FALSE(j.tries.empty());
+       EXPECT_EQ(j.tries[0].move.name, "Rc6+");
+       EXPECT_EQ(j.tries[0].refutation.name, "Kf7");
+       EXPECT_EQ(j.flightsBefore, 3);  // Kf6, Kf7, Kh6
+       EXPECT_EQ(j.flightsAfter, 1);   // Kh6
+       EXPECT_TRUE(j.flightTakingKey);
+     }},
+    // Kc3 Re6 Bd4 / Kb5 Pa6. Neither a5 nor Ka5 is set-mated; 1.Kb3 adds both mates.
+    // 2.Rb6# after a5 needs the bishop (b6) but the rook guards b4 through the king a
+    // second time beside the king: economical, not pure.
+    {"added mate, economical but not pure", "8/8/p3R3/1k6/3B4/2K5/8/8 w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_TRUE(defence(j, "a5").added);
+       EXPECT_TRUE(defence(j, "Ka5").added);
+       EXPECT_EQ(j.addedMates, 2);
+       EXPECT_TRUE(mate(defence(j, "a5"), "Rb6#").economical);
+       EXPECT_FALSE(mate(defence(j, "a5"), "Rb6#").pure);
+       EXPECT_EQ(j.block, BlockKind::kIncompleteBlock);
+     }},
+    // Kb6 Qe7 Bc2 / Kd5. Both Black moves of the diagram, Kc4 and Kd4, are met by Qc5#;
+    // 1.Kb5 takes c4 and keeps Kd4 Qc5#.
+    {"complete block", "8/4Q3/1K6/3k4/8/8/2B5/8 w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_EQ(mateNames(setMove(j, "Kc4")), "Qc5#");
+       EXPECT_EQ(mateNames(setMove(j, "Kd4")), "Qc5#");
+       EXPECT_EQ(j.key.name, "Kb5");
+       EXPECT_EQ(mateNames(defence(j, "Kd4")), "Qc5#");
+       EXPECT_EQ(j.block, BlockKind::kCompleteBlock);
+       EXPECT_EQ(j.changedMates, 0);
+     }},
+    // Kb7 Qc6 Bd8 Nb2 / Kb4 Pa4. Flights a3 and b3; 1.Bf6 frees a5 as well.
+    {"flight-giving key", "3B4/1K6/2Q5/8/pk6/8/1N6/8 w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_EQ(j.key.name, "Bf6");
+       EXPECT_EQ(j.flightsBefore, 2);
+       EXPECT_EQ(j.flightsAfter, 3);
+       EXPECT_TRUE(j.flightGivingKey);
+       EXPECT_FALSE(j.flightTakingKey);
+     }},
+    // Kc3 Ra8 Bc7 Nd7 / Kd5 Pc6. 1.Nc5 offers the knight: 1...Kxc5 2.Ra5#.
+    {"sacrifice key", "R7/2BN4/2p5/3k4/8/2K5/8/8 w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_EQ(j.key.name, "Nc5");
+       EXPECT_TRUE(j.sacrificeKey);
+       EXPECT_EQ(mateNames(defence(j, "Kxc5")), "Ra5#");
+     }},
+    // Kd7 Nc5 Qd3 Bg1 / Kb4. After 1.Kc6 Ka5 2.Qc3# every square is denied once, but
+    // the bishop behind the knight does nothing: pure, not economical.
+    {"pure but not economical", "8/3K4/8/2N5/1k6/3Q4/8/6B1 w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_EQ(j.key.name, "Kc6");
+       EXPECT_TRUE(mate(defence(j, "Ka5"), "Qc3#").pure);
+       EXPECT_FALSE(mate(defence(j, "Ka5"), "Qc3#").economical);
+       EXPECT_EQ(j.modelMates, 0);
+     }},
+    // Kc4 Qc7 Nh7 / Ka3 Pa2. After 1.Qg7 each promotion on a1 is taken with mate.
+    {"promotion defence", "8/2Q4N/8/8/2K5/k7/p7/8 w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_EQ(j.key.name, "Qg7");
+       for (const char* promotion : {"a1=N", "a1=B", "a1=R", "a1=Q"})
+         EXPECT_EQ(mateNames(defence(j, promotion)), "Qxa1#") << promotion;
+       EXPECT_EQ(defence(j, "a1=Q").move.coordinates, "a2a1q");
+       EXPECT_EQ(j.variations, 2);  // Ka4 Qa7#, and the four promotions answered alike
+     }},
+};
+
+TEST(JudgementTerms, EachTermOnItsPosition) {
+  auto s = testing::newState();
+  for (const TermCase& c : kCases) {
+    SCOPED_TRACE(std::string(c.term) + ": " + c.fen);
+    s->board = parseFen(c.fen);
+    s->settings.minDefences = 0;
+    const Judgement j = judgePosition(*s);
+    ASSERT_TRUE(j.sound) << j.verdict;
+    c.check(j);
+    EXPECT_EQ(testing::judgementDump(j), testing::judgementDump(reference::judge(*s)));
+  }
+}
+
+}  // namespace
+}  // namespace twomover
