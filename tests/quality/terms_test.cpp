@@ -136,6 +136,20 @@ const TermCase kCases[] = {
        EXPECT_EQ(defence(j, "a1=Q").move.coordinates, "a2a1q");
        EXPECT_EQ(j.variations, 2);  // Ka4 Qa7#, and the four promotions answered alike
      }},
+    // Ka4 Rb7 Qh5 Bb2 Pe2 / Ke6 Pd4. 1.e4 lets the d-pawn take en passant, which the
+    // diagram (no en passant) never allows; it takes the key pawn, so the key is a
+    // sacrifice, and 2.Qe5# follows, the bishop guarding e5 through d4 now empty.
+    {"en-passant defence", "8/1R6/4k3/7Q/K2p4/8/1B2P3/8 w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_EQ(j.key.name, "e4");
+       EXPECT_EQ(j.key.coordinates, "e2e4");
+       const BlackMoveLine& ep = defence(j, "dxe3 e.p.");
+       EXPECT_EQ(ep.move.coordinates, "d4e3");
+       EXPECT_EQ(mateNames(ep), "Qe5#");
+       EXPECT_TRUE(ep.added);
+       EXPECT_TRUE(j.sacrificeKey);
+       EXPECT_TRUE(defence(j, "d3").dual);
+     }},
 };
 
 TEST(JudgementTerms, EachTermOnItsPosition) {
