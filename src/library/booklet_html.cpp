@@ -99,8 +99,9 @@ std::string bookletHtml(const std::vector<JudgedProblem>& problems, const Bookle
     const Judgement& j = p.judgement;
     html += "<article class=\"problem\" id=\"" + id + "\">\n<h2>" + numberText(p) + "</h2>\n<div class=\"diagram\">\n";
     html += diagramSvg(p.problem.board, {320, id + "-", numberText(p) + ": " + boardToFen(p.problem.board)});
-    html += "</div>\n<p class=\"facts\">#2 " + menCountText(p.problem.board) + " &middot; " + std::to_string(j.men()) +
-            " men &middot; score <span class=\"score\">" + std::to_string(j.score) + "</span>";
+    // The diagram itself says "#2" and the men count.
+    html += "</div>\n<p class=\"facts\">" + std::to_string(j.men()) + " men &middot; score <span class=\"score\">" +
+            std::to_string(j.score) + "</span>";
     html += " <a class=\"to-solution\" href=\"#solution-" + id + "\">solution</a></p>\n";
     html += tags(j);
     html += "</article>\n";

@@ -146,14 +146,16 @@ TEST(CollectionBrowser, KeyboardMovesTheSelectionAndCopiesTheSelectedProblem) {
   table->setFocus();
   table->selectRow(0);
   table->setCurrentCell(0, 0);
+  auto key = [&](int code, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent event(QEvent::KeyPress, code, modifiers);
+    QCoreApplication::sendEvent(table, &event);
+  };
   for (int expected = 2; expected <= 4; ++expected) {
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(table, &down);
+    key(Qt::Key_Down, Qt::NoModifier);
     ASSERT_NE(b.browser->selectedProblem(), nullptr);
     EXPECT_EQ(b.browser->selectedProblem()->problem.number, expected);
   }
-  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-  QCoreApplication::sendEvent(table, &end);
+  key(Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(b.browser->selectedProblem()->problem.number, 9);
 
   const JudgedProblem& nine = b.problem(9);

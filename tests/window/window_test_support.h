@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QImageWriter>
+#include <QInputDevice>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -25,6 +26,9 @@ inline QApplication& testApplication() {
     // TWOMOVER_TEST_PLATFORM=xcb runs the tests on a real X server (Xvfb) instead.
     const QByteArray platform = qgetenv("TWOMOVER_TEST_PLATFORM");
     qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
+    // Qt's list of input devices must outlive the application, which owns the
+    // keyboard a key event makes: made first, it is destroyed last at exit.
+    QInputDevice::devices();
     static QApplication application(argc, argv);
   }
   return *qApp;
