@@ -1,0 +1,86 @@
+#include "composer/goals.h"
+
+namespace twomover {
+
+bool goalIsSet(const QualityGoals& g, Goal goal) {
+  switch (goal) {
+    case Goal::kMinScore: return g.minScore > 0;
+    case Goal::kDualFree: return g.dualFree;
+    case Goal::kNoPromotionKey: return g.noPromotionKey;
+    case Goal::kNoKingKey: return g.noKingKey;
+    case Goal::kFlightGiving: return g.flightGiving;
+    case Goal::kMinVariations: return g.minVariations > 0;
+    case Goal::kMinTries: return g.minTries > 0;
+    case Goal::kModelMates: return g.minModelMates > 0;
+    case Goal::kMiniature: return g.miniature;
+  }
+  return false;
+}
+
+bool QualityGoals::any() const {
+  for (int i = 0; i < kGoalCount; ++i)
+    if (goalIsSet(*this, static_cast<Goal>(i))) return true;
+  return false;
+}
+
+namespace {
+
+bool meets(const QualityGoals& g, Goal goal, const Judgement& j) {
+  switch (goal) {
+    case Goal::kMinScore: return j.score >= g.minScore;
+    case Goal::kDualFree: return j.dualFree();
+    case Goal::kNoPromotionKey: return !j.promotionKey;
+    case Goal::kNoKingKey: return !j.kingKey;
+    case Goal::kFlightGiving: return j.flightGivingKey;
+    case Goal::kMinVariations: return j.variations >= g.minVariations;
+    case Goal::kMinTries: return static_cast<std::int64_t>(j.tries.size()) >= g.minTries;
+    case Goal::kModelMates: return j.modelMates >= g.minModelMates;
+    case Goal::kMiniature: return j.miniature();
+  }
+  return false;
+}
+
+}  // namespace
+
+GoalMisses missedGoals(const QualityGoals& goals, const Judgement& judgement) {
+  GoalMisses misses;
+  for (int i = 0; i < kGoalCount; ++i) {
+    const Goal goal = static_cast<Goal>(i);
+    // The merits of a position that is not sound are not those of a problem.
+    if (goalIsSet(goals, goal) && (!judgement.sound || !meets(goals, goal, judgement))) misses.add(goal);
+  }
+  return misses;
+}
+
+std::string goalText(const QualityGoals& g, Goal goal) {
+  switch (goal) {
+    case Goal::kMinScore: return "--min-score " + std::to_string(g.minScore);
+    case Goal::kDualFree: return "--dual-free";
+    case Goal::kNoPromotionKey: return "--no-promotion-key";
+    case Goal::kNoKingKey: return "--no-king-key";
+    case Goal::kFlightGiving: return "--flight-giving";
+    case Goal::kMinVariations: return "--min-variations " + std::to_string(g.minVariations);
+    case Goal::kMinTries: return "--min-tries " + std::to_string(g.minTries);
+    case Goal::kModelMates: return "--model-mates " + std::to_string(g.minModelMates);
+    case Goal::kMiniature: return "--miniature";
+  }
+  return "";
+}
+
+std::string goalsText(const QualityGoals& goals) {
+  std::string text;
+  for (int i = 0; i < kGoalCount; ++i) {
+    const Goal goal = static_cast<Goal>(i);
+    if (!goalIsSet(goals, goal)) continue;
+    if (!text.empty()) text += ' ';
+    text += goalText(goals, goal);
+  }
+  return text;
+}
+
+void countMisses(GoalMissCounts& counts, GoalMisses misses) {
+  for (int i = 0; i < kGoalCount; ++i)
+    if (misses.has(static_cast<Goal>(i))) ++counts[static_cast<std::size_t>(i)];
+}
+
+}  // namespace twomover

@@ -1,0 +1,69 @@
+#pragma once
+// Quality goals of a composing run: what a sound problem must also be for the run to
+// keep it. They only decide whether a problem is stored; the verdict stays the solver's.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "quality/judgement.h"
+
+namespace twomover {
+
+struct QualityGoals {
+  std::int32_t minScore = 0;       // the judgement's score at least this; 0: no goal
+  bool dualFree = false;           // no defence answered by a dual (minor duals allowed)
+  bool noPromotionKey = false;
+  bool noKingKey = false;
+  bool flightGiving = false;       // the key gives the Black king a flight
+  std::int32_t minVariations = 0;  // distinct mating answers after the key; 0: no goal
+  std::int32_t minTries = 0;       // tries (first moves that one defence refutes); 0: no goal
+  std::int32_t minModelMates = 0;  // (defence, model mate) pairs; 0: no goal
+  bool miniature = false;          // at most 7 men
+
+  // False for the plain run: then nothing is judged and every sound problem is kept.
+  bool any() const;
+};
+
+// The goals one by one, in the order of the options; a bit per goal in a GoalMisses.
+enum class Goal : int {
+  kMinScore,
+  kDualFree,
+  kNoPromotionKey,
+  kNoKingKey,
+  kFlightGiving,
+  kMinVariations,
+  kMinTries,
+  kModelMates,
+  kMiniature,
+};
+inline constexpr int kGoalCount = 9;
+
+// Which goals a judgement misses; none when it meets them all.
+class GoalMisses {
+ public:
+  void add(Goal goal) { bits_ |= 1u << static_cast<int>(goal); }
+  bool has(Goal goal) const { return (bits_ >> static_cast<int>(goal)) & 1u; }
+  bool none() const { return bits_ == 0; }
+
+ private:
+  std::uint32_t bits_ = 0;
+};
+
+// A judgement that is not sound misses every goal that is set.
+GoalMisses missedGoals(const QualityGoals& goals, const Judgement& judgement);
+inline bool meetsGoals(const QualityGoals& goals, const Judgement& judgement) {
+  return missedGoals(goals, judgement).none();
+}
+
+// The goal as its option names it: "--dual-free", "--min-score 60".
+std::string goalText(const QualityGoals& goals, Goal goal);
+// The goals that are set, as options: "--dual-free --no-promotion-key"; "" for none.
+std::string goalsText(const QualityGoals& goals);
+bool goalIsSet(const QualityGoals& goals, Goal goal);
+
+// How many sound problems missed each goal (a problem may miss several).
+using GoalMissCounts = std::array<std::int64_t, kGoalCount>;
+void countMisses(GoalMissCounts& counts, GoalMisses misses);
+
+}  // namespace twomover

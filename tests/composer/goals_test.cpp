@@ -1,0 +1,108 @@
+#include "composer/goals.h"
+
+#include <gtest/gtest.h>
+
+namespace twomover {
+namespace {
+
+// A sound problem with a quiet, flight-giving key: 3 variations, 1 try, 2 model mates,
+// 7 men, no duals, score 70.
+Judgement goodProblem() {
+  Judgement j;
+  j.keyCount = 1;
+  j.sound = true;
+  j.score = 70;
+  j.variations = 3;
+  j.tries.resize(1);
+  j.modelMates = 2;
+  j.flightGivingKey = true;
+  j.whiteMen = 4;
+  j.blackMen = 3;
+  return j;
+}
+
+TEST(QualityGoals, NoGoalsAreSetByDefault) {
+  const QualityGoals none;
+  EXPECT_FALSE(none.any());
+  EXPECT_EQ(goalsText(none), "");
+  EXPECT_TRUE(meetsGoals(none, Judgement{}));  // nothing is asked, not even soundness
+}
+
+// Each goal alone: the good problem meets it, and the change named misses it (and only it).
+TEST(QualityGoals, EachGoalMissedByItsOwnFlaw) {
+  struct Case {
+    const char* option;
+    void (*setGoal)(QualityGoals&);
+    void (*spoil)(Judgement&);
+    Goal goal;
+  };
+  const Case cases[] = {
+      {"--min-score 70", [](QualityGoals& g) { g.minScore = 70; }, [](Judgement& j) { j.score = 69; },
+       Goal::kMinScore},
+      {"--dual-free", [](QualityGoals& g) { g.dualFree = true; }, [](Judgement& j) { j.duals = 1; },
+       Goal::kDualFree},
+      {"--no-promotion-key", [](QualityGoals& g) { g.noPromotionKey = true; },
+       [](Judgement& j) { j.promotionKey = true; }, Goal::kNoPromotionKey},
+      {"--no-king-key", [](QualityGoals& g) { g.noKingKey = true; }, [](Judgement& j) { j.kingKey = true; },
+       Goal::kNoKingKey},
+      {"--flight-giving", [](QualityGoals& g) { g.flightGiving = true; },
+       [](Judgement& j) { j.flightGivingKey = false; }, Goal::kFlightGiving},
+      {"--min-variations 3", [](QualityGoals& g) { g.minVariations = 3; }, [](Judgement& j) { j.variations = 2; },
+       Goal::kMinVariations},
+      {"--min-tries 1", [](QualityGoals& g) { g.minTries = 1; }, [](Judgement& j) { j.tries.clear(); },
+       Goal::kMinTries},
+      {"--model-mates 2", [](QualityGoals& g) { g.minModelMates = 2; }, [](Judgement& j) { j.modelMates = 1; },
+       Goal::kModelMates},
+      {"--miniature", [](QualityGoals& g) { g.miniature = true; }, [](Judgement& j) { j.blackMen = 4; },
+       Goal::kMiniature},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    QualityGoals goals;
+    c.setGoal(goals);
+    EXPECT_TRUE(goals.any());
+    EXPECT_EQ(goalsText(goals), c.option);
+    EXPECT_TRUE(meetsGoals(goals, goodProblem()));
+    Judgement spoilt = goodProblem();
+    c.spoil(spoilt);
+    const GoalMisses misses = missedGoals(goals, spoilt);
+    EXPECT_TRUE(misses.has(c.goal));
+    for (int i = 0; i < kGoalCount; ++i)
+      if (static_cast<Goal>(i) != c.goal) EXPECT_FALSE(misses.has(static_cast<Goal>(i))) << i;
+  }
+}
+
+TEST(QualityGoals, MinorDualsLeaveAProblemDualFree) {
+  QualityGoals goals;
+  goals.dualFree = true;
+  Judgement j = goodProblem();
+  j.minorDuals = 2;
+  EXPECT_TRUE(meetsGoals(goals, j));
+}
+
+TEST(QualityGoals, EveryMissIsCountedAndAnUnsoundPositionMissesEverySetGoal) {
+  QualityGoals goals;
+  goals.minScore = 50;
+  goals.dualFree = true;
+  goals.miniature = true;
+  EXPECT_EQ(goalsText(goals), "--min-score 50 --dual-free --miniature");
+  Judgement j = goodProblem();
+  j.duals = 2;
+  j.whiteMen = 6;
+
+  GoalMissCounts counts{};
+  countMisses(counts, missedGoals(goals, j));
+  // A position that is not sound has no merits to speak of, whatever its fields say.
+  Judgement unsound = goodProblem();
+  unsound.sound = false;
+  unsound.keyCount = 2;
+  countMisses(counts, missedGoals(goals, unsound));
+  GoalMissCounts expected{};
+  expected[static_cast<std::size_t>(Goal::kMinScore)] = 1;
+  expected[static_cast<std::size_t>(Goal::kDualFree)] = 2;
+  expected[static_cast<std::size_t>(Goal::kMiniature)] = 2;
+  EXPECT_EQ(counts, expected);
+}
+
+}  // namespace
+}  // namespace twomover
