@@ -9,6 +9,7 @@
 
 #include "app/cli.h"
 #include "app/commands.h"
+#include "app/goal_options.h"
 #include "app/terminal_host.h"
 #include "composer/compose.h"
 #include "composer/parallel.h"
@@ -57,6 +58,10 @@ int composeHeadless(const ComposeOptions& o, CommandContext& c) {
   const std::filesystem::path dir = o.dir;
   std::optional<CollectionLock> lock;  // held until the last save
   if (const int status = prepareComposingRun(*state, dir, lock, c.err); status != 0) return status;
+  if (const std::string why = goalsBeyondSettings(o.limits.goals, state->settings); !why.empty()) {
+    c.err << "twomover: " << why << "\n";
+    return kExitBadInput;
+  }
   const std::uint64_t seed = o.seed ? *o.seed : clockSeed();
   installStopSignals();
   const bool interactive = isatty(STDERR_FILENO) == 1;
@@ -175,6 +180,7 @@ void addComposeCommand(CLI::App& app, CommandContext& context) {
       ->default_val(o->limits.improveOptions.budget)
       ->check(CLI::PositiveNumber)
       ->needs(improve);
+  addGoalOptions(*cmd, o->limits.goals);
   cmd->callback([o, &context] { context.exitStatus = runCompose(*o, context); });
 }
 

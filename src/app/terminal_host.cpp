@@ -45,6 +45,12 @@ void TerminalHost::problemImproved(std::int32_t scoreBefore, std::int32_t scoreA
   gain_ += scoreAfter - scoreBefore;
 }
 
+void TerminalHost::problemMissedGoals(const EngineState&, const QualityGoals& goals, GoalMisses misses) {
+  ++missed_;
+  countMisses(missCounts_, misses);
+  goals_ = goals;
+}
+
 void TerminalHost::progress(bool force) {
   const auto now = std::chrono::steady_clock::now();
   const double sinceLast = std::chrono::duration<double>(now - lastProgress_).count();
@@ -52,10 +58,11 @@ void TerminalHost::progress(bool force) {
   lastProgress_ = now;
   const double elapsed = std::chrono::duration<double>(now - start_).count();
   const std::int64_t positions = state_.positionsGenerated;
-  char line[160];
-  std::snprintf(line, sizeof line, "%lld positions, %.0f/s, %lld problems",
+  // Every sound problem is kept, or counted as missing a goal or as a repeat.
+  char line[200];
+  std::snprintf(line, sizeof line, "%lld positions, %.0f/s, %lld problems kept of %lld sound",
                 static_cast<long long>(positions), elapsed > 0 ? static_cast<double>(positions) / elapsed : 0.0,
-                static_cast<long long>(problems_));
+                static_cast<long long>(problems_), static_cast<long long>(problems_ + missed_ + state_.repeatsFound));
   std::string text = line;
   if (state_.repeatsFound > 0)
     text += ", " + std::to_string(state_.repeatsFound) + (state_.repeatsFound == 1 ? " repeat" : " repeats") + " not stored";
@@ -76,6 +83,16 @@ void TerminalHost::progress(bool force) {
 void TerminalHost::finish() {
   progress(true);
   if (interactive_) err_ << "\n";
+  if (missed_ == 0) return;
+  err_ << missed_ << " sound problems missed a goal and were not stored (";
+  const char* separator = "";
+  for (int i = 0; i < kGoalCount; ++i) {
+    const Goal goal = static_cast<Goal>(i);
+    if (!goalIsSet(goals_, goal)) continue;
+    err_ << separator << goalText(goals_, goal) << ": " << missCounts_[static_cast<std::size_t>(i)];
+    separator = ", ";
+  }
+  err_ << ")\n" << std::flush;
 }
 
 }  // namespace twomover

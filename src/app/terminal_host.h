@@ -23,8 +23,10 @@ class TerminalHost : public ComposerHost {
   void problemStored(const EngineState& state, const std::string& fen, const std::string& key, bool saved,
                      const std::string& error) override;
   void problemImproved(std::int32_t scoreBefore, std::int32_t scoreAfter) override;
+  void problemMissedGoals(const EngineState& state, const QualityGoals& goals, GoalMisses misses) override;
 
-  // The last progress line, ended (called when composing stops).
+  // The last progress line, ended (called when composing stops), and how many sound
+  // problems missed each goal.
   void finish();
   // Whether the most recent save of the collection failed.
   bool lastSaveFailed() const { return lastSaveFailed_; }
@@ -41,6 +43,9 @@ class TerminalHost : public ComposerHost {
   std::int64_t searched_ = 0;  // sound problems that went through the improvement search
   std::int64_t improved_ = 0;  // ... and came out with a higher score
   std::int64_t gain_ = 0;      // the score they gained, all together
+  std::int64_t missed_ = 0;
+  GoalMissCounts missCounts_{};
+  QualityGoals goals_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastProgress_;
   std::int64_t polls_ = 0;

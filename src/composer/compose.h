@@ -6,6 +6,7 @@
 
 #include "composer/composer_host.h"
 #include "composer/improve.h"
+#include "composer/goals.h"
 #include "rules/engine_state.h"
 
 namespace twomover {
@@ -19,6 +20,9 @@ struct ComposeLimits {
   // then upper bounds (the random start places a share of them).
   bool improve = false;
   ImproveOptions improveOptions;
+  // What a sound problem must also meet to be kept (and to fix the key piece when
+  // any piece may make the key); none by default, and then nothing is judged.
+  QualityGoals goals;
 };
 
 // The texts of the two counter labels.
@@ -30,7 +34,8 @@ class SharedRun;
 
 // Composes until the host asks to stop or a limit is reached. Expects valid
 // settings and the collection loaded; every accepted problem is saved to
-// `sadachi.pos` in `dir` before the next position is generated.
+// `sadachi.pos` in `dir` before the next position is generated. With goals, a sound
+// problem that misses one is shown to the host (problemMissedGoals) and not stored.
 // With `shared`, this is one of several composers: the collection, the key piece,
 // the counters shown and the problem limit are those of the shared run
 // (state.collection is not used, and `dir` is the shared run's).

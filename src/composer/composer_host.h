@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "composer/goals.h"
 #include "rules/engine_state.h"
 
 namespace twomover {
@@ -32,6 +33,9 @@ class ComposerHost {
                              const std::string& error) = 0;
   // A sound problem went through the improvement search (equal scores: nothing better found).
   virtual void problemImproved(std::int32_t /*scoreBefore*/, std::int32_t /*scoreAfter*/) {}
+  // A sound problem on state.board missed the run's goals (`misses` says which) and
+  // is not stored. Hosts that count nothing need not listen.
+  virtual void problemMissedGoals(const EngineState&, const QualityGoals&, GoalMisses) {}
 };
 
 }  // namespace twomover

@@ -29,6 +29,7 @@ struct Mailbox {
   Board board{};
   std::vector<Problem> problems;
   std::vector<std::pair<std::int32_t, std::int32_t>> improvements;  // scores before, after
+  std::vector<GoalMisses> missedGoals;  // one entry per sound problem that missed a goal
 };
 
 class WorkerHost : public ComposerHost {
@@ -60,6 +61,10 @@ class WorkerHost : public ComposerHost {
     std::lock_guard<std::mutex> lock(box_.mutex);
     box_.improvements.emplace_back(scoreBefore, scoreAfter);
   }
+  void problemMissedGoals(const EngineState&, const QualityGoals&, GoalMisses misses) override {
+    std::lock_guard<std::mutex> lock(box_.mutex);
+    box_.missedGoals.push_back(misses);
+  }
 
  private:
   Mailbox& box_;
@@ -67,16 +72,19 @@ class WorkerHost : public ComposerHost {
 };
 
 // Hands what the composers left in the mailbox to the host.
-void deliver(Mailbox& box, ComposerHost& host, EngineState& display, const SharedRun& shared) {
+void deliver(Mailbox& box, ComposerHost& host, EngineState& display, const SharedRun& shared,
+             const QualityGoals& goals) {
   std::map<int, std::string> labels;
   std::vector<Mailbox::Problem> problems;
   std::vector<std::pair<std::int32_t, std::int32_t>> improvements;
+  std::vector<GoalMisses> missedGoals;
   bool boardChanged = false;
   {
     std::lock_guard<std::mutex> lock(box.mutex);
     labels.swap(box.labels);
     problems.swap(box.problems);
     improvements.swap(box.improvements);
+    missedGoals.swap(box.missedGoals);
     boardChanged = box.boardChanged;
     if (boardChanged) display.board = box.board;
     box.boardChanged = false;
@@ -87,6 +95,7 @@ void deliver(Mailbox& box, ComposerHost& host, EngineState& display, const Share
   for (const auto& [control, text] : labels) host.setLabelText(control, text);
   if (boardChanged) host.drawBoard(display);
   for (const auto& [before, after] : improvements) host.problemImproved(before, after);
+  for (const GoalMisses misses : missedGoals) host.problemMissedGoals(display, goals, misses);
   for (const Mailbox::Problem& p : problems) {
     display.board = p.board;
     host.problemStored(display, p.fen, p.key, p.saved, p.error);
@@ -153,11 +162,11 @@ void composeInParallel(const EngineState& prototype, int jobs, ComposerHost& hos
   }
   while (running.load() > 0) {
     if (host.closeRequested()) shared.requestStop();
-    deliver(box, host, display, shared);
+    deliver(box, host, display, shared, limits.goals);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   for (std::thread& t : threads) t.join();
-  deliver(box, host, display, shared);
+  deliver(box, host, display, shared, limits.goals);
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+// The quality goals of `twomover compose` as options.
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "composer/goals.h"
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+// Adds --min-score, --dual-free, ... to `command`; they fill `goals`.
+void addGoalOptions(CLI::App& command, QualityGoals& goals);
+
+// Why no problem composed with `settings` can meet `goals` ("" when some can):
+// composing would run for ever without storing anything.
+std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings);
+
+}  // namespace twomover
