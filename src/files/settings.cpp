@@ -85,7 +85,8 @@ constexpr std::array<std::string_view, kSettingsLineCount + 1> kFieldHelp = {
     "side of a board square in pixels, 1 to 400",
     "Black king's distance from the edge: 0 anywhere, 1 b2 to g7, 2 c3 to f6, "
     "3 d4 to e5; 4, 5, 6, 7 fix it on e4, f3, g2, h1",
-    "highest rank of a White pawn, 2 to 7 (Black pawns stand on ranks 2 to 7)",
+    "highest rank of a White pawn, 2 to 7 (Black pawns stand on ranks 2 to 7); "
+    "7 lets nearly every key be a promotion",
     "piece that must make the key: пешка, конь, слон, ладья, ферзь, король, "
     "or любая (then the first key found decides for the whole run)",
     "positions between pauses of 10 seconds (0 or less: a pause before every position)",
@@ -106,7 +107,9 @@ const MaterialSettings kDefaultMaterialSettings = {
     .blackQueenCount = 0,
     .cellSize = 60,
     .blackKingZone = 1,
-    .whitePawnTopRank = 7,
+    // A pawn on the seventh rank makes nearly every key a promotion, a weak key;
+    // kept off it, the keys are quiet piece moves and most problems are dual-free.
+    .whitePawnTopRank = 6,
     .keyPieceName = "любая",
     .pauseInterval = 10000000,
     .minDefences = 2,
