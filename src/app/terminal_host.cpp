@@ -84,7 +84,8 @@ void TerminalHost::finish() {
   progress(true);
   if (interactive_) err_ << "\n";
   if (missed_ == 0) return;
-  err_ << missed_ << " sound problems missed a goal and were not stored (";
+  err_ << missed_ << (missed_ == 1 ? " sound problem missed a goal and was" : " sound problems missed a goal and were")
+       << " not stored (";
   const char* separator = "";
   for (int i = 0; i < kGoalCount; ++i) {
     const Goal goal = static_cast<Goal>(i);

@@ -67,8 +67,12 @@ TEST(QualityGoals, EachGoalMissedByItsOwnFlaw) {
     c.spoil(spoilt);
     const GoalMisses misses = missedGoals(goals, spoilt);
     EXPECT_TRUE(misses.has(c.goal));
-    for (int i = 0; i < kGoalCount; ++i)
-      if (static_cast<Goal>(i) != c.goal) EXPECT_FALSE(misses.has(static_cast<Goal>(i))) << i;
+    for (int i = 0; i < kGoalCount; ++i) {
+      const Goal other = static_cast<Goal>(i);
+      if (other != c.goal) {
+        EXPECT_FALSE(misses.has(other)) << i;
+      }
+    }
   }
 }
 

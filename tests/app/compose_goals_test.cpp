@@ -1,0 +1,199 @@
+// Quality goals of `twomover compose`: every kept problem meets them when judged
+// again by `solve --json`, the misses are counted, and only kept problems fix the key piece.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <sstream>
+
+#include "app/cli.h"
+#include "app/command_runner.h"
+#include "test_support.h"
+
+namespace twomover {
+namespace {
+
+using testing::CommandRun;
+using testing::TempDir;
+using nlohmann::json;
+
+CommandRun run(const std::vector<std::string>& args, const std::string& input = "") {
+  return testing::runCommand(args, input);
+}
+
+// Knight, bishop and queen against the bare king: many sound problems a second.
+const char* kQuickSettings = "0\n1\n1\n0\n1\n0\n0\n0\n0\n0\n60\n1\n7\nлюбая\n100000\n2\n";
+// The defaults of old: a pawn on the seventh rank gives promotion keys, and some seeds a king key first.
+const char* kPawnOnSeventh = "1\n1\n1\n1\n0\n1\n0\n0\n0\n0\n60\n1\n7\nлюбая\n100000\n2\n";
+// Queen, rook, knight and bishop against two pawns, three defences: problems of 8 men and more.
+const char* kCrowded = "0\n1\n1\n1\n1\n2\n0\n0\n0\n0\n60\n1\n7\nлюбая\n100000\n3\n";
+
+// The problems a compose run printed, judged again: one JSON object each.
+std::vector<json> rejudge(const std::string& printed, int minDefences) {
+  std::istringstream lines(printed);
+  std::string line, fens;
+  while (std::getline(lines, line)) fens += line.substr(0, line.find(" 1.")) + "\n";
+  const CommandRun judged = run({"solve", "--json", "--min-defences", std::to_string(minDefences)}, fens);
+  EXPECT_EQ(judged.status, kExitOk) << judged.err;
+  std::vector<json> result;
+  std::istringstream verdicts(judged.out);
+  while (std::getline(verdicts, line)) result.push_back(json::parse(line));
+  return result;
+}
+
+CommandRun compose(const TempDir& dir, std::uint64_t seed, int problems, const std::vector<std::string>& goals,
+                   int jobs = 1) {
+  std::vector<std::string> args = {"compose", "--headless",  "--no-pause", "--dir", dir.path().string(), "--seed",
+                                   std::to_string(seed), "--problems", std::to_string(problems), "--jobs",
+                                   std::to_string(jobs)};
+  args.insert(args.end(), goals.begin(), goals.end());
+  return run(args);
+}
+
+// The settings file created on first use, with the goals most asked for: the first
+// problems come within seconds, and the same seed gives the same collection.
+TEST(ComposeGoals, DualFreeWithoutPromotionKeysOnTheDefaultSettings) {
+  TempDir a, b;
+  std::string printed;
+  for (const TempDir* d : {&a, &b}) {
+    const CommandRun r = compose(*d, 2, 3, {"--dual-free", "--no-promotion-key"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_NE(r.err.find("created it with default settings"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("3 problems kept of 3 sound"), std::string::npos) << r.err;
+    printed = r.out;
+  }
+  EXPECT_EQ(a.read("sadachi.pos"), b.read("sadachi.pos"));
+  const std::vector<json> judged = rejudge(printed, 2);
+  ASSERT_EQ(judged.size(), 3u);
+  for (const json& j : judged) {
+    ASSERT_TRUE(j.contains("analysis")) << j;
+    const json& a = j["analysis"];
+    EXPECT_EQ(j["keyCount"], 1) << j["fen"];
+    EXPECT_TRUE(a["dualFree"]) << j["fen"];
+    EXPECT_FALSE(a["promotionKey"]) << j["fen"];
+  }
+}
+
+// Each goal on settings where it is reached in a second or so, with a seed whose
+// first sound problems miss it: the misses are counted, and what is kept meets it.
+struct GoalCase {
+  std::vector<std::string> goal;
+  const char* settings;
+  int minDefences;
+  std::uint64_t seed;
+  std::function<bool(const json&)> meets;
+};
+
+class EachGoal : public ::testing::TestWithParam<GoalCase> {};
+
+TEST_P(EachGoal, KeepsOnlyProblemsThatMeetIt) {
+  const GoalCase& c = GetParam();
+  TempDir d;
+  d.write("set_figure.txt", c.settings);
+  const CommandRun r = compose(d, c.seed, 2, c.goal);
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  // "5 sound problems missed a goal and were not stored (--dual-free: 5)"
+  const std::string counted = c.goal.front() + (c.goal.size() > 1 ? " " + c.goal[1] : "") + ": ";
+  EXPECT_NE(r.err.find(" not stored (" + counted), std::string::npos) << r.err;
+  const std::vector<json> judged = rejudge(r.out, c.minDefences);
+  ASSERT_EQ(judged.size(), 2u) << r.out;
+  for (const json& j : judged) {
+    EXPECT_EQ(j["keyCount"], 1) << j["fen"];
+    ASSERT_TRUE(j.contains("analysis")) << j;
+    EXPECT_TRUE(c.meets(j["analysis"])) << j["analysis"].dump();
+    EXPECT_EQ(j["keyPiece"], judged.front()["keyPiece"]) << "one key piece for the run";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ComposeGoals, EachGoal,
+    ::testing::Values(
+        GoalCase{{"--min-score", "70"}, kQuickSettings, 2, 42, [](const json& a) { return a["score"] >= 70; }},
+        GoalCase{{"--dual-free"}, kQuickSettings, 2, 42, [](const json& a) { return a["duals"] == 0; }},
+        GoalCase{{"--no-promotion-key"}, kPawnOnSeventh, 2, 2026, [](const json& a) { return !a["promotionKey"]; }},
+        GoalCase{{"--no-king-key"}, kPawnOnSeventh, 2, 2027, [](const json& a) { return !a["kingKey"]; }},
+        GoalCase{{"--flight-giving"}, kQuickSettings, 2, 42,
+                 [](const json& a) { return a["flightGivingKey"] && a["flightsAfter"] > a["flightsBefore"]; }},
+        GoalCase{{"--min-variations", "3"}, kQuickSettings, 2, 42,
+                 [](const json& a) { return a["variations"] >= 3; }},
+        GoalCase{{"--min-tries", "5"}, kQuickSettings, 2, 42, [](const json& a) { return a["tries"].size() >= 5; }},
+        GoalCase{{"--model-mates", "2"}, kQuickSettings, 2, 42, [](const json& a) { return a["modelMates"] >= 2; }},
+        GoalCase{{"--miniature"}, kCrowded, 3, 42, [](const json& a) { return a["men"] <= 7 && a["miniature"]; }}),
+    [](const ::testing::TestParamInfo<GoalCase>& info) {
+      std::string name;
+      for (const char ch : info.param.goal.front())
+        if (ch != '-') name += ch;
+      return name;
+    });
+
+// With any key piece allowed, a sound problem that misses a goal does not decide the
+// piece: this seed's first sound problem has a king key, which a plain run keeps.
+TEST(ComposeGoals, OnlyAKeptProblemFixesTheKeyPiece) {
+  constexpr int kKingPiece = 100;
+  TempDir plain;
+  plain.write("set_figure.txt", kPawnOnSeventh);
+  const CommandRun first = compose(plain, 2027, 1, {});
+  ASSERT_EQ(first.status, kExitOk) << first.err;
+  ASSERT_EQ(rejudge(first.out, 2).at(0)["keyPiece"], kKingPiece);
+
+  for (const int jobs : {1, 2}) {
+    SCOPED_TRACE(jobs);
+    TempDir d;
+    d.write("set_figure.txt", kPawnOnSeventh);
+    const CommandRun r = compose(d, 2027, 3, {"--no-king-key"}, jobs);
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    const std::vector<json> judged = rejudge(r.out, 2);
+    ASSERT_EQ(judged.size(), 3u) << r.out;
+    for (const json& j : judged) {
+      EXPECT_NE(j["keyPiece"], kKingPiece) << j["fen"];
+      EXPECT_EQ(j["keyPiece"], judged.front()["keyPiece"]) << j["fen"];
+    }
+  }
+}
+
+// Without goals nothing is judged and a seed composes what it always did: these are
+// the problems this seed gave before the goals existed.
+TEST(ComposeGoals, WithoutGoalsTheSameSeedComposesAsBefore) {
+  TempDir d;
+  d.write("set_figure.txt", kQuickSettings);
+  const CommandRun r = compose(d, 42, 3, {});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.out,
+            "8/K7/5B2/8/8/6k1/3N4/7Q w - - 0 1 1.Qf1!\n"
+            "8/1k4K1/8/1N6/5Q2/6B1/8/8 w - - 0 1 1.Qd6!\n"
+            "8/8/3N4/K7/5k2/8/8/4B2Q w - - 0 1 1.Qd5!\n");
+  EXPECT_NE(r.err.find("3 problems kept of 3 sound"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("missed a goal"), std::string::npos) << r.err;
+}
+
+TEST(ComposeGoals, BadGoalsAreRefusedBeforeComposing) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* settings;
+    const char* message;
+  };
+  const char* kingKeys = "0\n1\n1\n0\n1\n0\n0\n0\n0\n0\n60\n1\n7\nкороль\n100000\n2\n";
+  const Case cases[] = {
+      {{"--min-score", "101"}, kQuickSettings, "--min-score"},
+      {{"--min-variations", "-1"}, kQuickSettings, "--min-variations"},
+      {{"--model-mates", "two"}, kQuickSettings, "--model-mates"},
+      {{"--no-king-key"}, kingKeys, "king keys"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    TempDir d;
+    d.write("set_figure.txt", c.settings);
+    std::vector<std::string> args = {"compose", "--headless", "--dir", d.path().string(), "--positions", "100"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CommandRun r = run(args);
+    EXPECT_EQ(r.status, kExitBadInput);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    if (std::filesystem::exists(d / "sadachi.pos")) {
+      EXPECT_EQ(d.read("sadachi.pos"), "") << "nothing composed";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace twomover
