@@ -1,10 +1,12 @@
 // Differential test of the legal move lists against chess.js. The fixture is
 // written by tools/oracle/generate-legal-moves.mjs: random positions of every
-// density, a large share with the side to move in check, each with the legal
-// moves chess.js finds there.
+// density, a large share with the side to move in check, and positions just
+// after a double step with a pawn beside it, each with the legal moves chess.js
+// finds there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -47,22 +49,32 @@ TEST(OracleTest, LegalMovesAgreeWithChessJs) {
   // One state for every position, as the solver reuses its state: that also puts
   // the check tests' remembered king squares through positions they do not fit.
   auto state = testing::newState();
-  int positions = 0, mismatches = 0, moves = 0;
+  int positions = 0, mismatches = 0, moves = 0, enPassantPositions = 0, enPassantCaptures = 0;
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     std::istringstream fields(line);
-    std::string placement, side;
-    ASSERT_TRUE(fields >> placement >> side) << "malformed fixture line: " << line;
+    std::string placement, side, enPassant;
+    ASSERT_TRUE(fields >> placement >> side >> enPassant) << "malformed fixture line: " << line;
     ASSERT_TRUE(side == "w" || side == "b") << "malformed fixture line: " << line;
+    const bool hasEnPassant = enPassant != "-";
+    ASSERT_TRUE(!hasEnPassant || (enPassant.size() == 2 && enPassant[0] >= 'a' && enPassant[0] <= 'h' &&
+                                  enPassant[1] == (side == "w" ? '6' : '3')))
+        << "malformed fixture line: " << line;
     std::vector<std::string> expected{std::istream_iterator<std::string>(fields), {}};
     std::sort(expected.begin(), expected.end());
     ++positions;
+    enPassantPositions += hasEnPassant;
     moves += static_cast<int>(expected.size());
 
     state->board = parsePlacement(placement);
     state->SideToMove = side == "w" ? kWhite : kBlack;
-    state->searchLevel = 0;  // no en passant: the fixture has no en-passant square
+    // En passant comes from the search context, as after a defence (White takes)
+    // or after a key (Black takes); level 0 allows none.
+    const int epFile = hasEnPassant ? enPassant[0] - 'a' + 1 : 0;
+    state->searchLevel = !hasEnPassant ? 0 : side == "w" ? 2 : 1;
+    state->epFileAfterDefence = side == "w" ? epFile : 0;
+    state->epFileAfterKey = side == "b" ? epFile : 0;
     const Board before = state->board;
     if (state->SideToMove == kWhite)
       generateWhiteMoves(*state);
@@ -72,8 +84,16 @@ TEST(OracleTest, LegalMovesAgreeWithChessJs) {
     ASSERT_EQ(state->board, before) << placement << " " << side << ": the board was changed";
 
     std::vector<std::string> ours;
-    for (int i = 1; i <= state->currentList.count; ++i)
-      ours.push_back(testing::uciName(state->currentList[i]));
+    for (int i = 1; i <= state->currentList.count; ++i) {
+      const Move& m = state->currentList[i];
+      std::string name = testing::uciName(m);
+      // chess.js names an en-passant capture by its squares alone.
+      if (typeOf(m.placed) == kEnPassant) {
+        name.resize(4);
+        ++enPassantCaptures;
+      }
+      ours.push_back(name);
+    }
     std::sort(ours.begin(), ours.end());
 
     if (ours != expected) {
@@ -88,6 +108,10 @@ TEST(OracleTest, LegalMovesAgreeWithChessJs) {
   // A truncated or emptied fixture must not pass as agreement.
   EXPECT_GE(positions, 10000) << "the fixture holds too few positions";
   EXPECT_GT(moves, positions) << "the fixture lists too few moves";
+  EXPECT_GE(enPassantPositions, 1000) << "the fixture holds too few positions with an en-passant square";
+  EXPECT_GE(enPassantCaptures, 500) << "too few en-passant captures were compared";
+  std::printf("%d positions, %d with an en-passant square; %d moves, %d of them en-passant captures\n", positions,
+              enPassantPositions, moves, enPassantCaptures);
   EXPECT_EQ(mismatches, 0) << mismatches << " of " << positions << " positions disagree";
 }
 

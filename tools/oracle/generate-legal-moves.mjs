@@ -2,10 +2,13 @@
 // chess.js finds in each, so the rules tests can compare our generator against an
 // independent one. The seed is fixed, so a rerun rewrites the same file.
 //
-// Line format: <placement> <w|b> <moves...>, moves as from-to squares plus a
-// promotion letter ("e7e8q"), sorted; nothing follows the side when it has no move.
-// No castling rights and no en-passant square: the positions are random, so
-// neither could be justified, and our generator is asked without them.
+// Line format: <placement> <w|b> <en-passant square or -> <moves...>, moves as
+// from-to squares plus a promotion letter ("e7e8q"), sorted; nothing follows the
+// en-passant field when the side has no move. No castling rights: the positions
+// are random, so none could be justified. After the positions without an
+// en-passant square come positions where the other side has just made a double
+// step past a pawn that may take it en passant (as after a key or a defence in
+// the search); our generator is asked with the matching en-passant context.
 
 import { writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
@@ -13,6 +16,7 @@ import { Chess } from 'chess.js';
 
 const SEED = 0x2b0c0de5;
 const POSITIONS = 15000;
+const EN_PASSANT_POSITIONS = 2000;
 // Positions whose index modulo 10 is below this have the side to move in check,
 // the others not: left alone, sparse boards give few checks and crowded ones
 // mostly checks, and both evasions and quiet positions (pins) need their share.
@@ -102,33 +106,60 @@ function placementOf(board) {
     .join('/');
 }
 
-const gameFor = (placement, side) => new Chess(`${placement} ${side} - - 0 1`);
+const gameFor = (placement, side, enPassant = '-') => new Chess(`${placement} ${side} - ${enPassant} 0 1`);
+
+// Puts a pawn of the side not to move just past its double step on a random file,
+// the two squares it crossed empty, and a pawn of the side to move beside it on
+// one or both sides. Returns the en-passant square, or null when a king is in
+// the way.
+function placeDoubleStep(board, side) {
+  const file = between(0, 7);
+  // Ranks as board indices: the pawn lands on rank 5 (index 3) or rank 4 (index 4).
+  const [landed, crossed, started] = side === 'w' ? [3, 2, 1] : [4, 5, 6];
+  const mover = side === 'w' ? 'p' : 'P';
+  const taker = side === 'w' ? 'P' : 'p';
+  const beside = [file - 1, file + 1].filter((f) => f >= 0 && f <= 7);
+  const takers = random() < 0.25 ? beside : [beside[between(0, beside.length - 1)]];
+  const squares = [[landed, file], [crossed, file], [started, file], ...takers.map((f) => [landed, f])];
+  if (squares.some(([r, f]) => board[r][f] === 'K' || board[r][f] === 'k')) return null;
+  board[landed][file] = mover;
+  board[crossed][file] = null;
+  board[started][file] = null;
+  for (const f of takers) board[landed][f] = taker;
+  return 'abcdefgh'[file] + (side === 'w' ? '6' : '3');
+}
 
 const lines = [];
 let checked = 0;
-for (let i = 0; i < POSITIONS; ++i) {
+let enPassantCaptures = 0;
+for (let i = 0; i < POSITIONS + EN_PASSANT_POSITIONS; ++i) {
   const side = random() < 0.5 ? 'w' : 'b';
   const other = side === 'w' ? 'b' : 'w';
   const mustBeInCheck = i % 10 < CHECKED_PER_TEN;
   for (;;) {
-    const placement = placementOf(randomBoard());
+    const board = randomBoard();
+    const enPassant = i < POSITIONS ? '-' : placeDoubleStep(board, side);
+    if (enPassant === null) continue;
+    const placement = placementOf(board);
     // The side that has just moved cannot be left in check.
     if (gameFor(placement, other).inCheck()) continue;
-    const game = gameFor(placement, side);
+    const game = gameFor(placement, side, enPassant);
     const inCheck = game.inCheck();
     if (inCheck !== mustBeInCheck) continue;
     if (game.fen().split(' ')[0] !== placement) {
       throw new Error(`chess.js read ${placement} as ${game.fen()}`);
     }
-    const moves = game
-      .moves({ verbose: true })
-      .map((m) => m.from + m.to + (m.promotion ?? ''))
-      .sort();
-    lines.push([placement, side, ...moves].join(' '));
+    const verbose = game.moves({ verbose: true });
+    enPassantCaptures += verbose.filter((m) => m.flags.includes('e')).length;
+    const moves = verbose.map((m) => m.from + m.to + (m.promotion ?? '')).sort();
+    lines.push([placement, side, enPassant, ...moves].join(' '));
     if (inCheck) ++checked;
     break;
   }
 }
 
 writeFileSync(OUTPUT, lines.join('\n') + '\n');
-console.log(`${lines.length} positions (${checked} in check) written to ${OUTPUT}`);
+console.log(
+  `${lines.length} positions (${checked} in check, ${EN_PASSANT_POSITIONS} with an en-passant square, ` +
+    `${enPassantCaptures} en-passant captures) written to ${OUTPUT}`,
+);
