@@ -7,6 +7,9 @@
 
 #include "app/cli.h"
 #include "app/command_runner.h"
+#include "rules/fen.h"
+#include "solver/explain.h"
+#include "solver/reference_solver.h"
 #include "test_support.h"
 
 namespace twomover {
@@ -37,19 +40,20 @@ TEST(ComposeCommand, SameSeedSameCollectionAndEveryProblemSound) {
   EXPECT_EQ(bytes, b.read("sadachi.pos"));
   EXPECT_EQ(bytes.size(), 3u * 345u);
 
-  // Each problem printed on stdout is judged sound again, all with one key piece.
+  // Each problem printed on stdout is judged sound again by the exhaustive
+  // reference, with the key printed, all with one key piece.
   std::istringstream lines(printed);
-  std::string line, fens;
-  while (std::getline(lines, line)) fens += line.substr(0, line.find(" w ")) + "\n";
-  const CommandRun judged = run({"solve", "--json", "--min-defences", "2"}, fens);
-  ASSERT_EQ(judged.status, kExitOk) << judged.err;
-  std::istringstream verdicts(judged.out);
+  std::string line;
+  auto judge = testing::newState();
+  judge->settings.minDefences = 2;
   int count = 0, keyPiece = 0;
-  while (std::getline(verdicts, line)) {
-    const auto j = nlohmann::json::parse(line);
-    EXPECT_EQ(j["keyCount"], 1) << line;
-    if (count == 0) keyPiece = j["keyPiece"];
-    EXPECT_EQ(j["keyPiece"], keyPiece) << line;
+  while (std::getline(lines, line)) {
+    judge->board = parseFen(line.substr(0, line.find(" 1.")));
+    reference::solveMateInTwo(*judge);
+    EXPECT_EQ(judge->keyCount, 1) << line;
+    EXPECT_EQ(line.substr(line.find(" 1.")), " 1." + recordedKeyName(*judge) + "!") << line;
+    if (count == 0) keyPiece = judge->keyPiece;
+    EXPECT_EQ(judge->keyPiece, keyPiece) << line;
     ++count;
   }
   EXPECT_EQ(count, 3);

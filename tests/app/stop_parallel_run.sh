@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
-# SIGTERM to a headless run of several composers: it exits 0 and every problem it
-# reported is in sadachi.pos.
+# SIGTERM to a headless run of several composers: it exits 0, every record in
+# sadachi.pos is whole, and every problem it printed is in the file, in each of
+# three rounds, each stopped once it has composed at least one problem.
 #   stop_parallel_run.sh TWOMOVER
 set -euo pipefail
 twomover=$1
+source "$(dirname "$0")/collection_checks.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+fail() { echo "stop_parallel_run: $*" >&2; exit 1; }
 printf '0\n1\n1\n0\n1\n0\n0\n0\n0\n0\n60\n1\n7\nлюбая\n100000\n2\n' > "$dir/set_figure.txt"
-printed_before=0
+: > "$dir/all-printed"
 for round in 1 2 3; do
   "$twomover" compose --headless --no-pause --jobs 2 --dir "$dir" > "$dir/printed" 2> "$dir/progress" &
   pid=$!
-  sleep 1.5
+  for _ in $(seq 200); do
+    [ -s "$dir/printed" ] && break
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  [ -s "$dir/printed" ] || { kill -9 "$pid" 2> /dev/null || true; fail "round $round: nothing composed in 20 s"; }
+  sleep 0.5
   kill -TERM "$pid"
   status=0
   wait "$pid" || status=$?
-  if (( status != 0 )); then echo "round $round: exit status $status"; cat "$dir/progress"; exit 1; fi
-  total=$(( $(wc -l < "$dir/sadachi.pos") ))
-  printed=$(( printed_before + $(wc -l < "$dir/printed") ))
-  if (( total != printed )); then echo "round $round: $printed problems reported, $total in the file"; exit 1; fi
-  printed_before=$total
+  (( status == 0 )) || fail "round $round: exit status $status: $(cat "$dir/progress")"
+  cat "$dir/printed" >> "$dir/all-printed"
+  total=$(record_placements "$dir/sadachi.pos" | wc -l) || fail "round $round: a record is not whole"
+  printed=$(wc -l < "$dir/all-printed")
+  (( total == printed )) || fail "round $round: $printed problems printed, $total in the file"
+  printed_problems_in_file "$dir/sadachi.pos" "$dir/all-printed" || fail "round $round: a printed problem is lost"
 done
-echo "3 stops by SIGTERM: exit 0 each time, $total problems reported and all in sadachi.pos"
+echo "3 stops by SIGTERM: exit 0 each time, $total problems printed, every one of them whole in sadachi.pos"

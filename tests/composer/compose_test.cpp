@@ -10,6 +10,8 @@
 #include "files/collection.h"
 #include "files/collection_index.h"
 #include "rules/fen.h"
+#include "solver/explain.h"
+#include "solver/reference_solver.h"
 #include "solver/solver.h"
 #include "test_support.h"
 
@@ -120,9 +122,11 @@ TEST(ComposeLoop, StoresSoundProblemsWithTheFirstKeyPiece) {
     EXPECT_EQ(records[i].size(), kRecordLength);
     judge->board = parseFen(host.stored[i].substr(0, host.stored[i].find(" w ")));
     EXPECT_EQ(formatProblemRecord(judge->board, "Computer"), records[i]);
-    solveMateInTwo(*judge);
+    // The exhaustive reference, not the solver the composer itself used.
+    reference::solveMateInTwo(*judge);
     EXPECT_EQ(judge->keyCount, 1) << host.stored[i];
     EXPECT_EQ(judge->keyPiece, m.requiredKeyPiece) << host.stored[i];
+    EXPECT_EQ(host.stored[i].substr(host.stored[i].rfind(' ') + 1), recordedKeyName(*judge)) << host.stored[i];
   }
 }
 

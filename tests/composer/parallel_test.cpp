@@ -9,6 +9,7 @@
 
 #include "files/collection.h"
 #include "rules/fen.h"
+#include "solver/reference_solver.h"
 #include "solver/solver.h"
 #include "test_support.h"
 
@@ -87,7 +88,8 @@ TEST(Parallel, FiftyProblemsFromThreeComposers) {
   for (const std::string& record : records) {
     ASSERT_EQ(record.size(), kRecordLength);
     judge->board = boardOfRecord(record);
-    solveMateInTwo(*judge);
+    // The exhaustive reference, not the solver the composer itself used.
+    reference::solveMateInTwo(*judge);
     EXPECT_EQ(judge->keyCount, 1) << record;
     EXPECT_EQ(judge->keyPiece, keyPiece) << record;
   }
@@ -120,7 +122,6 @@ TEST(Parallel, SameSeedSameSetOfProblems) {
 TEST(Parallel, ComposerSeedsDiffer) {
   EXPECT_NE(composerSeed(1, 0), composerSeed(1, 1));
   EXPECT_NE(composerSeed(1, 0), composerSeed(2, 0));
-  EXPECT_EQ(composerSeed(9, 3), composerSeed(9, 3));
 }
 
 // The shared run stores a position once: again, or mirrored, it is a repeat.

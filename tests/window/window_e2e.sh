@@ -78,12 +78,14 @@ for expected in width=600 height=700 x=340 y=162 fixed=yes maximise=no; do
   [[ " $info " == *" $expected "* ]] || fail "expected $expected, got: $info"
 done
 
-# Let it compose a while, so that a problem may be stored before the close.
-for _ in $(seq 60); do
+# Let it compose until a problem is stored, so that the close has one to keep.
+for _ in $(seq 200); do
   [ "$(wc -l <"$work/dir/sadachi.pos")" -gt 3 ] && break
   alive "$program_pid" || fail "twomover ended before the close request"
   sleep 0.1
 done
+[ "$(wc -l <"$work/dir/sadachi.pos")" -gt 3 ] || fail "no problem composed in 20 s"
+stored_before_close=$(wc -l <"$work/dir/sadachi.pos")
 if [ -n "$screenshot" ]; then "$probe" shot "$screenshot" || fail "no screenshot"; fi
 
 # TWOMOVER_E2E_STOP=term stops the program with SIGTERM instead, as a terminal would.
@@ -109,6 +111,7 @@ cmp -s "$work/earlier.pos" <(head -c "$(stat -c %s "$work/earlier.pos")" "$work/
 bad=$(LC_ALL=C awk '{ if (length($0) != 344 || substr($0, 344) != "\r") n++ } END { print n + 0 }' "$work/dir/sadachi.pos")
 [ "$bad" -eq 0 ] || fail "$bad malformed records in sadachi.pos"
 [ -z "$(tail -c 2 "$work/dir/sadachi.pos" | tr -d '\r\n')" ] || fail "sadachi.pos does not end in a line end"
+[ "$(wc -l <"$work/dir/sadachi.pos")" -ge "$stored_before_close" ] || fail "problems stored before the close are lost"
 echo "window_e2e: closed with status 0; sadachi.pos holds $(wc -l <"$work/dir/sadachi.pos") complete records" >&2
 
 # Without a reachable display: a message and status 1, not a crash.
