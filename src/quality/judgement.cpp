@@ -79,15 +79,28 @@ std::vector<BlackMoveLine> blackLines(EngineState& s, PlyLists& lists) {
 }
 
 // After White's first move (searchLevel 1, epFileAfterKey set): how many legal Black
-// moves have no mating answer, counting stops at 2; the first of them in `refutation`.
+// moves have no mating answer, counting stops at 2; the first of them in `refutation`
+// (with exactly one, it is the one). The moves that refuted earlier first moves are
+// asked first: they often refute this one too, which settles it at once.
 int unansweredReplies(EngineState& s, PlyLists& lists, Move& refutation, int& legalReplies) {
   legalInto(s, kBlack, lists.black);
-  legalReplies = lists.black.count;
+  MoveList& replies = lists.black;
+  legalReplies = replies.count;
+  int front = 1;
+  for (const Move& killer : lists.refuters)
+    for (int i = front; i <= replies.count; ++i)
+      if (quality::sameMove(replies[i], killer)) {
+        std::swap(replies[front++], replies[i]);
+        break;
+      }
   int unanswered = 0;
   std::vector<Move>& mates = lists.mateScratch;
-  for (int i = 1; i <= lists.black.count && unanswered < 2; ++i) {
-    quality::matesAfterBlackMove(s, lists, lists.black[i], true, mates);
-    if (mates.empty() && ++unanswered == 1) refutation = lists.black[i];
+  for (int i = 1; i <= replies.count && unanswered < 2; ++i) {
+    quality::matesAfterBlackMove(s, lists, replies[i], true, mates);
+    if (!mates.empty()) continue;
+    if (++unanswered == 1) refutation = replies[i];
+    lists.refuters[1] = lists.refuters[0];
+    lists.refuters[0] = replies[i];
   }
   return unanswered;
 }

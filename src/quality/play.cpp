@@ -41,13 +41,14 @@ int whiteAttackers(const Board& board, int f, int r) {
 
 }  // namespace
 
-bool blackIsMated(EngineState& s, MoveList& scratch) {
+namespace {
+
+// blackIsMated with `forces` in step with the board.
+bool blackIsMatedWith(EngineState& s, MoveList& scratch, const Forces& forces) {
   blackKingInCheck(s);
   if (s.inCheck != 1) return false;
   // The solver's king safety answers legality without making the moves; a king step
   // out of check, the likeliest escape, is asked first.
-  Forces forces;
-  forces.collect(s.board);
   KingSafety safety;
   safety.compute(s, kBlack, forces);
   if (safety.kingHasStep()) return false;
@@ -57,17 +58,23 @@ bool blackIsMated(EngineState& s, MoveList& scratch) {
   return true;
 }
 
+}  // namespace
+
+bool blackIsMated(EngineState& s, MoveList& scratch) {
+  Forces forces;
+  forces.collect(s.board);
+  return blackIsMatedWith(s, scratch, forces);
+}
+
 void findMates(EngineState& s, PlyLists& lists, bool firstOnly, std::vector<Move>& mates) {
   mates.clear();
   if (!locateKing(s, kBlack)) return;
   // Only a move that gives check can mate; the solver's check table tells which do
   // without making them (exact for all but en passant, which is made and looked at).
-  Bitboard occupied = 0;
-  for (int f = 1; f <= 8; ++f)
-    for (int r = 1; r <= 8; ++r)
-      if (s.board[f][r] != kEmpty) occupied |= bitOf(f, r);
+  Forces forces;
+  forces.collect(s.board);
   CheckInfo info;
-  info.compute(s.board, occupied, s.blackKingFile, s.blackKingRow);
+  info.compute(s.board, forces.occupied, s.blackKingFile, s.blackKingRow);
   MoveList& moves = lists.white;
   generateMovesInto(s, kWhite, moves);
   for (int i = 1; i <= moves.count; ++i) {
@@ -76,14 +83,15 @@ void findMates(EngineState& s, PlyLists& lists, bool firstOnly, std::vector<Move
     s.searchLevel = 3;
     const PieceCode captured = applyMove(s, m);
     s.epFileAfterSecondMove = isWhiteDoubleStep(m) ? m.toFile : 0;
-    // Check first: most moves give none, and then neither legality nor Black's
-    // replies need a look.
+    const Forces::Undo undo = forces.make(m, captured);
+    // Check first: then legality, and only then Black's replies.
     blackKingInCheck(s);
     bool mate = false;
     if (s.inCheck == 1) {
       whiteKingInCheck(s);
-      mate = s.inCheck == 0 && blackIsMated(s, lists.reply);
+      mate = s.inCheck == 0 && blackIsMatedWith(s, lists.reply, forces);
     }
+    forces.unmake(m, undo);
     takeBackMove(s, m, captured);
     s.searchLevel = 2;
     if (mate) {

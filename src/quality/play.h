@@ -16,6 +16,7 @@ struct PlyLists {
   MoveList reply;   // Black's replies to a White mate candidate
   MoveList naming;  // a legal list, for disambiguating a move's name
   std::vector<Move> mateScratch;
+  Move refuters[2];  // Black moves that last refuted a White first move
 };
 
 inline bool isWhiteDoubleStep(const Move& m) { return m.fromRow == 7 && m.toRow == 5 && m.placed == kPawn; }
