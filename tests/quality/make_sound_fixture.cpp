@@ -4,7 +4,12 @@
 //   make_sound_fixture OUTPUT [problems per set and minimum of defences] [seed] [set ...]
 // Each line: FEN, tab, the least number of defences it was judged with, tab, the set.
 // Naming sets runs only those (to split the work between processes, whose outputs
-// are then joined in the order of the sets below).
+// are then joined in the order of the sets below). The fixture in the repository joins
+//   make_sound_fixture A 170 20261216 default light quick
+//   make_sound_fixture B 170 20261217 rooks pawns     (stopped during pawns at two
+//                                                      defences; the lines written kept)
+//   make_sound_fixture C 250 20261218 quick
+// without repeats: 2,027 problems.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
