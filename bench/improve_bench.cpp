@@ -253,7 +253,6 @@ int main(int argc, char** argv) {
       {"rich", true, improveWith(2000, 0.5, 0)},
       {"rich", true, improveWith(2000, 0.25, 0)},
       {"rich", true, improveWith(500, 0.5, 0)},
-      {"rich", true, improveWith(2000, 0.5, 3)},
       {"default", false, {}},
       {"default", true, improveWith(2000, 0.5, 0)},
   };
@@ -272,6 +271,7 @@ int main(int argc, char** argv) {
   }
   if (found.size() > 20) found.resize(20);
   changeCost(found, 2000);
+  if (found.size() > 20) found.resize(20);
   strategies(found, 2000);
   return 0;
 }

@@ -22,7 +22,7 @@ struct ImproveOptions {
   std::int32_t doubleChangePercent = 50;
   // The share of each configured count the random start of a composing run places
   // (each man is drawn with this probability); the search adds men up to the counts.
-  double startShare = 0.5;
+  double startShare = 0.25;
 };
 
 // The score of the sound problem on state.board (its verdict is in the state); the
