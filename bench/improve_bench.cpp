@@ -2,6 +2,8 @@
 // says little): problems kept per CPU-hour with and without it, the mean score before
 // and after, and the cost of one tried change. One run:
 //   improve_bench [CPU seconds per composing run] [seed]
+//   improve_bench [CPU seconds] [seed] main     plain against the default search only
+//   improve_bench [CPU seconds] [seed] search   search strategies on the problems of one run
 // The goals are those of a demanding run: dual-free, no promotion key, at least three
 // variations; a stored problem is kept when its judgement meets them.
 #include <time.h>
@@ -114,8 +116,8 @@ std::vector<std::string> composeRun(const Run& run, double cpuSeconds, std::uint
   const double cpu = threadCpuSeconds() - start;
   char how[96] = "plain";
   if (run.improve)
-    std::snprintf(how, sizeof how, "improve b=%d share=%.2f T=%.0f", run.options.budget, run.options.startShare,
-                  run.options.temperature);
+    std::snprintf(how, sizeof how, "improve b=%d share=%.2f T=%.0f d=%d%%", run.options.budget,
+                  run.options.startShare, run.options.temperature, run.options.doubleChangePercent);
   std::printf("%-7s %-32s %7.1f %10lld %7lld %7.0f %6lld %8.0f %7.1f %7.1f %6lld %6.1f %6.1f\n", run.material, how,
               cpu, static_cast<long long>(s->positionsGenerated), static_cast<long long>(host.stored),
               static_cast<double>(host.stored) * 3600 / cpu, static_cast<long long>(host.kept),
@@ -257,6 +259,13 @@ int main(int argc, char** argv) {
       {"default", true, improveWith(2000, 0.5, 0)},
   };
   std::vector<std::string> found;
+  if (argc > 3 && std::string(argv[3]) == "main") {
+    // Only plain against the default search, for both materials.
+    for (const Run& run : {Run{"rich", false, {}}, Run{"rich", true, {}}, Run{"default", false, {}},
+                           Run{"default", true, {}}})
+      composeRun(run, cpuSeconds, seed);
+    return 0;
+  }
   if (argc > 3 && std::string(argv[3]) == "search") {
     // Only the comparison of search strategies, on the problems of one composing run.
     found = composeRun(runs[2], cpuSeconds, seed);
