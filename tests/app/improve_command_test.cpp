@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <sstream>
@@ -85,6 +86,44 @@ TEST(ImproveCommand, ComposeShowsHowManyWereImproved) {
   ASSERT_EQ(r.status, kExitOk) << r.err;
   EXPECT_NE(r.err.find(" improved (score +"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("2 problems"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace twomover
+
+namespace twomover {
+namespace {
+
+// What compose --improve stores with goals, re-judged by solve --json: sound, with the
+// run's key piece, and meeting the goals.
+TEST(ImproveCommand, ImprovedProblemsMeetTheGoals) {
+  testing::TempDir dir;
+  dir.write("set_figure.txt", kRichSettings);
+  const testing::CommandRun r =
+      testing::runCommand({"compose", "--headless", "--dir", dir.path().string(), "--improve", "--budget", "300",
+                           "--dual-free", "--no-promotion-key", "--problems", "2", "--seed", "5", "--no-pause"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  std::istringstream lines(r.out);
+  std::string line;
+  std::vector<std::string> fens;
+  while (std::getline(lines, line)) fens.push_back(line.substr(0, line.find(" 1.")));
+  ASSERT_EQ(fens.size(), 2u) << r.out;
+  std::vector<std::string> args = {"solve", "--json", "--min-defences", "2"};
+  args.insert(args.end(), fens.begin(), fens.end());
+  const testing::CommandRun solved = testing::runCommand(args);
+  ASSERT_EQ(solved.status, kExitOk) << solved.err;
+  std::istringstream json(solved.out);
+  int keyPiece = 0;
+  for (const std::string& fen : fens) {
+    ASSERT_TRUE(std::getline(json, line));
+    const auto j = nlohmann::json::parse(line);
+    EXPECT_EQ(j["keyCount"], 1) << fen;
+    if (keyPiece == 0) keyPiece = j["keyPiece"];
+    EXPECT_EQ(j["keyPiece"], keyPiece) << fen;
+    const Judgement judgement = judged(fen);
+    EXPECT_TRUE(judgement.dualFree()) << fen;
+    EXPECT_FALSE(judgement.promotionKey) << fen;
+  }
 }
 
 }  // namespace
