@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // In the collection a zero byte is part of the line: only CR LF, LF and CR end one.
 TEST(SplitLines, ZeroByteAsTextEndsNoLine) {
-  const std::vector<std::string_view> lines = splitLines("a\0b\r\n\0\rc\0"s, SIZE_MAX, ZeroByte::kIsText);
+  const std::string bytes = "a\0b\r\n\0\rc\0"s;  // the lines are views into it
+  const std::vector<std::string_view> lines = splitLines(bytes, SIZE_MAX, ZeroByte::kIsText);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()),
             (std::vector<std::string>{"a\0b"s, "\0"s, "c\0"s}));
 }
