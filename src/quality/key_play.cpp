@@ -1,0 +1,99 @@
+#include "quality/key_play.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "quality/play.h"
+#include "rules/legal.h"
+#include "rules/movegen.h"
+
+namespace twomover {
+namespace {
+
+using quality::PlyLists;
+
+void legalInto(EngineState& s, int side, MoveList& list) {
+  generateMovesInto(s, side, list);
+  keepLegalMovesIn(s, list, side);
+}
+
+int countFlights(const MoveList& legalBlack) {
+  int flights = 0;
+  for (int i = 1; i <= legalBlack.count; ++i) flights += legalBlack[i].mover == -kKing;
+  return flights;
+}
+
+std::int32_t squaresOf(const Move& m) { return ((m.fromFile * 10 + m.fromRow) * 10 + m.toFile) * 10 + m.toRow; }
+std::int64_t orderOf(const Move& m) { return static_cast<std::int64_t>(squaresOf(m)) * 1000 + m.placed; }
+
+// After White's first move `m` (made, searchLevel 1): every Black reply with all its
+// mates, as sorted lists; false as soon as one reply has none (then `m` does not solve).
+bool everyReplyMated(EngineState& s, PlyLists& lists, std::vector<std::vector<std::int64_t>>& mateSets, KeyPlay& play) {
+  legalInto(s, kBlack, lists.black);
+  const MoveList& replies = lists.black;
+  if (replies.count == 0) return false;
+  mateSets.clear();
+  play.duals = 0;
+  std::vector<Move>& mates = lists.mateScratch;
+  for (int i = 1; i <= replies.count; ++i) {
+    quality::matesAfterBlackMove(s, lists, replies[i], false, mates);
+    if (mates.empty()) return false;
+    std::vector<std::int64_t> set;
+    bool dual = false;
+    for (const Move& mate : mates) {
+      set.push_back(orderOf(mate));
+      dual = dual || squaresOf(mate) != squaresOf(mates.front());
+    }
+    play.duals += dual;
+    std::sort(set.begin(), set.end());
+    mateSets.push_back(std::move(set));
+  }
+  play.defences = replies.count;
+  play.flightsAfter = countFlights(replies);
+  return true;
+}
+
+}  // namespace
+
+KeyPlay judgeKeyPlay(EngineState& s) {
+  KeyPlay play;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) play.men += s.board[f][r] != kEmpty;
+  play.sound = s.keyCount == 1;
+  if (!play.sound) return play;
+  const KeyMove found = s.foundKey;
+  auto lists = std::make_unique<PlyLists>();
+
+  // The diagram with Black to move: no en passant.
+  s.searchLevel = 1;
+  s.epFileAfterKey = 0;
+  legalInto(s, kBlack, lists->black);
+  play.flightsBefore = countFlights(lists->black);
+
+  s.searchLevel = 0;
+  legalInto(s, kWhite, lists->first);
+  std::vector<std::vector<std::int64_t>> mateSets;
+  for (int i = 1; i <= lists->first.count; ++i) {
+    const Move m = lists->first[i];
+    if (m.fromFile != found.fromFile || m.fromRow != found.fromRow || m.toFile != found.toFile || m.toRow != found.toRow)
+      continue;
+    s.searchLevel = 1;
+    const PieceCode captured = applyMove(s, m);
+    s.epFileAfterKey = quality::isWhiteDoubleStep(m) ? m.toFile : 0;
+    const bool solves = everyReplyMated(s, *lists, mateSets, play);
+    takeBackMove(s, m, captured);
+    s.searchLevel = 0;
+    if (!solves) continue;
+    play.key = m;
+    break;
+  }
+  s.epFileAfterKey = s.epFileAfterDefence = s.epFileAfterSecondMove = 0;
+  std::sort(mateSets.begin(), mateSets.end());
+  play.variations = static_cast<std::int32_t>(std::unique(mateSets.begin(), mateSets.end()) - mateSets.begin());
+  play.promotionKey = typeOf(play.key.mover) == kPawn && typeOf(play.key.placed) != kPawn;
+  play.kingKey = play.key.mover == kKing;
+  return play;
+}
+
+}  // namespace twomover

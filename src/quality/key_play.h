@@ -1,0 +1,31 @@
+#pragma once
+// The play after the key in the few terms a composing run's goals ask about most
+// (variations, duals, the kind of key, flights), without the tries, the set play,
+// the names or the purity of mates that make the whole judgement several times
+// slower. The improvement search asks this of every sound candidate it meets.
+#include <cstdint>
+
+#include "rules/engine_state.h"
+
+namespace twomover {
+
+struct KeyPlay {
+  bool sound = false;
+  Move key;                       // for a promotion key, the piece that solves
+  std::int32_t defences = 0;      // legal Black replies to the key
+  std::int32_t variations = 0;    // distinct sets of mates among them
+  std::int32_t duals = 0;         // defences answered by mates from or to different squares
+  std::int32_t flightsBefore = 0;
+  std::int32_t flightsAfter = 0;
+  bool promotionKey = false;
+  bool kingKey = false;
+  std::int32_t men = 0;
+  bool flightGivingKey() const { return flightsAfter > flightsBefore; }
+};
+
+// The play of state.board, whose verdict the solver has just left in the state
+// (keyCount, foundKey: isSoundProblem or solveMateInTwo on this very board). Each
+// field equals the one of judgePosition's Judgement. The board comes back unchanged.
+KeyPlay judgeKeyPlay(EngineState& state);
+
+}  // namespace twomover
