@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -93,6 +94,7 @@ struct Run {
   const char* material;
   bool improve;
   ImproveOptions options;
+  bool goals = false;  // the run itself holds to the goals (and the search climbs toward them)
 };
 
 double mean(std::int64_t sum, std::int64_t n) { return n > 0 ? static_cast<double>(sum) / static_cast<double>(n) : 0.0; }
@@ -105,11 +107,17 @@ std::vector<std::string> composeRun(const Run& run, double cpuSeconds, std::uint
   fillShadeGrid(*s);
   s->settings = std::string(run.material) == "rich" ? richSettings() : kDefaultMaterialSettings;
   s->authorName = "Computer";
+  if (const char* piece = std::getenv("IMPROVE_KEY_PIECE")) s->settings.requiredKeyPiece = std::atoi(piece);
   seedRandom(*s, seed);
   ComposeLimits limits;
   limits.noPause = true;
   limits.improve = run.improve;
   limits.improveOptions = run.options;
+  if (run.goals) {
+    limits.goals.dualFree = true;
+    limits.goals.noPromotionKey = true;
+    limits.goals.minVariations = 3;
+  }
   BenchHost host(cpuSeconds, *s);
   const double start = threadCpuSeconds();
   composeProblems(*s, host, dir, limits);
@@ -118,12 +126,15 @@ std::vector<std::string> composeRun(const Run& run, double cpuSeconds, std::uint
   if (run.improve)
     std::snprintf(how, sizeof how, "improve b=%d share=%.2f T=%.0f d=%d%%", run.options.budget,
                   run.options.startShare, run.options.temperature, run.options.doubleChangePercent);
+  if (run.goals) std::snprintf(how + std::strlen(how), sizeof how - std::strlen(how), " +goals");
   std::printf("%-7s %-32s %7.1f %10lld %7lld %7.0f %6lld %8.0f %7.1f %7.1f %6lld %6.1f %6.1f\n", run.material, how,
               cpu, static_cast<long long>(s->positionsGenerated), static_cast<long long>(host.stored),
               static_cast<double>(host.stored) * 3600 / cpu, static_cast<long long>(host.kept),
               static_cast<double>(host.kept) * 3600 / cpu, mean(host.storedScore, host.stored),
               mean(host.keptScore, host.kept), static_cast<long long>(host.improved),
               mean(host.scoreBefore, host.searched), mean(host.scoreAfter, host.searched));
+  if (run.goals) std::printf("        key piece %d, %lld searches, %lld improved\n", s->settings.requiredKeyPiece,
+                             static_cast<long long>(host.searched), static_cast<long long>(host.improved));
   std::fflush(stdout);
   std::filesystem::remove_all(dir);
   return host.fens;
@@ -264,6 +275,61 @@ int main(int argc, char** argv) {
     for (const Run& run : {Run{"rich", false, {}}, Run{"rich", true, {}}, Run{"default", false, {}},
                            Run{"default", true, {}}})
       composeRun(run, cpuSeconds, seed);
+    return 0;
+  }
+  if (argc > 3 && std::string(argv[3]) == "goals") {
+    // Runs that hold to the goals themselves, the search climbing toward them.
+    ImproveOptions o;
+    if (const char* v = std::getenv("IMPROVE_BUDGET")) o.budget = std::atoi(v);
+    if (const char* v = std::getenv("IMPROVE_PATIENCE")) o.patience = std::atoi(v);
+    if (const char* v = std::getenv("IMPROVE_SHARE")) o.startShare = std::atof(v);
+    if (const char* v = std::getenv("IMPROVE_DOUBLE")) o.doubleChangePercent = std::atoi(v);
+    composeRun(Run{"rich", true, o, true}, cpuSeconds, seed);
+    return 0;
+  }
+  if (argc > 3 && std::string(argv[3]) == "climb") {
+    // The climb toward the goals alone, from the same sound starts every time: how many
+    // reach the goals, and the CPU time per problem that does (key piece from
+    // IMPROVE_KEY_PIECE, any by default). argv[1] is the number of starts here.
+    const int starts = static_cast<int>(cpuSeconds);
+    auto s = std::make_unique<EngineState>();
+    fillShadeGrid(*s);
+    s->settings = richSettings();
+    seedRandom(*s, seed);
+    std::vector<Board> boards;
+    const double share = std::getenv("IMPROVE_SHARE") ? std::atof(std::getenv("IMPROVE_SHARE")) : 0.25;
+    const double findStart = threadCpuSeconds();
+    while (static_cast<int>(boards.size()) < starts) {
+      clearBoard(*s);
+      placeRandomPosition(*s, randomStartMaterial(*s, configuredMaterial(s->settings), share));
+      if (s->inCheck == 0 && isSoundProblem(*s)) boards.push_back(s->board);
+    }
+    const double startCpu = (threadCpuSeconds() - findStart) / starts;
+    if (const char* piece = std::getenv("IMPROVE_KEY_PIECE")) s->settings.requiredKeyPiece = std::atoi(piece);
+    QualityGoals goals;
+    goals.dualFree = goals.noPromotionKey = true;
+    goals.minVariations = 3;
+    ImproveOptions o = towardGoalsOptions();
+    if (const char* v = std::getenv("IMPROVE_BUDGET")) o.budget = std::atoi(v);
+    if (const char* v = std::getenv("IMPROVE_PATIENCE")) o.patience = std::atoi(v);
+    if (const char* v = std::getenv("IMPROVE_DOUBLE")) o.doubleChangePercent = std::atoi(v);
+    int met = 0;
+    std::int64_t tried = 0;
+    const double start = threadCpuSeconds();
+    for (const Board& board : boards) {
+      s->board = board;
+      const ImproveResult r = improveTowardGoals(*s, configuredMaterial(s->settings), o, goals);
+      tried += r.tried;
+      const Judgement j = judgePosition(*s);
+      met += meetsGoals(j) && (s->settings.requiredKeyPiece == 0 || j.keyPiece == s->settings.requiredKeyPiece);
+    }
+    const double cpu = threadCpuSeconds() - start;
+    // What a composing run pays: the climbs and the search for their starts.
+    const double whole = cpu + startCpu * starts;
+    std::printf("climb from %d starts (%.0f ms each to find): %d meet the goals; %.1f CPU s, %.0f us per change, "
+                "%.2f CPU s per success, %.0f per CPU-hour with the starts\n",
+                starts, startCpu * 1e3, met, cpu, cpu * 1e6 / static_cast<double>(tried), met > 0 ? cpu / met : 0.0,
+                met * 3600 / whole);
     return 0;
   }
   if (argc > 3 && std::string(argv[3]) == "search") {

@@ -12,6 +12,7 @@
 #include "app/goal_options.h"
 #include "app/terminal_host.h"
 #include "composer/compose.h"
+#include "composer/improve.h"
 #include "composer/parallel.h"
 #include "composer/random_position.h"
 #include "composer/run_start.h"
@@ -176,12 +177,22 @@ void addComposeCommand(CLI::App& app, CommandContext& context) {
   CLI::Option* improve = cmd->add_flag("--improve", o->limits.improve,
                 "Improve every sound problem found (add, remove, move or change men within the settings' "
                 "counts, which become upper bounds) before it is stored");
-  cmd->add_option("--budget", o->limits.improveOptions.budget, "Changes tried per problem with --improve")
-      ->default_val(o->limits.improveOptions.budget)
-      ->check(CLI::PositiveNumber)
-      ->needs(improve);
+  CLI::Option* budget =
+      cmd->add_option("--budget", o->limits.improveOptions.budget,
+                      "Changes tried per problem with --improve (default 2000; with quality goals, " +
+                          std::to_string(towardGoalsOptions().budget) + ")")
+          ->check(CLI::PositiveNumber)
+          ->needs(improve);
   addGoalOptions(*cmd, o->limits.goals);
-  cmd->callback([o, &context] { context.exitStatus = runCompose(*o, context); });
+  cmd->callback([o, budget, &context] {
+    // With goals the search climbs toward them, and farther.
+    if (o->limits.improve && o->limits.goals.any()) {
+      const std::int32_t given = o->limits.improveOptions.budget;
+      o->limits.improveOptions = towardGoalsOptions();
+      if (budget->count() > 0) o->limits.improveOptions.budget = given;
+    }
+    context.exitStatus = runCompose(*o, context);
+  });
 }
 
 }  // namespace twomover

@@ -2,8 +2,7 @@
 
 namespace twomover {
 
-void addGoalOptions(CLI::App& command, QualityGoals& goals) {
-  const std::string group = "Quality goals (a sound problem that misses one is counted, not stored)";
+void addGoalOptions(CLI::App& command, QualityGoals& goals, const std::string& group) {
   command.add_option("--min-score", goals.minScore, "Keep only problems whose score (0 to 100) is at least S")
       ->option_text("S")
       ->check(CLI::Range(0, 100))

@@ -9,7 +9,9 @@
 namespace twomover {
 
 // Adds --min-score, --dual-free, ... to `command`; they fill `goals`.
-void addGoalOptions(CLI::App& command, QualityGoals& goals);
+// `group` heads them in the help.
+void addGoalOptions(CLI::App& command, QualityGoals& goals,
+                    const std::string& group = "Quality goals (a sound problem that misses one is counted, not stored)");
 
 // Why no problem composed with `settings` can meet `goals` ("" when some can):
 // composing would run for ever without storing anything.

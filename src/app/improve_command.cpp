@@ -8,6 +8,7 @@
 
 #include "app/cli.h"
 #include "app/commands.h"
+#include "app/goal_options.h"
 #include "composer/improve.h"
 #include "composer/random_position.h"
 #include "files/settings.h"
@@ -26,6 +27,7 @@ struct ImproveCommandOptions {
   std::int32_t budget = 10000;
   std::uint64_t seed = 1;
   std::optional<std::int32_t> minDefences;
+  QualityGoals goals;
 };
 
 // The settings the search works within: those of `dir` when it holds a settings
@@ -98,17 +100,32 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
     limits[static_cast<std::size_t>(i)] = std::max(limits[static_cast<std::size_t>(i)], own[static_cast<std::size_t>(i)]);
 
   seedRandom(*s, o.seed);
-  ImproveOptions options;
+  const bool towardGoals = o.goals.any();
+  ImproveOptions options = towardGoals ? towardGoalsOptions() : ImproveOptions{};
   options.budget = o.budget;
   options.patience = 0;
-  const ImproveResult r = improveProblem(*s, limits, options);
+  const ImproveResult r =
+      towardGoals ? improveTowardGoals(*s, limits, options, o.goals) : improveProblem(*s, limits, options);
+  const Judgement judgement = judgePosition(*s);
   c.out << boardToFen(s->board) << "\n";
-  if (r.improved())
+  if (towardGoals) {
+    const GoalMisses misses = missedGoals(o.goals, judgement);
+    const bool pieceMissed = s->settings.requiredKeyPiece != 0 && judgement.keyPiece != s->settings.requiredKeyPiece;
+    if (misses.none() && !pieceMissed) {
+      c.out << "goals met (" << goalsText(o.goals) << ")";
+    } else {
+      c.out << "goals not met, missed:";
+      for (int i = 0; i < kGoalCount; ++i)
+        if (misses.has(static_cast<Goal>(i))) c.out << " " << goalText(o.goals, static_cast<Goal>(i));
+      if (pieceMissed) c.out << " the key piece of the settings";
+    }
+    c.out << "; score " << r.scoreBefore << " -> " << r.scoreAfter;
+  } else if (r.improved())
     c.out << "improved: score " << r.scoreBefore << " -> " << r.scoreAfter;
   else
     c.out << "no better problem found: score " << r.scoreBefore;
   c.out << " (" << r.tried << " changes tried, " << r.sound << " sound, " << r.kept << " kept)\n\n";
-  c.out << judgementText(judgePosition(*s), s->board);
+  c.out << judgementText(judgement, s->board);
   c.out.flush();
   return kExitOk;
 }
@@ -119,7 +136,8 @@ void addImproveCommand(CLI::App& app, CommandContext& context) {
   auto o = std::make_shared<ImproveCommandOptions>();
   CLI::App* cmd = app.add_subcommand(
       "improve", "Improve one sound problem (White to move) by small changes that keep it sound, with a key of the "
-                 "piece the settings name (any by default), and raise its score; print the result with its analysis");
+                 "piece the settings name (any by default), and raise its score, or with quality goals climb "
+                 "toward them; print the result with its analysis");
   cmd->add_option("fen", o->fen, "The problem (quote the FEN)")->required();
   cmd->add_option("--budget", o->budget, "Changes to try")->default_val(o->budget)->check(CLI::PositiveNumber);
   cmd->add_option("--seed", o->seed, "Seed of the random changes: the same seed gives the same result")
@@ -132,6 +150,7 @@ void addImproveCommand(CLI::App& app, CommandContext& context) {
          "--min-defences", [o](const std::int32_t& n) { o->minDefences = n; },
          "Least number of Black defences after the key (default: from the settings)")
       ->check(CLI::NonNegativeNumber);
+  addGoalOptions(*cmd, o->goals, "Quality goals (the search climbs toward them instead of the score)");
   cmd->callback([o, &context] { context.exitStatus = runImprove(*o, context); });
 }
 

@@ -145,23 +145,35 @@ void composeProblems(EngineState& s, ComposerHost& host, const std::filesystem::
     if (s.keyCount != 1) continue;
     std::int32_t& requiredPiece = s.settings.requiredKeyPiece;
     if (shared && requiredPiece == 0) requiredPiece = shared->requiredKeyPiece();
-    // With any piece allowed, the first kept problem fixes the piece. Without goals
-    // every sound problem is kept, so this one fixes it now; with goals it is thinned
-    // and judged with its own piece in force, and fixes it only if it is kept.
     const bool pieceOpen = requiredPiece == 0;
     const bool judged = limits.goals.any();
     auto settle = [&] { return shared ? shared->settleKeyPiece(s.keyPiece) : s.keyPiece; };
-    if (pieceOpen) requiredPiece = judged ? s.keyPiece : settle();
-    if (s.keyPiece != requiredPiece) continue;
-
-    // The step where a sound problem is decided on: thinned, improved when asked, then
-    // held to the goals.
-    bool kept = thinProblem(s, host);
-    if (kept && limits.improve) {
-      const ImproveResult improved = improveProblem(s, configuredMaterial(s.settings), limits.improveOptions);
+    bool kept = false;
+    if (limits.improve && judged) {
+      // Toward goals every sound problem is a start, whatever its key: the search takes
+      // the required key piece as one more goal, and strips what serves none.
+      s.acceptedKey = s.foundKey;
+      host.drawBoard(s);
+      const ImproveResult improved = improveTowardGoals(s, configuredMaterial(s.settings), limits.improveOptions,
+                                                        limits.goals);
       host.problemImproved(improved.scoreBefore, improved.scoreAfter);
+      kept = s.keyCount == 1 && (pieceOpen || s.keyPiece == requiredPiece) && keepsProblem(s, host, limits.goals);
+    } else {
+      // With any piece allowed, the first kept problem fixes the piece. Without goals
+      // every sound problem is kept, so this one fixes it now; with goals it is thinned
+      // and judged with its own piece in force, and fixes it only if it is kept.
+      if (pieceOpen) requiredPiece = judged ? s.keyPiece : settle();
+      if (s.keyPiece != requiredPiece) continue;
+
+      // The step where a sound problem is decided on: thinned, improved when asked, then
+      // held to the goals.
+      kept = thinProblem(s, host);
+      if (kept && limits.improve) {
+        const ImproveResult improved = improveProblem(s, configuredMaterial(s.settings), limits.improveOptions);
+        host.problemImproved(improved.scoreBefore, improved.scoreAfter);
+      }
+      kept = kept && keepsProblem(s, host, limits.goals);
     }
-    kept = kept && keepsProblem(s, host, limits.goals);
     if (pieceOpen && judged) requiredPiece = kept ? settle() : 0;
     if (!kept || s.keyPiece != requiredPiece) continue;
     storeProblem(s, host, dir, limits, shared, repeats, accepted);

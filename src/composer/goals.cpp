@@ -52,6 +52,44 @@ GoalMisses missedGoals(const QualityGoals& goals, const Judgement& judgement) {
   return misses;
 }
 
+namespace {
+
+std::int32_t shortBy(std::int64_t have, std::int64_t want) { return have >= want ? 0 : static_cast<std::int32_t>(want - have); }
+
+// The goals both the judgement and the play after the key tell, from either.
+template <typename Play>
+std::int32_t playShortfall(const QualityGoals& g, const Play& p, bool flightGiving, std::int32_t men) {
+  std::int32_t steps = 0;
+  if (g.dualFree) steps += p.duals;
+  if (g.noPromotionKey) steps += p.promotionKey;
+  if (g.noKingKey) steps += p.kingKey;
+  if (g.flightGiving) steps += !flightGiving;
+  if (g.minVariations > 0) steps += shortBy(p.variations, g.minVariations);
+  if (g.miniature) steps += men > 7 ? men - 7 : 0;
+  return steps;
+}
+
+// Far beyond any real shortfall: not sound is worse than missing every goal.
+constexpr std::int32_t kNotSound = 1000;
+
+}  // namespace
+
+std::int32_t goalShortfall(const QualityGoals& g, const Judgement& j) {
+  if (!j.sound) return kNotSound;
+  std::int32_t steps = playShortfall(g, j, j.flightGivingKey, j.men());
+  if (g.minScore > 0) steps += (shortBy(j.score, g.minScore) + 4) / 5;
+  if (g.minTries > 0) steps += shortBy(static_cast<std::int64_t>(j.tries.size()), g.minTries);
+  if (g.minModelMates > 0) steps += shortBy(j.modelMates, g.minModelMates);
+  return steps;
+}
+
+std::int32_t goalShortfall(const QualityGoals& g, const KeyPlay& p) {
+  if (!p.sound) return kNotSound;
+  return playShortfall(g, p, p.flightGivingKey(), p.men);
+}
+
+bool goalsNeedJudgement(const QualityGoals& g) { return g.minScore > 0 || g.minTries > 0 || g.minModelMates > 0; }
+
 std::string goalText(const QualityGoals& g, Goal goal) {
   switch (goal) {
     case Goal::kMinScore: return "--min-score " + std::to_string(g.minScore);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "quality/judgement.h"
+#include "quality/key_play.h"
 
 namespace twomover {
 
@@ -55,6 +56,16 @@ GoalMisses missedGoals(const QualityGoals& goals, const Judgement& judgement);
 inline bool meetsGoals(const QualityGoals& goals, const Judgement& judgement) {
   return missedGoals(goals, judgement).none();
 }
+
+// How far a sound problem is from the goals, in steps: one for each goal of yes or no
+// that it misses, and for the counted goals one for each unit short (each defence with
+// a dual, each variation, try or model mate missing, each man over seven, each five
+// points of score). 0: it meets them all. The improvement search climbs this.
+std::int32_t goalShortfall(const QualityGoals& goals, const Judgement& judgement);
+// The same from the play after the key alone; it must not be asked when
+// goalsNeedJudgement (the score, tries and model mates are not in it).
+std::int32_t goalShortfall(const QualityGoals& goals, const KeyPlay& play);
+bool goalsNeedJudgement(const QualityGoals& goals);
 
 // The goal as its option names it: "--dual-free", "--min-score 60".
 std::string goalText(const QualityGoals& goals, Goal goal);

@@ -1,10 +1,12 @@
 #include "composer/improve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "composer/economy.h"
 #include "quality/judgement.h"
+#include "quality/key_play.h"
 #include "rules/check.h"
 #include "solver/solver.h"
 
@@ -173,16 +175,17 @@ bool randomChange(EngineState& s, const MaterialCounts& limits, Change& c) {
 namespace {
 
 // The board holds a candidate made from `before`: keeps it when it is fit, sound with a
-// key of the wanted piece and scores at least `floor`, else puts `before` back.
+// key of the wanted piece (of any piece when the scorer counts the piece as a goal)
+// and scores at least `floor`, else puts `before` back.
 bool judgeCandidate(EngineState& s, const Board& before, const MaterialCounts& limits, const ProblemScorer& scorer,
-                    std::int32_t floor, std::int32_t& score, ImproveResult& result) {
+                    std::int32_t floor, std::int32_t& score, ImproveResult& result, bool keyPieceIsGoal = false) {
   if (!fitForComposing(s, limits)) {
     s.board = before;
     return false;
   }
   ++result.tried;
   // The decision form first: most changes break the problem, and that is cheap to see.
-  if (!isSoundProblem(s) || !keyPieceWanted(s)) {
+  if (!isSoundProblem(s) || (!keyPieceIsGoal && !keyPieceWanted(s))) {
     s.board = before;
     return false;
   }
@@ -206,21 +209,22 @@ bool tryChange(EngineState& s, const Change& change, const MaterialCounts& limit
   return judgeCandidate(s, before, limits, scorer, floor, score, result);
 }
 
-ImproveResult improveProblem(EngineState& s, const MaterialCounts& limits, const ImproveOptions& o,
-                             const ProblemScorer& scorer) {
-  ImproveResult result;
-  const Board given = s.board;
-  if (!settleVerdict(s)) return result;
-  result.scoreBefore = result.scoreAfter = scorer(s);
+namespace {
 
-  std::int32_t score = result.scoreBefore;
+// The climb from the problem on the board, whose value is `value`: returns the best
+// problem met (the board ends on the last one kept) and its value in `bestValue`.
+// Stops early once a value reaches `enough`.
+Board climb(EngineState& s, const MaterialCounts& limits, const ImproveOptions& o, const ProblemScorer& scorer,
+            std::int32_t value, std::int32_t enough, std::int32_t& bestValue, ImproveResult& result,
+            bool keyPieceIsGoal = false) {
+  std::int32_t score = value;
   Board best = s.board;
-  std::int32_t bestScore = score;
+  bestValue = score;
   std::int32_t sinceBest = 0;
   const bool annealing = o.temperature > 0;
   // Draws that give no fit position cost little but must not loop for ever.
   const std::int64_t maxDraws = 50LL * o.budget + 1000;
-  for (std::int64_t draws = 0; draws < maxDraws && result.tried < o.budget; ++draws) {
+  for (std::int64_t draws = 0; draws < maxDraws && result.tried < o.budget && bestValue < enough; ++draws) {
     if (o.patience > 0 && sinceBest >= o.patience) break;
     const Board before = s.board;
     // Now and then two changes at once: a new Black defence often needs a new White
@@ -235,20 +239,57 @@ ImproveResult improveProblem(EngineState& s, const MaterialCounts& limits, const
     const std::int32_t triedBefore = result.tried;
     std::int32_t candidate = 0;
     const std::int32_t floor = annealing ? std::numeric_limits<std::int32_t>::min() : score;
-    bool kept = judgeCandidate(s, before, limits, scorer, floor, candidate, result);
+    bool kept = judgeCandidate(s, before, limits, scorer, floor, candidate, result, keyPieceIsGoal);
     if (kept && candidate < score && !acceptWorse(s, score - candidate, o.temperature)) {
       s.board = before;
       --result.kept;
       kept = false;
     }
     if (kept) score = candidate;
-    if (kept && score > bestScore) sinceBest = 0;
+    if (kept && score > bestValue) sinceBest = 0;
     else if (result.tried > triedBefore) ++sinceBest;
-    if (kept && score >= bestScore) {
+    if (kept && score >= bestValue) {
       best = s.board;
-      bestScore = score;
+      bestValue = score;
     }
   }
+  return best;
+}
+
+// Removes, one at a time, each man (not a king) whose going leaves the problem fit,
+// sound with the same key and valued no lower: what serves no goal is idle.
+void economiseKeepingValue(EngineState& s, const MaterialCounts& limits, const ProblemScorer& scorer,
+                           std::int32_t& value) {
+  const KeyMove key = s.foundKey;
+  const std::int32_t keyPiece = s.keyPiece;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      const PieceCode piece = s.board[f][r];
+      if (piece == kEmpty || typeOf(piece) == kKing) continue;
+      s.board[f][r] = kEmpty;
+      bool keep = fitForComposing(s, limits) && isSoundProblem(s) && s.foundKey == key && s.keyPiece == keyPiece;
+      if (keep) {
+        const std::int32_t after = scorer(s);
+        keep = after >= value;
+        if (keep) value = after;
+      }
+      if (!keep) s.board[f][r] = piece;
+    }
+  settleVerdict(s);
+}
+
+}  // namespace
+
+ImproveResult improveProblem(EngineState& s, const MaterialCounts& limits, const ImproveOptions& o,
+                             const ProblemScorer& scorer) {
+  ImproveResult result;
+  const Board given = s.board;
+  if (!settleVerdict(s)) return result;
+  result.scoreBefore = result.scoreAfter = scorer(s);
+
+  std::int32_t bestScore = 0;
+  const Board best =
+      climb(s, limits, o, scorer, result.scoreBefore, std::numeric_limits<std::int32_t>::max(), bestScore, result);
 
   // The economy pass: no idle man is stored.
   s.board = best;
@@ -269,6 +310,55 @@ ImproveResult improveProblem(EngineState& s, const MaterialCounts& limits, const
     s.board = given;
     settleVerdict(s);
   }
+  s.acceptedKey = s.foundKey;
+  return result;
+}
+
+std::int32_t goalValue(EngineState& s, const QualityGoals& goals) {
+  // A key of another piece than the one required is one more step to go.
+  const std::int32_t pieceSteps = keyPieceWanted(s) ? 0 : 1;
+  // Among problems as far from the goals, the one with more defences is the better start
+  // for the next change: each defence is a variation in the making (measured: it reaches
+  // the goals about a third more often than more variations or nothing would). The
+  // shortfall always comes first.
+  if (goalsNeedJudgement(goals)) {
+    const Judgement j = judgePosition(s);
+    return -kGoalStepValue * (goalShortfall(goals, j) + pieceSteps) +
+           std::min(static_cast<std::int32_t>(j.defences.size()), kGoalStepValue - 1);
+  }
+  const KeyPlay play = judgeKeyPlay(s);
+  return -kGoalStepValue * (goalShortfall(goals, play) + pieceSteps) + std::min(play.defences, kGoalStepValue - 1);
+}
+
+ImproveOptions towardGoalsOptions() {
+  ImproveOptions o;
+  o.budget = 10000;
+  o.patience = 3000;
+  return o;
+}
+
+ImproveResult improveTowardGoals(EngineState& s, const MaterialCounts& limits, const ImproveOptions& o,
+                                 const QualityGoals& goals) {
+  ImproveResult result;
+  const Board given = s.board;
+  if (!isSoundProblem(s)) return result;
+  const ProblemScorer value = [&goals](EngineState& state) { return goalValue(state, goals); };
+  result.scoreBefore = result.scoreAfter = judgedScore(s);
+  // judgedScore ran the full solve; the value wants the decision form's fields.
+  isSoundProblem(s);
+  const std::int32_t valueBefore = value(s);
+
+  // A problem that meets the goals already is only stripped.
+  std::int32_t bestValue = valueBefore;
+  if (valueBefore < 0) s.board = climb(s, limits, o, value, valueBefore, 0, bestValue, result, true);
+  isSoundProblem(s);
+  if (bestValue >= 0 || bestValue > valueBefore) {
+    economiseKeepingValue(s, limits, value, bestValue);
+    result.scoreAfter = judgedScore(s);
+  } else {
+    s.board = given;
+  }
+  isSoundProblem(s);
   s.acceptedKey = s.foundKey;
   return result;
 }

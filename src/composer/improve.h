@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "composer/goals.h"
 #include "composer/random_position.h"
 #include "rules/engine_state.h"
 
@@ -78,6 +79,22 @@ bool tryChange(EngineState& state, const Change& change, const MaterialCounts& l
 // and acceptedKey = foundKey. Deterministic for a given random stream.
 ImproveResult improveProblem(EngineState& state, const MaterialCounts& limits, const ImproveOptions& options,
                              const ProblemScorer& scorer = judgedScore);
+
+// The search toward the goals of a composing run, from any sound problem: the value
+// climbed is the goal shortfall first (goalShortfall, plus one step while the key is
+// not of settings.requiredKeyPiece; kGoalStepValue a step), then the defences. On
+// the way, sound problems with a key of any piece are stepping stones; the climb stops
+// at the first problem that meets every goal with the required piece. The men that
+// serve no goal are then stripped (as they are from a problem that met the goals to
+// begin with). When nothing better is found, the problem given comes back. scoreBefore
+// and scoreAfter are judged scores, as with improveProblem.
+inline constexpr std::int32_t kGoalStepValue = 100;
+// Toward goals the search goes farther than toward a higher score: a sound start is
+// costly to find, and a new variation takes many changes (budget 10,000, patience 3,000).
+ImproveOptions towardGoalsOptions();
+std::int32_t goalValue(EngineState& state, const QualityGoals& goals);
+ImproveResult improveTowardGoals(EngineState& state, const MaterialCounts& limits, const ImproveOptions& options,
+                                 const QualityGoals& goals);
 
 // The material of a random start: each man of `limits` kept with probability `share`.
 MaterialCounts randomStartMaterial(EngineState& state, const MaterialCounts& limits, double share);

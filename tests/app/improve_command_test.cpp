@@ -95,35 +95,65 @@ namespace twomover {
 namespace {
 
 // What compose --improve stores with goals, re-judged by solve --json: sound, with the
-// run's key piece, and meeting the goals.
-TEST(ImproveCommand, ImprovedProblemsMeetTheGoals) {
+// run's key piece, within the settings' counts and meeting the goals; the same seed
+// stores the same collection.
+TEST(ImproveCommand, ImprovedProblemsMeetTheGoalsTheSameForTheSameSeed) {
+  std::string files[2];
+  for (std::string& file : files) {
+    testing::TempDir dir;
+    dir.write("set_figure.txt", kRichSettings);
+    const testing::CommandRun r = testing::runCommand(
+        {"compose", "--headless", "--dir", dir.path().string(), "--improve", "--dual-free", "--no-promotion-key",
+         "--min-variations", "3", "--problems", "2", "--seed", "5", "--no-pause"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<std::string> fens;
+    while (std::getline(lines, line)) fens.push_back(line.substr(0, line.find(" 1.")));
+    ASSERT_EQ(fens.size(), 2u) << r.out;
+    std::vector<std::string> args = {"solve", "--json", "--min-defences", "2"};
+    args.insert(args.end(), fens.begin(), fens.end());
+    const testing::CommandRun solved = testing::runCommand(args);
+    ASSERT_EQ(solved.status, kExitOk) << solved.err;
+    std::istringstream json(solved.out);
+    int keyPiece = 0;
+    for (const std::string& fen : fens) {
+      ASSERT_TRUE(std::getline(json, line));
+      const auto j = nlohmann::json::parse(line);
+      EXPECT_EQ(j["keyCount"], 1) << fen;
+      if (keyPiece == 0) keyPiece = j["keyPiece"];
+      EXPECT_EQ(j["keyPiece"], keyPiece) << fen;
+      EXPECT_EQ(j["analysis"]["duals"], 0) << fen;
+      EXPECT_EQ(j["analysis"]["promotionKey"], false) << fen;
+      EXPECT_GE(j["analysis"]["variations"], 3) << fen;
+      auto s = testing::newState();
+      s->board = parseFen(fen);
+      s->settings = parseMaterialSettings(kRichSettings);
+      EXPECT_TRUE(fitForComposing(*s, configuredMaterial(s->settings))) << fen;
+    }
+    file = dir.read("sadachi.pos");
+  }
+  EXPECT_EQ(files[0], files[1]);
+}
+
+// improve with goals climbs toward them: the thin problem (a king key, two variations)
+// becomes one with three dual-free variations and no promotion key.
+TEST(ImproveCommand, ClimbsTowardTheGoalsGiven) {
   testing::TempDir dir;
   dir.write("set_figure.txt", kRichSettings);
-  const testing::CommandRun r =
-      testing::runCommand({"compose", "--headless", "--dir", dir.path().string(), "--improve", "--budget", "300",
-                           "--dual-free", "--no-promotion-key", "--problems", "2", "--seed", "5", "--no-pause"});
+  const CommandRun r = runCommand({"improve", kThin, "--dir", dir.path().string(), "--seed", "1", "--budget", "20000",
+                                   "--dual-free", "--no-promotion-key", "--min-variations", "3"});
   ASSERT_EQ(r.status, kExitOk) << r.err;
-  std::istringstream lines(r.out);
-  std::string line;
-  std::vector<std::string> fens;
-  while (std::getline(lines, line)) fens.push_back(line.substr(0, line.find(" 1.")));
-  ASSERT_EQ(fens.size(), 2u) << r.out;
-  std::vector<std::string> args = {"solve", "--json", "--min-defences", "2"};
-  args.insert(args.end(), fens.begin(), fens.end());
-  const testing::CommandRun solved = testing::runCommand(args);
-  ASSERT_EQ(solved.status, kExitOk) << solved.err;
-  std::istringstream json(solved.out);
-  int keyPiece = 0;
-  for (const std::string& fen : fens) {
-    ASSERT_TRUE(std::getline(json, line));
-    const auto j = nlohmann::json::parse(line);
-    EXPECT_EQ(j["keyCount"], 1) << fen;
-    if (keyPiece == 0) keyPiece = j["keyPiece"];
-    EXPECT_EQ(j["keyPiece"], keyPiece) << fen;
-    const Judgement judgement = judged(fen);
-    EXPECT_TRUE(judgement.dualFree()) << fen;
-    EXPECT_FALSE(judgement.promotionKey) << fen;
-  }
+  const std::string fen = r.out.substr(0, r.out.find('\n'));
+  const Judgement after = judged(fen);
+  EXPECT_TRUE(after.sound) << fen;
+  EXPECT_TRUE(after.dualFree()) << r.out;
+  EXPECT_FALSE(after.promotionKey) << r.out;
+  EXPECT_GE(after.variations, 3) << r.out;
+  EXPECT_NE(r.out.find("goals met (--dual-free --no-promotion-key --min-variations 3); score " +
+                       std::to_string(judged(kThin).score) + " -> " + std::to_string(after.score)),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace

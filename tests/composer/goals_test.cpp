@@ -63,10 +63,12 @@ TEST(QualityGoals, EachGoalMissedByItsOwnFlaw) {
     EXPECT_TRUE(goals.any());
     EXPECT_EQ(goalsText(goals), c.option);
     EXPECT_TRUE(meetsGoals(goals, goodProblem()));
+    EXPECT_EQ(goalShortfall(goals, goodProblem()), 0);
     Judgement spoilt = goodProblem();
     c.spoil(spoilt);
     const GoalMisses misses = missedGoals(goals, spoilt);
     EXPECT_TRUE(misses.has(c.goal));
+    EXPECT_GT(goalShortfall(goals, spoilt), 0);
     for (int i = 0; i < kGoalCount; ++i) {
       const Goal other = static_cast<Goal>(i);
       if (other != c.goal) {
@@ -106,6 +108,55 @@ TEST(QualityGoals, EveryMissIsCountedAndAnUnsoundPositionMissesEverySetGoal) {
   expected[static_cast<std::size_t>(Goal::kDualFree)] = 2;
   expected[static_cast<std::size_t>(Goal::kMiniature)] = 2;
   EXPECT_EQ(counts, expected);
+}
+
+// The search climbs the shortfall, so it must grow with how far a problem is from
+// each counted goal, and add up over goals.
+TEST(QualityGoals, ShortfallCountsEachUnitShort) {
+  struct Case {
+    const char* what;
+    void (*setGoal)(QualityGoals&);
+    void (*spoil)(Judgement&);
+    std::int32_t steps;
+  };
+  const Case cases[] = {
+      {"three defences with duals", [](QualityGoals& g) { g.dualFree = true; }, [](Judgement& j) { j.duals = 3; }, 3},
+      {"one variation of three", [](QualityGoals& g) { g.minVariations = 3; }, [](Judgement& j) { j.variations = 1; },
+       2},
+      {"nine men", [](QualityGoals& g) { g.miniature = true; }, [](Judgement& j) { j.whiteMen = 6; }, 2},
+      {"score 12 short", [](QualityGoals& g) { g.minScore = 82; }, [](Judgement&) {}, 3},
+      {"score 1 short", [](QualityGoals& g) { g.minScore = 71; }, [](Judgement&) {}, 1},
+      {"no try of two", [](QualityGoals& g) { g.minTries = 2; }, [](Judgement& j) { j.tries.clear(); }, 2},
+      {"promotion key and a dual",
+       [](QualityGoals& g) {
+         g.noPromotionKey = true;
+         g.dualFree = true;
+       },
+       [](Judgement& j) {
+         j.promotionKey = true;
+         j.duals = 1;
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QualityGoals goals;
+    c.setGoal(goals);
+    Judgement j = goodProblem();
+    c.spoil(j);
+    EXPECT_EQ(goalShortfall(goals, j), c.steps);
+  }
+  // Not sound is farther than any problem that is.
+  QualityGoals all;
+  all.dualFree = all.noPromotionKey = all.miniature = true;
+  all.minVariations = 20;
+  Judgement worst = goodProblem();
+  worst.duals = 30;
+  worst.promotionKey = true;
+  worst.blackMen = 25;
+  Judgement unsound = goodProblem();
+  unsound.sound = false;
+  EXPECT_GT(goalShortfall(all, unsound), goalShortfall(all, worst));
 }
 
 }  // namespace

@@ -203,6 +203,83 @@ TEST(Improve, FewerMenInTheRandomStart) {
   EXPECT_NEAR(static_cast<double>(men) / static_cast<double>(most), 0.5, 0.05);
 }
 
+QualityGoals demandingGoals() {
+  QualityGoals goals;
+  goals.dualFree = true;
+  goals.noPromotionKey = true;
+  goals.minVariations = 3;
+  return goals;
+}
+
+// Whether taking any one man (not a king) off leaves a problem that still meets the goals
+// with the same key: then that man served nothing.
+bool someManIdle(const EngineState& from, const MaterialCounts& limits, const QualityGoals& goals) {
+  auto s = std::make_unique<EngineState>(from);
+  isSoundProblem(*s);
+  const KeyMove key = s->foundKey;
+  const Board board = s->board;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      if (board[f][r] == kEmpty || typeOf(board[f][r]) == kKing) continue;
+      s->board = board;
+      s->board[f][r] = kEmpty;
+      if (!fitForComposing(*s, limits) || !isSoundProblem(*s) || !(s->foundKey == key)) continue;
+      if (meetsGoals(goals, judgePosition(*s))) return true;
+    }
+  return false;
+}
+
+// From the thin problem (a king key, two variations) to one that meets the goals with a
+// key of the piece the run requires: the key piece is climbed to like a goal.
+TEST(ImproveTowardGoals, ReachesTheGoalsWithTheRequiredKeyPieceAndStripsWhatServesNone) {
+  int reached = 0;
+  for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    auto s = richState(kThin);
+    s->settings.requiredKeyPiece = kQueen;
+    seedRandom(*s, seed);
+    const MaterialCounts limits = configuredMaterial(s->settings);
+    ImproveOptions options;
+    options.budget = 20000;
+    options.patience = 0;
+    const ImproveResult r = improveTowardGoals(*s, limits, options, demandingGoals());
+    const std::string fen = boardToFen(s->board);
+    ASSERT_TRUE(isSoundProblem(*s)) << fen;
+    EXPECT_TRUE(fitForComposing(*s, limits)) << fen;
+    const Judgement j = judgePosition(*s);
+    EXPECT_EQ(r.scoreAfter, j.score);
+    // Within the budget the climb may stop short; the run would then not keep it.
+    if (!meetsGoals(demandingGoals(), j) || s->keyPiece != kQueen) continue;
+    ++reached;
+    EXPECT_FALSE(someManIdle(*s, limits, demandingGoals())) << fen;
+  }
+  EXPECT_GE(reached, 2);
+}
+
+TEST(ImproveTowardGoals, SameSeedSameProblem) {
+  std::string results[2];
+  for (std::string& result : results) {
+    auto s = richState(kThin);
+    seedRandom(*s, 9);
+    ImproveOptions options;
+    options.budget = 3000;
+    improveTowardGoals(*s, configuredMaterial(s->settings), options, demandingGoals());
+    result = placementOf(s->board);
+  }
+  EXPECT_EQ(results[0], results[1]);
+}
+
+// 1.Qe4! zz with three dual-free variations, and a White knight on h1 that does nothing.
+TEST(ImproveTowardGoals, AProblemThatMeetsTheGoalsIsOnlyStripped) {
+  auto s = richState("8/p3Q3/pN4R1/1k6/8/5K2/8/7N");
+  s->settings.whiteKnightCount = 2;
+  ASSERT_TRUE(meetsGoals(demandingGoals(), judgePosition(*s)));
+  const ImproveResult r = improveTowardGoals(*s, configuredMaterial(s->settings), {}, demandingGoals());
+  EXPECT_EQ(r.tried, 0);
+  EXPECT_EQ(placementOf(s->board), "8/p3Q3/pN4R1/1k6/8/5K2/8/8");
+  EXPECT_EQ(s->keyPiece, kQueen);
+}
+
 }  // namespace
 }  // namespace twomover
 
