@@ -4,6 +4,10 @@
 //   improve_bench [CPU seconds per composing run] [seed]
 //   improve_bench [CPU seconds] [seed] main     plain against the default search only
 //   improve_bench [CPU seconds] [seed] search   search strategies on the problems of one run
+//   improve_bench [CPU seconds] [seed] rates    the README's rates with and without --improve,
+//                                               with the goals and without, seeds seed..seed+2
+//   improve_bench [starts] [seed] climb         the climb toward the goals from the same starts
+//   improve_bench [CPU seconds] [seed] goals    one run holding to the goals (IMPROVE_* tune it)
 // The goals are those of a demanding run: dual-free, no promotion key, at least three
 // variations; a stored problem is kept when its judgement meets them.
 #include <time.h>
@@ -14,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,14 +40,18 @@ double threadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-bool meetsGoals(const Judgement& j) { return j.sound && j.duals == 0 && !j.promotionKey && j.variations >= 3; }
+bool meetsGoals(const Judgement& j, std::int32_t minVariations = 3) {
+  return j.sound && j.duals == 0 && !j.promotionKey && j.variations >= minVariations;
+}
 
 // Stops after a CPU budget; judges what is stored (its CPU time counts, as the goals'
 // judgement would in the loop).
 class BenchHost : public ComposerHost {
  public:
-  BenchHost(double cpuSeconds, const EngineState& settingsFrom)
-      : until_(threadCpuSeconds() + cpuSeconds), judge_(std::make_unique<EngineState>(settingsFrom)) {}
+  BenchHost(double cpuSeconds, const EngineState& settingsFrom, std::int32_t minVariations)
+      : until_(threadCpuSeconds() + cpuSeconds),
+        judge_(std::make_unique<EngineState>(settingsFrom)),
+        minVariations_(minVariations) {}
   bool closeRequested() override { return ++polls_ % 64 == 0 && threadCpuSeconds() >= until_; }
   void setLabelText(int, const std::string&) override {}
   void drawBoard(const EngineState&) override {}
@@ -53,7 +62,7 @@ class BenchHost : public ComposerHost {
     judge_->board = state.board;
     const Judgement j = judgePosition(*judge_);
     storedScore += j.score;
-    if (meetsGoals(j)) {
+    if (meetsGoals(j, minVariations_)) {
       ++kept;
       keptScore += j.score;
     }
@@ -74,6 +83,7 @@ class BenchHost : public ComposerHost {
   double until_;
   std::int64_t polls_ = 0;
   std::unique_ptr<EngineState> judge_;
+  std::int32_t minVariations_;
 };
 
 MaterialSettings richSettings() {
@@ -95,11 +105,29 @@ struct Run {
   bool improve;
   ImproveOptions options;
   bool goals = false;  // the run itself holds to the goals (and the search climbs toward them)
+  std::int32_t minVariations = 3;  // of the goals; 0: dual-free and no promotion key only
+  PieceCode keyPiece = 0;          // the settings' key piece; 0: any
 };
 
 double mean(std::int64_t sum, std::int64_t n) { return n > 0 ? static_cast<double>(sum) / static_cast<double>(n) : 0.0; }
 
-std::vector<std::string> composeRun(const Run& run, double cpuSeconds, std::uint64_t seed) {
+// What one composing run gave, for the totals over seeds.
+struct RunFigures {
+  double cpu = 0;
+  std::int64_t stored = 0, kept = 0, keptScore = 0, searched = 0, scoreBefore = 0, scoreAfter = 0;
+  void add(const RunFigures& o) {
+    cpu += o.cpu;
+    stored += o.stored;
+    kept += o.kept;
+    keptScore += o.keptScore;
+    searched += o.searched;
+    scoreBefore += o.scoreBefore;
+    scoreAfter += o.scoreAfter;
+  }
+};
+
+std::vector<std::string> composeRun(const Run& run, double cpuSeconds, std::uint64_t seed,
+                                    RunFigures* figures = nullptr) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "twomover-improve-bench";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -107,6 +135,7 @@ std::vector<std::string> composeRun(const Run& run, double cpuSeconds, std::uint
   fillShadeGrid(*s);
   s->settings = std::string(run.material) == "rich" ? richSettings() : kDefaultMaterialSettings;
   s->authorName = "Computer";
+  if (run.keyPiece != 0) s->settings.requiredKeyPiece = run.keyPiece;
   if (const char* piece = std::getenv("IMPROVE_KEY_PIECE")) s->settings.requiredKeyPiece = std::atoi(piece);
   seedRandom(*s, seed);
   ComposeLimits limits;
@@ -114,19 +143,23 @@ std::vector<std::string> composeRun(const Run& run, double cpuSeconds, std::uint
   limits.improve = run.improve;
   limits.improveOptions = run.options;
   if (run.goals) {
+    // As compose does: toward goals the search has its own defaults.
+    if (run.improve && run.options.budget == ImproveOptions{}.budget) limits.improveOptions = towardGoalsOptions();
     limits.goals.dualFree = true;
     limits.goals.noPromotionKey = true;
-    limits.goals.minVariations = 3;
+    limits.goals.minVariations = run.minVariations;
   }
-  BenchHost host(cpuSeconds, *s);
+  BenchHost host(cpuSeconds, *s, run.minVariations);
   const double start = threadCpuSeconds();
   composeProblems(*s, host, dir, limits);
   const double cpu = threadCpuSeconds() - start;
   char how[96] = "plain";
   if (run.improve)
-    std::snprintf(how, sizeof how, "improve b=%d share=%.2f T=%.0f d=%d%%", run.options.budget,
-                  run.options.startShare, run.options.temperature, run.options.doubleChangePercent);
-  if (run.goals) std::snprintf(how + std::strlen(how), sizeof how - std::strlen(how), " +goals");
+    std::snprintf(how, sizeof how, "improve b=%d share=%.2f T=%.0f d=%d%%", limits.improveOptions.budget,
+                  limits.improveOptions.startShare, limits.improveOptions.temperature,
+                  limits.improveOptions.doubleChangePercent);
+  if (run.goals)
+    std::snprintf(how + std::strlen(how), sizeof how - std::strlen(how), run.minVariations > 0 ? " +goals" : " +2 goals");
   std::printf("%-7s %-32s %7.1f %10lld %7lld %7.0f %6lld %8.0f %7.1f %7.1f %6lld %6.1f %6.1f\n", run.material, how,
               cpu, static_cast<long long>(s->positionsGenerated), static_cast<long long>(host.stored),
               static_cast<double>(host.stored) * 3600 / cpu, static_cast<long long>(host.kept),
@@ -135,6 +168,9 @@ std::vector<std::string> composeRun(const Run& run, double cpuSeconds, std::uint
               mean(host.scoreBefore, host.searched), mean(host.scoreAfter, host.searched));
   if (run.goals) std::printf("        key piece %d, %lld searches, %lld improved\n", s->settings.requiredKeyPiece,
                              static_cast<long long>(host.searched), static_cast<long long>(host.improved));
+  if (figures)
+    *figures = {cpu,          host.stored,   host.kept, host.keptScore, host.searched, host.scoreBefore,
+                host.scoreAfter};
   std::fflush(stdout);
   std::filesystem::remove_all(dir);
   return host.fens;
@@ -277,14 +313,65 @@ int main(int argc, char** argv) {
       composeRun(run, cpuSeconds, seed);
     return 0;
   }
+  if (argc > 3 && std::string(argv[3]) == "rates") {
+    // The figures of the README: kept problems per CPU-hour with and without --improve,
+    // for the goals and for no goals, with rich and with the default material, each
+    // run once for each of three seeds from the one given; then the totals.
+    const Run rateRuns[] = {{"rich", false, {}, true},       {"rich", true, {}, true},
+                            {"rich", true, {}, false},       {"default", false, {}, true},
+                            {"default", true, {}, true},     {"default", true, {}, false},
+                            {"default", false, {}, true, 0}, {"default", true, {}, true, 0},
+                            {"rich", true, {}, true, 3, kRook}};
+    // RATES_ROWS="6 7" runs only those rows (counted from 0).
+    std::vector<bool> wanted(std::size(rateRuns), std::getenv("RATES_ROWS") == nullptr);
+    if (const char* rows = std::getenv("RATES_ROWS"))
+      for (std::istringstream in(rows); in;) {
+        std::size_t row = 0;
+        if (in >> row && row < wanted.size()) wanted[row] = true;
+      }
+    RunFigures totals[std::size(rateRuns)];
+    for (std::uint64_t k = 0; k < 3; ++k)
+      for (std::size_t i = 0; i < std::size(rateRuns); ++i) {
+        if (!wanted[i]) continue;
+        RunFigures f;
+        composeRun(rateRuns[i], cpuSeconds, seed + k, &f);
+        totals[i].add(f);
+      }
+    std::printf("\ntotals over seeds %llu to %llu (\"kept\": stored and meeting the goals; without goals every stored "
+                "problem counts)\n", static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed + 2));
+    std::printf("%-8s %-22s %7s %7s %9s %7s %12s\n", "material", "run", "CPU s", "kept", "kept/CPU-h", "score",
+                "search: before -> after");
+    for (std::size_t i = 0; i < std::size(rateRuns); ++i) {
+      if (!wanted[i]) continue;
+      const RunFigures& t = totals[i];
+      const std::int64_t counted = rateRuns[i].goals ? t.kept : t.stored;
+      const std::int64_t countedScore = rateRuns[i].goals ? t.keptScore : 0;
+      std::printf("%-8s %-22s%s %7.0f %7lld %9.0f %7.1f", rateRuns[i].material,
+                  rateRuns[i].improve ? (!rateRuns[i].goals              ? "--improve, no goals"
+                                         : rateRuns[i].minVariations > 0 ? "--improve, goals"
+                                                                         : "--improve, 2 goals")
+                                      : (rateRuns[i].minVariations > 0 ? "plain, goals" : "plain, 2 goals"),
+                  rateRuns[i].keyPiece == kRook ? " (rook key)" : "",
+                  t.cpu, static_cast<long long>(counted), static_cast<double>(counted) * 3600 / t.cpu,
+                  rateRuns[i].goals ? mean(countedScore, counted) : 0.0);
+      if (t.searched > 0)
+        std::printf("   %5.1f -> %5.1f (%lld searches)", mean(t.scoreBefore, t.searched), mean(t.scoreAfter, t.searched),
+                    static_cast<long long>(t.searched));
+      std::printf("\n");
+    }
+    return 0;
+  }
   if (argc > 3 && std::string(argv[3]) == "goals") {
     // Runs that hold to the goals themselves, the search climbing toward them.
-    ImproveOptions o;
+    ImproveOptions o = towardGoalsOptions();
     if (const char* v = std::getenv("IMPROVE_BUDGET")) o.budget = std::atoi(v);
     if (const char* v = std::getenv("IMPROVE_PATIENCE")) o.patience = std::atoi(v);
     if (const char* v = std::getenv("IMPROVE_SHARE")) o.startShare = std::atof(v);
     if (const char* v = std::getenv("IMPROVE_DOUBLE")) o.doubleChangePercent = std::atoi(v);
-    composeRun(Run{"rich", true, o, true}, cpuSeconds, seed);
+    const char* material = std::getenv("IMPROVE_MATERIAL");
+    const char* variations = std::getenv("IMPROVE_MIN_VARIATIONS");
+    composeRun(Run{material ? material : "rich", true, o, true, variations ? std::atoi(variations) : 3}, cpuSeconds,
+               seed);
     return 0;
   }
   if (argc > 3 && std::string(argv[3]) == "climb") {

@@ -127,7 +127,7 @@ void composeProblems(EngineState& s, ComposerHost& host, const std::filesystem::
 
     clearBoard(s);
     if (limits.improve)
-      placeRandomPosition(s, randomStartMaterial(s, configuredMaterial(s.settings), limits.improveOptions.startShare));
+      placeRandomPosition(s, startMaterial(s, configuredMaterial(s.settings), limits.improveOptions));
     else
       placeRandomPosition(s);
     ++s.positionsSincePause;

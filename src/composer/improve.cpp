@@ -372,4 +372,10 @@ MaterialCounts randomStartMaterial(EngineState& s, const MaterialCounts& limits,
   return counts;
 }
 
+MaterialCounts startMaterial(EngineState& s, const MaterialCounts& limits, const ImproveOptions& o) {
+  std::int32_t men = 0;
+  for (const std::int32_t count : limits) men += count;
+  return men <= o.wholeStartMen ? limits : randomStartMaterial(s, limits, o.startShare);
+}
+
 }  // namespace twomover

@@ -24,6 +24,9 @@ struct ImproveOptions {
   // The share of each configured count the random start of a composing run places
   // (each man is drawn with this probability); the search adds men up to the counts.
   double startShare = 0.25;
+  // Material of at most so many men besides the kings is placed whole, as without the
+  // search: light material is sound often enough as it is, and a share of it seldom.
+  std::int32_t wholeStartMen = 6;
 };
 
 // The score of the sound problem on state.board (its verdict is in the state); the
@@ -98,5 +101,8 @@ ImproveResult improveTowardGoals(EngineState& state, const MaterialCounts& limit
 
 // The material of a random start: each man of `limits` kept with probability `share`.
 MaterialCounts randomStartMaterial(EngineState& state, const MaterialCounts& limits, double share);
+// The material a composing run with the search starts from: all of `limits` when it
+// is at most options.wholeStartMen men, else randomStartMaterial with startShare.
+MaterialCounts startMaterial(EngineState& state, const MaterialCounts& limits, const ImproveOptions& options);
 
 }  // namespace twomover

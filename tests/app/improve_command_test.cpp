@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -154,6 +155,14 @@ TEST(ImproveCommand, ClimbsTowardTheGoalsGiven) {
                        std::to_string(judged(kThin).score) + " -> " + std::to_string(after.score)),
             std::string::npos)
       << r.out;
+  // The README shows this very run: its command, then what it prints.
+  std::ifstream in(std::string(TWOMOVER_TEST_DATA) + "/../../README.md");
+  std::stringstream readme;
+  readme << in.rdbuf();
+  const std::string shown = "$ twomover improve \"" + std::string(kThin) +
+                            "\" --dir rich --seed 1 --budget 20000 --dual-free --no-promotion-key --min-variations 3\n" +
+                            r.out.substr(0, r.out.find("\n\n") + 1);
+  EXPECT_NE(readme.str().find(shown), std::string::npos) << shown;
 }
 
 }  // namespace

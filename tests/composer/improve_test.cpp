@@ -203,6 +203,25 @@ TEST(Improve, FewerMenInTheRandomStart) {
   EXPECT_NEAR(static_cast<double>(men) / static_cast<double>(most), 0.5, 0.05);
 }
 
+// Light material starts whole, drawing nothing; rich material starts with a share.
+TEST(Improve, LightMaterialStartsWhole) {
+  auto s = richState(kThin);
+  seedRandom(*s, 3);
+  ImproveOptions options;
+  const MaterialCounts rich = configuredMaterial(s->settings);
+  MaterialCounts light{};
+  light[static_cast<std::size_t>(materialIndex(kRook))] = 2;
+  light[static_cast<std::size_t>(materialIndex(kKnight))] = 2;
+  light[static_cast<std::size_t>(materialIndex(-kPawn))] = 2;
+  auto copy = std::make_unique<EngineState>(*s);
+  EXPECT_EQ(startMaterial(*s, light, options), light);
+  EXPECT_EQ(randomInt(*s, 1000000), randomInt(*copy, 1000000));
+  std::int64_t men = 0;
+  for (int i = 0; i < 200; ++i)
+    for (const std::int32_t count : startMaterial(*s, rich, options)) men += count;
+  EXPECT_NEAR(static_cast<double>(men) / 200.0, 10 * options.startShare, 0.5);
+}
+
 QualityGoals demandingGoals() {
   QualityGoals goals;
   goals.dualFree = true;
