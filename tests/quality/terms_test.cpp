@@ -102,6 +102,20 @@ const TermCase kCases[] = {
        EXPECT_EQ(j.block, BlockKind::kCompleteBlock);
        EXPECT_EQ(j.changedMates, 0);
      }},
+    // Kc7 Qd5 / Ka6 Pb6. Both Black moves of the diagram are set-mated: 1...Ka7 2.Qb7# (or
+    // Qa2#), 1...b5 2.Qa8# (or Qa2#). 1.Qe5 keeps the block and changes both: 2.Qa1#.
+    {"mutate", "8/2K5/kp6/3Q4/8/8/8/8 w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_EQ(mateNames(setMove(j, "Ka7")), "Qb7# Qa2#");
+       EXPECT_EQ(mateNames(setMove(j, "b5")), "Qa8# Qa2#");
+       EXPECT_EQ(j.key.name, "Qe5");
+       EXPECT_EQ(mateNames(defence(j, "Ka7")), "Qa1#");
+       EXPECT_EQ(mateNames(defence(j, "b5")), "Qa1#");
+       EXPECT_TRUE(defence(j, "Ka7").changed);
+       EXPECT_TRUE(defence(j, "b5").changed);
+       EXPECT_EQ(j.changedMates, 2);
+       EXPECT_EQ(j.block, BlockKind::kMutate);
+     }},
     // Kb7 Qc6 Bd8 Nb2 / Kb4 Pa4. Flights a3 and b3; 1.Bf6 frees a5 as well.
     {"flight-giving key", "3B4/1K6/2Q5/8/pk6/8/1N6/8 w - - 0 1",
      [](const Judgement& j) {
