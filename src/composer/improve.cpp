@@ -256,9 +256,13 @@ Board climb(EngineState& s, const MaterialCounts& limits, const ImproveOptions& 
   return best;
 }
 
+// The goal steps a value of goalValue stands for (its tie-break part aside).
+std::int32_t stepsOf(std::int32_t value) { return value >= 0 ? 0 : (kGoalStepValue - 1 - value) / kGoalStepValue; }
+
 // Removes, one at a time, each man (not a king) whose going leaves the problem fit,
-// sound with the same key and valued no lower: what serves no goal is idle.
-void economiseKeepingValue(EngineState& s, const MaterialCounts& limits, const ProblemScorer& scorer,
+// sound with the same key and no farther from the goals: what serves no goal is idle,
+// even when it adds a defence (the tie-break of the climb is no goal).
+void economiseKeepingGoals(EngineState& s, const MaterialCounts& limits, const ProblemScorer& scorer,
                            std::int32_t& value) {
   const KeyMove key = s.foundKey;
   const std::int32_t keyPiece = s.keyPiece;
@@ -270,7 +274,7 @@ void economiseKeepingValue(EngineState& s, const MaterialCounts& limits, const P
       bool keep = fitForComposing(s, limits) && isSoundProblem(s) && s.foundKey == key && s.keyPiece == keyPiece;
       if (keep) {
         const std::int32_t after = scorer(s);
-        keep = after >= value;
+        keep = stepsOf(after) <= stepsOf(value);
         if (keep) value = after;
       }
       if (!keep) s.board[f][r] = piece;
@@ -353,7 +357,7 @@ ImproveResult improveTowardGoals(EngineState& s, const MaterialCounts& limits, c
   if (valueBefore < 0) s.board = climb(s, limits, o, value, valueBefore, 0, bestValue, result, true);
   isSoundProblem(s);
   if (bestValue >= 0 || bestValue > valueBefore) {
-    economiseKeepingValue(s, limits, value, bestValue);
+    economiseKeepingGoals(s, limits, value, bestValue);
     result.scoreAfter = judgedScore(s);
   } else {
     s.board = given;
