@@ -176,7 +176,8 @@ void addComposeCommand(CLI::App& app, CommandContext& context) {
       ->check(CLI::NonNegativeNumber);
   CLI::Option* improve = cmd->add_flag("--improve", o->limits.improve,
                 "Improve every sound problem found (add, remove, move or change men within the settings' "
-                "counts, which become upper bounds) before it is stored");
+                "counts, which become upper bounds) before it is stored: toward a higher score, or with "
+                "quality goals toward them");
   CLI::Option* budget =
       cmd->add_option("--budget", o->limits.improveOptions.budget,
                       "Changes tried per problem with --improve (default 2000; with quality goals, " +
