@@ -16,12 +16,9 @@
 namespace twomover {
 namespace {
 
+using quality::countFlights;
+using quality::legalInto;
 using quality::PlyLists;
-
-void legalInto(EngineState& s, int side, MoveList& list) {
-  generateMovesInto(s, side, list);
-  keepLegalMovesIn(s, list, side);
-}
 
 MoveText textOf(const Board& before, const Move& m, const MoveList& legal) {
   return MoveText{m, moveCoordinates(m), moveName(before, m, legal)};
@@ -105,13 +102,6 @@ int unansweredReplies(EngineState& s, PlyLists& lists, Move& refutation, int& le
   return unanswered;
 }
 
-int countFlights(const MoveList& legalBlack) {
-  int flights = 0;
-  for (int i = 1; i <= legalBlack.count; ++i)
-    if (legalBlack[i].mover == -kKing) ++flights;
-  return flights;
-}
-
 const BlackMoveLine* findLine(const std::vector<BlackMoveLine>& lines, const Move& m) {
   for (const BlackMoveLine& line : lines)
     if (quality::sameMove(line.move.move, m)) return &line;
@@ -121,10 +111,8 @@ const BlackMoveLine* findLine(const std::vector<BlackMoveLine>& lines, const Mov
 std::vector<Move> sortedMates(const BlackMoveLine& line) {
   std::vector<Move> mates;
   for (const MateLine& mate : line.mates) mates.push_back(mate.mate.move);
-  const auto key = [](const Move& m) {
-    return ((m.fromFile * 10 + m.fromRow) * 100 + m.toFile * 10 + m.toRow) * 1000 + m.placed;
-  };
-  std::sort(mates.begin(), mates.end(), [&](const Move& a, const Move& b) { return key(a) < key(b); });
+  std::sort(mates.begin(), mates.end(),
+            [](const Move& a, const Move& b) { return quality::moveOrder(a) < quality::moveOrder(b); });
   return mates;
 }
 

@@ -6,26 +6,13 @@
 
 #include "quality/play.h"
 #include "rules/legal.h"
-#include "rules/movegen.h"
 
 namespace twomover {
 namespace {
 
+using quality::countFlights;
+using quality::legalInto;
 using quality::PlyLists;
-
-void legalInto(EngineState& s, int side, MoveList& list) {
-  generateMovesInto(s, side, list);
-  keepLegalMovesIn(s, list, side);
-}
-
-int countFlights(const MoveList& legalBlack) {
-  int flights = 0;
-  for (int i = 1; i <= legalBlack.count; ++i) flights += legalBlack[i].mover == -kKing;
-  return flights;
-}
-
-std::int32_t squaresOf(const Move& m) { return ((m.fromFile * 10 + m.fromRow) * 10 + m.toFile) * 10 + m.toRow; }
-std::int64_t orderOf(const Move& m) { return static_cast<std::int64_t>(squaresOf(m)) * 1000 + m.placed; }
 
 // After White's first move `m` (made, searchLevel 1): every Black reply with all its
 // mates, as sorted lists; false as soon as one reply has none (then `m` does not solve).
@@ -42,8 +29,8 @@ bool everyReplyMated(EngineState& s, PlyLists& lists, std::vector<std::vector<st
     std::vector<std::int64_t> set;
     bool dual = false;
     for (const Move& mate : mates) {
-      set.push_back(orderOf(mate));
-      dual = dual || squaresOf(mate) != squaresOf(mates.front());
+      set.push_back(quality::moveOrder(mate));
+      dual = dual || !quality::sameSquares(mate, mates.front());
     }
     play.duals += dual;
     std::sort(set.begin(), set.end());

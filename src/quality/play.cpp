@@ -7,6 +7,17 @@
 #include "solver/king_safety.h"
 
 namespace twomover::quality {
+
+void legalInto(EngineState& s, int side, MoveList& list) {
+  generateMovesInto(s, side, list);
+  keepLegalMovesIn(s, list, side);
+}
+
+int countFlights(const MoveList& legalBlack) {
+  int flights = 0;
+  for (int i = 1; i <= legalBlack.count; ++i) flights += legalBlack[i].mover == -kKing;
+  return flights;
+}
 namespace {
 
 inline int sign(int v) { return (v > 0) - (v < 0); }

@@ -1,6 +1,7 @@
 #pragma once
 // The move-by-move work of the judgement: Black's legal moves, White's mates after
 // a Black move, and whether a mate is pure and economical. Internal to src/quality.
+#include <cstdint>
 #include <vector>
 
 #include "rules/engine_state.h"
@@ -29,6 +30,17 @@ inline bool sameMove(const Move& a, const Move& b) {
 }
 inline bool sameSquares(const Move& a, const Move& b) {
   return a.fromFile == b.fromFile && a.fromRow == b.fromRow && a.toFile == b.toFile && a.toRow == b.toRow;
+}
+
+// The legal moves of `side` in `list` (the move list of the state's searchLevel).
+void legalInto(EngineState& s, int side, MoveList& list);
+
+// How many of Black's legal moves are king moves: the flights.
+int countFlights(const MoveList& legalBlack);
+
+// A total order of moves: from, to, then what lands (so each promotion apart).
+inline std::int64_t moveOrder(const Move& m) {
+  return static_cast<std::int64_t>((m.fromFile * 10 + m.fromRow) * 100 + m.toFile * 10 + m.toRow) * 1000 + m.placed;
 }
 
 // Black to move (searchLevel and en-passant file set by the caller): whether Black is
