@@ -143,8 +143,6 @@ std::vector<std::string> composeRun(const Run& run, double cpuSeconds, std::uint
   limits.improve = run.improve;
   limits.improveOptions = run.options;
   if (run.goals) {
-    // As compose does: toward goals the search has its own defaults.
-    if (run.improve && run.options.budget == ImproveOptions{}.budget) limits.improveOptions = towardGoalsOptions();
     limits.goals.dualFree = true;
     limits.goals.noPromotionKey = true;
     limits.goals.minVariations = run.minVariations;
@@ -317,11 +315,13 @@ int main(int argc, char** argv) {
     // The figures of the README: kept problems per CPU-hour with and without --improve,
     // for the goals and for no goals, with rich and with the default material, each
     // run once for each of three seeds from the one given; then the totals.
-    const Run rateRuns[] = {{"rich", false, {}, true},       {"rich", true, {}, true},
-                            {"rich", true, {}, false},       {"default", false, {}, true},
-                            {"default", true, {}, true},     {"default", true, {}, false},
-                            {"default", false, {}, true, 0}, {"default", true, {}, true, 0},
-                            {"rich", true, {}, true, 3, kRook}};
+    // Toward goals the search has its own defaults, as in compose.
+    const ImproveOptions goals = towardGoalsOptions();
+    const Run rateRuns[] = {{"rich", false, {}, true},          {"rich", true, goals, true},
+                            {"rich", true, {}, false},          {"default", false, {}, true},
+                            {"default", true, goals, true},     {"default", true, {}, false},
+                            {"default", false, {}, true, 0},    {"default", true, goals, true, 0},
+                            {"rich", true, goals, true, 3, kRook}};
     // RATES_ROWS="6 7" runs only those rows (counted from 0).
     std::vector<bool> wanted(std::size(rateRuns), std::getenv("RATES_ROWS") == nullptr);
     if (const char* rows = std::getenv("RATES_ROWS"))
