@@ -2,10 +2,21 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "app/commands.h"
 
 namespace twomover {
+
+CLI::Validator atLeast(int least) {
+  return CLI::Validator(
+      [least](std::string& text) -> std::string {
+        double value = 0;
+        if (!CLI::detail::lexical_cast(text, value)) return text + " is not a number";
+        return value >= least ? "" : text + " is less than " + std::to_string(least);
+      },
+      "NUMBER>=" + std::to_string(least));
+}
 
 int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err) {

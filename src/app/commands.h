@@ -13,6 +13,10 @@ struct CommandContext {
   int exitStatus = 0;
 };
 
+// A check that a number option is at least `least`, saying so in those words
+// ("--budget: 0 is less than 1"); CLI11's own range checks name the largest double.
+CLI::Validator atLeast(int least);
+
 void addSolveCommand(CLI::App& app, CommandContext& context);
 void addComposeCommand(CLI::App& app, CommandContext& context);
 // Plain `twomover`: composes in the current directory with every option at its default.

@@ -160,10 +160,10 @@ void addComposeCommand(CLI::App& app, CommandContext& context) {
   cmd->add_flag("--headless", o->headless, "No window: progress on stderr, each problem on stdout");
   cmd->add_option("--dir", o->dir, "Working directory holding set_figure.txt and sadachi.pos")->default_val(".");
   cmd->add_option("--problems", o->limits.maxProblems, "Stop after so many accepted problems")
-      ->check(CLI::NonNegativeNumber);
+      ->check(atLeast(0));
   cmd->add_option("--positions", o->limits.maxPositions, "Stop after so many generated positions")
-      ->check(CLI::NonNegativeNumber);
-  cmd->add_option("--seconds", o->limits.maxSeconds, "Stop after so many seconds")->check(CLI::NonNegativeNumber);
+      ->check(atLeast(0));
+  cmd->add_option("--seconds", o->limits.maxSeconds, "Stop after so many seconds")->check(atLeast(0));
   cmd->add_option_function<std::uint64_t>("--seed", [o](const std::uint64_t& s) { o->seed = s; },
                                           "Seed of the random positions: the same seed and settings give the "
                                           "same sadachi.pos");
@@ -173,7 +173,7 @@ void addComposeCommand(CLI::App& app, CommandContext& context) {
                   "and the stop options (counted for all together); each pauses after every pauseInterval "
                   "of its own positions")
       ->default_val(1)
-      ->check(CLI::NonNegativeNumber);
+      ->check(atLeast(0));
   CLI::Option* improve = cmd->add_flag("--improve", o->limits.improve,
                 "Improve every sound problem found (add, remove, move or change men within the settings' "
                 "counts, which become upper bounds) before it is stored: toward a higher score, or with "
@@ -182,7 +182,7 @@ void addComposeCommand(CLI::App& app, CommandContext& context) {
       cmd->add_option("--budget", o->limits.improveOptions.budget,
                       "Changes tried per problem with --improve (default 2000; with quality goals, " +
                           std::to_string(towardGoalsOptions().budget) + ")")
-          ->check(CLI::PositiveNumber)
+          ->check(atLeast(1))
           ->needs(improve);
   addGoalOptions(*cmd, o->limits.goals);
   cmd->callback([o, budget, &context] {

@@ -116,7 +116,7 @@ void addDiagramCommand(CLI::App& app, CommandContext& context) {
                  "problem N of the collection. Without --svg or --png the SVG goes to standard output.");
   cmd->add_option("fen", o->fen, "The position (quote the FEN)");
   cmd->add_option("--dir", o->dir, "Directory of the sadachi.pos that holds the problem");
-  cmd->add_option("--number", o->number, "Number of the problem in sadachi.pos, from 1")->check(CLI::PositiveNumber);
+  cmd->add_option("--number", o->number, "Number of the problem in sadachi.pos, from 1")->check(atLeast(1));
   cmd->add_option("--svg", o->svgFile, "Write the SVG drawing to this file");
   cmd->add_option("--png", o->pngFile, "Write a PNG picture of the same drawing to this file");
   cmd->add_option("--size", o->size, "Width of the picture in pixels")->default_val(400);

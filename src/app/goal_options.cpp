@@ -1,5 +1,7 @@
 #include "app/goal_options.h"
 
+#include "app/commands.h"
+
 namespace twomover {
 
 void addGoalOptions(CLI::App& command, QualityGoals& goals, const std::string& group) {
@@ -19,17 +21,17 @@ void addGoalOptions(CLI::App& command, QualityGoals& goals, const std::string& g
   command.add_option("--min-variations", goals.minVariations,
                      "At least N variations: defences with distinct sets of mates")
       ->option_text("N")
-      ->check(CLI::NonNegativeNumber)
+      ->check(atLeast(0))
       ->group(group);
   command.add_option("--min-tries", goals.minTries,
                      "At least N tries: other first moves that exactly one Black move refutes")
       ->option_text("N")
-      ->check(CLI::NonNegativeNumber)
+      ->check(atLeast(0))
       ->group(group);
   command.add_option("--model-mates", goals.minModelMates,
                      "At least N model mates (pure and economical) after the key")
       ->option_text("N")
-      ->check(CLI::NonNegativeNumber)
+      ->check(atLeast(0))
       ->group(group);
   command.add_flag("--miniature", goals.miniature, "Keep only miniatures: at most 7 men, kings included")
       ->group(group);

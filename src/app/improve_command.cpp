@@ -139,7 +139,7 @@ void addImproveCommand(CLI::App& app, CommandContext& context) {
                  "piece the settings name (any by default), and raise its score, or with quality goals climb "
                  "toward them; print the result with its analysis");
   cmd->add_option("fen", o->fen, "The problem (quote the FEN)")->required();
-  cmd->add_option("--budget", o->budget, "Changes to try")->default_val(o->budget)->check(CLI::PositiveNumber);
+  cmd->add_option("--budget", o->budget, "Changes to try")->default_val(o->budget)->check(atLeast(1));
   cmd->add_option("--seed", o->seed, "Seed of the random changes: the same seed gives the same result")
       ->default_val(o->seed);
   cmd->add_option("--dir", o->dir,
@@ -149,7 +149,7 @@ void addImproveCommand(CLI::App& app, CommandContext& context) {
   cmd->add_option_function<std::int32_t>(
          "--min-defences", [o](const std::int32_t& n) { o->minDefences = n; },
          "Least number of Black defences after the key (default: from the settings)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(atLeast(0));
   addGoalOptions(*cmd, o->goals, "Quality goals (the search climbs toward them instead of the score)");
   cmd->callback([o, &context] { context.exitStatus = runImprove(*o, context); });
 }

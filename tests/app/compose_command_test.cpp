@@ -72,6 +72,29 @@ TEST(ComposeCommand, InvalidSettingsComposeNothingAndChangeNoFile) {
   EXPECT_EQ(d.read("sadachi.pos"), "old line\n");
 }
 
+// A number out of its range is refused in plain words, before anything is written.
+TEST(ComposeCommand, NumbersOutOfRangeAreRefusedInPlainWords) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--problems", "-1"}, "--problems: -1 is less than 0"},
+      {{"--seconds", "abc"}, "--seconds: abc is not a number"},
+      {{"--improve", "--budget", "0"}, "--budget: 0 is less than 1"},
+      {{"--min-variations", "-2"}, "--min-variations: -2 is less than 0"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    std::vector<std::string> args = {"compose", "--headless", "--dir", d.path().string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CommandRun r = run(args);
+    EXPECT_EQ(r.status, kExitBadInput) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(d.path())) << c.message;
+  }
+}
+
 // A key piece that White does not have can never be found: refused at once.
 TEST(ComposeCommand, KeyPieceMissingFromTheMaterialIsRefused) {
   TempDir d;
