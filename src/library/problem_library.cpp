@@ -50,15 +50,25 @@ Library readLibrary(const fs::path& dir) {
   return library;
 }
 
+Judgement judgeStoredProblem(SearchState& state, const Board& board) {
+  state.board = board;
+  state.minDefences = 0;
+  Judgement block = judgePosition(state);
+  if (block.sound) return block;
+  // judgePosition hands the board back unchanged.
+  JudgeOptions anyKey;
+  anyKey.anyKey = true;
+  Judgement general = judgePosition(state, anyKey);
+  return general.sound ? general : block;
+}
+
 std::vector<JudgedProblem> judgeLibrary(const std::vector<LibraryProblem>& problems,
                                         const std::function<void(std::size_t, std::size_t)>& progress) {
   std::vector<JudgedProblem> judged;
   judged.reserve(problems.size());
   auto state = std::make_unique<SearchState>();
-  state->minDefences = 0;
   for (const LibraryProblem& problem : problems) {
-    state->board = problem.board;
-    judged.push_back({problem, judgePosition(*state)});
+    judged.push_back({problem, judgeStoredProblem(*state, problem.board)});
     if (progress) progress(judged.size(), problems.size());
   }
   return judged;

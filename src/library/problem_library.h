@@ -43,9 +43,16 @@ struct JudgedProblem {
   Judgement judgement;
 };
 
-// Judges every problem (any number of defences counts: the verdict of the run
-// that composed it needs at least as many, so a problem sound then is sound
-// here). `progress` (may be empty) is called after each with (done, total).
+// Judges a stored problem, `board` with White to move: as a block problem first,
+// with any number of defences (the verdict of the run that composed it needs at
+// least as many, so a problem sound then is sound here); one that is not a sound
+// block problem as any mate in two, and so when sound there: a threat problem (or
+// a key that checks or captures, which the judgement names as a flaw). Otherwise
+// the block problem's verdict stands. Uses `state` as its scratch.
+Judgement judgeStoredProblem(SearchState& state, const Board& board);
+
+// Judges every problem with judgeStoredProblem. `progress` (may be empty) is
+// called after each with (done, total).
 std::vector<JudgedProblem> judgeLibrary(const std::vector<LibraryProblem>& problems,
                                         const std::function<void(std::size_t, std::size_t)>& progress = {});
 

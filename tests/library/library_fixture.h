@@ -69,4 +69,38 @@ inline void writeThemedCollection(const TempDir& dir) {
   dir.write("sadachi.pos", bytes);
 }
 
+// Problems judged as any mate in two, hand-checked, with a block problem among them:
+//   1. 3R4/2N1pk1K/8/n7/8/8/1B6/8, 1.Bg7! (2.Rf8#: the bishop now guards f8 and f6;
+//      e8 is the rook's, e6 the knight's, g6, g7 and g8 the king's). 1...e5 and 1...e6
+//      give the king e7 against Rf8+ but open the seventh rank: 2.Rd7# (e8 the
+//      knight's). The Black knight's moves leave the threat to mate. Try 1.Ne6? Kxe6!
+//   2. 8/3k4/1K3Q2/8/8/4p3/3P4/4B3, 1.Bh4! (2.Qc6#: the bishop now guards d8 and e7
+//      through f6). 1...Kc8 2.Qd8#, 1...Ke8 2.Qe7#; 1...e2 and 1...exd2 leave the threat.
+//   3. 8/8/8/8/1K1R4/2N3k1/4Q3/8, a checking key: 1.Rg4+! Kh3 2.Qg2#; no threat.
+//   4. 3B4/8/8/8/6K1/7Q/5k2/8, the block problem 1.Ba5! of the fixture above.
+struct ThreatFixture {
+  const char* placement;
+  const char* key;                  // its name, "Rg4+"
+  std::vector<const char*> threats;  // their names
+  std::vector<const char*> defences;
+};
+
+inline const std::vector<ThreatFixture>& threatProblems() {
+  static const std::vector<ThreatFixture> problems = {
+      {"3R4/2N1pk1K/8/n7/8/8/1B6/8", "Bg7", {"Rf8#"}, {"e5", "e6"}},
+      {"8/3k4/1K3Q2/8/8/4p3/3P4/4B3", "Bh4", {"Qc6#"}, {"Kc8", "Ke8"}},
+      {"8/8/8/8/1K1R4/2N3k1/4Q3/8", "Rg4+", {}, {"Kh3"}},
+      {"3B4/8/8/8/6K1/7Q/5k2/8", "Ba5", {}, {"Ke2", "Kg1"}},
+  };
+  return problems;
+}
+
+// The threat fixture as sadachi.pos in `dir`, records 1 to 4.
+inline void writeThreatCollection(const TempDir& dir) {
+  std::string bytes;
+  for (const ThreatFixture& p : threatProblems())
+    bytes += formatProblemRecord(parsePlacement(p.placement), "Computer") + "\r\n";
+  dir.write("sadachi.pos", bytes);
+}
+
 }  // namespace twomover::testing

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 
+#include "library/solution_text.h"
 #include "library_fixture.h"
 #include "quality/score.h"
 
@@ -115,6 +117,61 @@ TEST(SelectProblems, AThemeKeepsTheProblemsShowingIt) {
     selection.theme = theme;
     for (const JudgedProblem& p : selectProblems(judged, selection)) kept.push_back(p.problem.number);
     EXPECT_EQ(kept, showing) << themeName(theme);
+  }
+}
+
+std::vector<std::string> namesOf(const std::vector<MoveText>& moves) {
+  std::vector<std::string> names;
+  for (const MoveText& m : moves) names.push_back(m.name);
+  return names;
+}
+
+// A stored problem that is no sound block problem is judged as any mate in two:
+// its key, threats and defences (those that stop the threat) as hand-checked.
+TEST(JudgeStoredProblem, AThreatProblemIsJudgedAsAnyMateInTwo) {
+  testing::TempDir dir;
+  testing::writeThreatCollection(dir);
+  const std::vector<JudgedProblem> judged = judgeLibrary(readLibrary(dir.path()).problems);
+  const auto& fixture = testing::threatProblems();
+  ASSERT_EQ(judged.size(), fixture.size());
+  for (std::size_t i = 0; i < judged.size(); ++i) {
+    const testing::ThreatFixture& f = fixture[i];
+    const Judgement& j = judged[i].judgement;
+    SCOPED_TRACE(f.placement);
+    ASSERT_TRUE(j.sound) << j.verdict;
+    EXPECT_EQ(j.key.name, f.key);
+    EXPECT_EQ(namesOf(j.threats), std::vector<std::string>(f.threats.begin(), f.threats.end()));
+    std::vector<std::string> defences;
+    for (const BlackMoveLine& line : j.defences) defences.push_back(line.move.name);
+    EXPECT_EQ(defences, std::vector<std::string>(f.defences.begin(), f.defences.end()));
+    // Only a position that is no sound block problem is judged as any mate in two.
+    const bool block = std::string(f.placement) == testing::fixtureProblems()[1].placement;
+    EXPECT_EQ(j.anyKey, !block);
+    EXPECT_EQ(j.checkingKey, std::string(f.key).back() == '+');
+  }
+}
+
+// Block problems, and positions sound in neither sense, are judged exactly as
+// before: the block problem's judgement, word for word.
+TEST(JudgeStoredProblem, ABlockProblemOrAnUnsoundPositionKeepsTheBlockJudgement) {
+  std::vector<std::string> placements;
+  for (const testing::FixtureProblem& p : testing::fixtureProblems()) placements.emplace_back(p.placement);
+  // Two keys as any mate in two: 1.Re1 (2.Qc7#) and 1.Ra7+.
+  placements.emplace_back("8/3k4/8/1N6/2Q3K1/8/8/R7");
+  auto state = std::make_unique<SearchState>();
+  for (const std::string& placement : placements) {
+    SCOPED_TRACE(placement);
+    const Board board = parsePlacement(placement);
+    const Judgement stored = judgeStoredProblem(*state, board);
+    EXPECT_EQ(state->board, board);
+    state->board = board;
+    state->minDefences = 0;
+    const Judgement block = judgePosition(*state);
+    EXPECT_FALSE(stored.anyKey);
+    EXPECT_EQ(stored.verdict, block.verdict);
+    EXPECT_EQ(stored.score, block.score);
+    EXPECT_EQ(solutionText(stored, board, SolutionStyle::terminal()),
+              solutionText(block, board, SolutionStyle::terminal()));
   }
 }
 
