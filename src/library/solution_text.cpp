@@ -206,6 +206,7 @@ SolutionStyle SolutionStyle::book(MoveNotation notation) {
   style.headings = true;
   style.quietTries = true;
   style.groupMates = true;
+  style.threatInParentheses = true;
   style.notation = notation;
   return style;
 }
@@ -244,7 +245,10 @@ std::string solutionText(const Judgement& j, const Board& board, const SolutionS
   if (!j.threats.empty()) {
     std::vector<std::string> threats;
     for (const MoveText& t : j.threats) threats.push_back(notated(t.name, style.notation));
-    out << " threat: " << movesText(threats, "2.");
+    if (style.threatInParentheses)
+      out << " (" << movesText(threats, "2.") << ")";
+    else
+      out << " threat: " << movesText(threats, "2.");
   } else if (!j.checkingKey) {
     out << " zz";
   }
@@ -319,8 +323,15 @@ std::string popeyeSolution(const Judgement& j) {
     out << "    but\n    1..." << popeyeMove(t.refutation) << " !\n";
     written = true;
   }
-  // The key of a block problem threatens nothing: Popeye calls it zugzwang.
-  out << (written ? "\n" : "") << "1." << popeyeMove(j.key) << " ! zugzwang.\n";
+  // The key of a block problem threatens nothing: Popeye calls it zugzwang. A
+  // checking key neither threatens nor leaves Black in zugzwang.
+  out << (written ? "\n" : "") << "1." << popeyeMove(j.key) << " !";
+  if (!j.threats.empty()) {
+    out << " threat:\n";
+    for (const MoveText& threat : j.threats) out << "        2." << popeyeMove(threat) << "\n";
+  } else {
+    out << (j.checkingKey ? "\n" : " zugzwang.\n");
+  }
   for (const BlackMoveLine& line : j.defences) writeLine(line, "    ");
   return out.str();
 }

@@ -8,7 +8,7 @@
 //   tries:
 //   1.Rxa6? Kxa6!                       tries with their refutations
 //     1...Kb4 2.Bc5#                    and their play
-//   1.Kb3! zz                           the key
+//   1.Kb3! zz                           the key (with its threat: "1.Qa1! threat: 2.Qa8#")
 //   1...a5 2.Rb6#                       every defence with all its mates
 //   1...Ka5 2.Re5# (model)              marks
 //   1...S~ 2.Qb7#                       grouped mates of one man
@@ -41,6 +41,9 @@ struct SolutionStyle {
   // The moves of one Black man answered by the same single mate as one line,
   // "1...S~ 2.Qb7#" (see groupedLines in the .cpp for the rule).
   bool groupMates = false;
+  // The threat of the key in parentheses, as problem books print it: "1.Qa1! (2.Qa8#)";
+  // otherwise named: "1.Qa1! threat: 2.Qa8#".
+  bool threatInParentheses = false;
   MoveNotation notation = MoveNotation::kEnglish;
 
   // What `solve --explain` and `improve` print: everything.
@@ -49,8 +52,9 @@ struct SolutionStyle {
   static SolutionStyle besidePicture();
   // Tries, key and variations alone, for a file another program reads.
   static SolutionStyle playOnly();
-  // As a problem book prints it: set play, the quiet tries, the key and the
-  // variations, equal mates of one man grouped; nothing of the judgement.
+  // As a problem book prints it: set play, the quiet tries, the key (its threat
+  // in parentheses) and the variations, equal mates of one man grouped; nothing
+  // of the judgement.
   static SolutionStyle book(MoveNotation notation);
 };
 
@@ -83,6 +87,11 @@ std::string firstMovesText(const Analysis& analysis);
 //   1.Kc3-b3 ! zugzwang.    the key, every defence with all its mates
 //       1...a6-a5
 //           2.Re6-b6 #
+// A key that threatens says so, its threats under it, and only the defences
+// that stop them follow (Popeye leaves out the Black moves the threat mates after);
+// a checking key stands alone, "1.Rb1-b8 + !":
+//   1.Qd1-a1 ! threat:
+//           2.Qa1-a8 #
 std::string popeyeSolution(const Judgement& judgement);
 
 // A move as Popeye writes it: "Sd4-f3", "Qb7*c7", "e7-e8=S", "e5*d6 ep.", then

@@ -113,6 +113,62 @@ TEST(SolutionText, ABookShowsOnlyTheQuietTriesAndNothingOfTheJudgement) {
   EXPECT_NE(terminal.find("score: "), std::string::npos);
 }
 
+// Judged as any mate in two, as a stored problem that is no block problem is.
+Judgement judgedAnyKey(const char* placement) {
+  auto state = testing::stateWith(placement);
+  JudgeOptions options;
+  options.anyKey = true;
+  return judgePosition(*state, options);
+}
+
+// Hand-checked threat play (see library_fixture.h for the first two): the key with
+// its threats, then only the defences that stop them. A book gives the threat in
+// parentheses, the terminal names it, Popeye writes "threat:" and each threat under
+// the key; a checking key threatens nothing and leaves no zugzwang.
+//   8/2p5/2R5/3Q4/8/2K1k3/8/8, 1.Rf6! (the rook takes f2, f3, f4) threatens four
+//   mates (2.Qf3#, 2.Qe6#, 2.Qe5#, 2.Qd3#); only the flight 1...Ke2 stops them all,
+//   2.Qd2#; 1...c6 and 1...c5 leave them.
+TEST(SolutionText, ThreatPlayAsBooksTheTerminalAndPopeyeWriteIt) {
+  struct Case {
+    const char* placement;
+    const char* book;      // from the key on
+    const char* terminal;  // the key's line
+    const char* popeye;    // from the key on
+  };
+  const Case cases[] = {
+      {"3R4/2N1pk1K/8/n7/8/8/1B6/8",
+       "1.Bg7! (2.Rf8#)\n1...e5 2.Rd7#\n1...e6 2.Rd7#\n",
+       "1.Bg7! threat: 2.Rf8#\n",
+       "1.Bb2-g7 ! threat:\n        2.Rd8-f8 #\n    1...e7-e5\n        2.Rd8-d7 #\n    1...e7-e6\n        2.Rd8-d7 #\n"},
+      {"8/2p5/2R5/3Q4/8/2K1k3/8/8",
+       "1.Rf6! (2.Qf3#, 2.Qe6#, 2.Qe5#, 2.Qd3#)\n1...Ke2 2.Qd2#\n",
+       "1.Rf6! threat: 2.Qf3#, 2.Qe6#, 2.Qe5#, 2.Qd3#\n",
+       "1.Rc6-f6 ! threat:\n        2.Qd5-f3 #\n        2.Qd5-e6 #\n        2.Qd5-e5 #\n        2.Qd5-d3 #\n"
+       "    1...Ke3-e2\n        2.Qd5-d2 #\n"},
+      {"8/8/8/8/1K1R4/2N3k1/4Q3/8",
+       "1.Rg4+!\n1...Kh3 2.Qg2#\n",
+       "1.Rg4+!\n",
+       "1.Rd4-g4 + !\n    1...Kg3-h3\n        2.Qe2-g2 #\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.placement);
+    const Judgement j = judgedAnyKey(c.placement);
+    ASSERT_TRUE(j.sound) << j.verdict;
+    const Board board = parsePlacement(c.placement);
+    const std::string book = solutionText(j, board, SolutionStyle::book(MoveNotation::kEnglish));
+    const std::string keyLine = std::string(c.book).substr(0, std::string(c.book).find('\n') + 1);
+    ASSERT_NE(book.find(keyLine), std::string::npos) << book;
+    EXPECT_EQ(book.substr(book.find(keyLine)), c.book);
+    std::string terminalLine = "\n";  // a line of its own (appended: GCC 12 warns falsely on "\n" + string)
+    terminalLine += c.terminal;
+    EXPECT_NE(solutionText(j, board, SolutionStyle::terminal()).find(terminalLine), std::string::npos);
+    const std::string popeye = popeyeSolution(j);
+    const std::string popeyeKey = std::string(c.popeye).substr(0, std::string(c.popeye).find('\n') + 1);
+    ASSERT_NE(popeye.find(popeyeKey), std::string::npos) << popeye;
+    EXPECT_EQ(popeye.substr(popeye.find(popeyeKey)), c.popeye);
+  }
+}
+
 TEST(SolutionText, NotationNamesThePiecesAndLeavesTheRest) {
   struct Case {
     const char* name;
