@@ -93,6 +93,7 @@ constexpr DatabaseKeyword kDatabaseKeywords[] = {
     {"changed mates", "Changed mates"},
     {"model mates", "Model mates"},
     {"promotion key", "Promotion"},
+    {"checking key", "Checking key"},
 };
 
 // Our themes under the database's keywords; a theme it has no keyword for (the
@@ -218,6 +219,12 @@ std::string writeYamlFull(const std::vector<JudgedProblem>& problems, const Expo
     out << YAML::Key << "fen" << YAML::Value << boardToFen(p.problem.board);
     out << YAML::Key << "solution" << YAML::Value << YAML::Literal
         << solutionText(j, p.problem.board, SolutionStyle::playOnly());
+    // The mates the key threatens, in short algebraic; a key that threatens nothing has none.
+    if (!j.threats.empty()) {
+      out << YAML::Key << "threat" << YAML::Value << YAML::BeginSeq;
+      for (const MoveText& threat : j.threats) out << san(threat);
+      out << YAML::EndSeq;
+    }
     out << YAML::Key << "keywords" << YAML::Value << YAML::BeginSeq;
     for (const std::string& merit : j.merits) out << merit;
     out << YAML::EndSeq;
@@ -377,6 +384,13 @@ std::string pgnGame(const JudgedProblem& p) {
   // $1: a good move, the key of a problem.
   text.add(san(j.key));
   text.add("$1");
+  // The threat as problem books give it after the key, in a comment: PGN has no
+  // move for Black's pass that would let it stand as a variation.
+  if (!j.threats.empty()) {
+    std::vector<std::string> threats;
+    for (const MoveText& threat : j.threats) threats.push_back(san(threat));
+    text.comment("threat: " + movesText(threats, "2."));
+  }
   // Each try as an alternative to the key: $2 (a poor move), and its refutation $1.
   for (const TryLine& t : j.tries) {
     text.add("(1.");

@@ -11,13 +11,15 @@
 //           as problem collections fill it (White the author, Black "#2", Result
 //           "1-0"), the key, each try with its refutation and every defence with
 //           its mates as recursive annotation variations, the score, merits,
-//           themes and flaws in a comment before the key;
+//           themes and flaws in a comment before the key; a threat in a comment
+//           after the key, "{threat: 2.Rf8#}";
 //   yaml    a document per problem as the YACPDB problem database's entry schema
 //           takes it: its fields only (authors only when a person is known),
-//           knights S, the solution as Popeye prints it, its keyword names for
+//           knights S, the solution as Popeye prints it ("threat:" after a
+//           threatening key), its keyword names for
 //           our merits, themes and motifs, our own words as comments;
 //   yaml-full  a document per problem with every field of ours (id, fen, the
-//           solution in short algebraic, merits, themes, flaws, score);
+//           solution in short algebraic, the threat, merits, themes, flaws, score);
 //   html    the booklet (booklet_html.h).
 // The writers of single problems are free functions so that other outputs (the
 // window's clipboard, the HTML booklet) use the same text.

@@ -60,6 +60,36 @@ TEST(Booklet, HoldsEachProblemsDiagramFactsTagsAndSolution) {
   EXPECT_NE(html.find("id=\"show-solutions\""), std::string::npos);
 }
 
+// The key's threat in parentheses after it, as problem books print it; a block
+// problem's key in zugzwang, a checking key with neither (library_fixture.h).
+TEST(Booklet, GivesTheThreatAfterTheKeyAsBooksDo) {
+  testing::TempDir dir;
+  testing::writeThreatCollection(dir);
+  const std::vector<JudgedProblem> problems = judgeLibrary(readLibrary(dir.path()).problems);
+  const auto& fixture = testing::threatProblems();
+  ASSERT_EQ(problems.size(), fixture.size());
+  const std::string html = bookletHtml(problems, {"Threats", "sadachi.pos"});
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    const testing::ThreatFixture& f = fixture[i];
+    std::string key = "1." + std::string(f.key) + "!";
+    if (!f.threats.empty()) {
+      key += " (";
+      for (std::size_t t = 0; t < f.threats.size(); ++t) key += (t ? ", 2." : "2.") + std::string(f.threats[t]);
+      key += ")";
+    } else if (std::string(f.key).back() != '+') {
+      key += " zz";
+    }
+    const std::size_t solution = html.find("id=\"solution-p" + std::to_string(problems[i].problem.number) + "\"");
+    ASSERT_NE(solution, std::string::npos);
+    const std::string text = html.substr(solution, html.find("</pre>", solution) - solution);
+    // The key's line whole: after the <pre> or another line.
+    const std::size_t at = text.find(key + "\n");
+    ASSERT_NE(at, std::string::npos) << key << "\n" << text;
+    EXPECT_TRUE(text[at - 1] == '\n' || text[at - 1] == '>') << text;
+    EXPECT_EQ(text.find("threat:"), std::string::npos) << text;
+  }
+}
+
 TEST(Booklet, PrintsInBlackAndWhiteAndInFigurinesWhenAsked) {
   const std::vector<JudgedProblem> problems = judgeLibrary(readLibrary(kFixture).problems);
   BookletOptions options;

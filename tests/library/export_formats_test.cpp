@@ -307,7 +307,9 @@ std::vector<std::string> entryViolations(const YAML::Node& d) {
   }
   // Popeye's output, line by line.
   const std::string ply = "(?:[KQRBS]?[a-h][1-8][-*][a-h][1-8](?:=[QRBS])?(?: ep\\.)?)";
-  const std::regex firstMove("^1\\." + ply + "(?: \\+)? (?:! zugzwang\\.|\\?)$");
+  // The key: "zugzwang." after a block problem's, "threat:" (the threats under it) after
+  // a threatening one's, nothing after a check.
+  const std::regex firstMove("^1\\." + ply + "(?: \\+)? (?:! zugzwang\\.|! threat:|!|\\?)$");
   const std::regex blackMove("^1\\.\\.\\." + ply + "(?: \\+)?(?: !)?$");
   const std::regex mate("^2\\." + ply + " #$");
   std::istringstream lines(d["solution"].as<std::string>());
@@ -582,6 +584,80 @@ TEST(PgnExport, AnAuthorsQuotesCannotEndTheWhiteTag) {
   sound.top = 1;
   const auto problems = selectProblems(judgeLibrary(readLibrary(dir.path()).problems), sound);
   EXPECT_NE(pgnGame(problems[0]).find("\n[White \"A 'B' 'C\"]\n"), std::string::npos) << pgnGame(problems[0]);
+}
+
+std::vector<JudgedProblem> threatFixture() {
+  testing::TempDir dir;
+  testing::writeThreatCollection(dir);
+  return judgeLibrary(readLibrary(dir.path()).problems);
+}
+
+// The threat of the key as each format carries it (the problems of
+// library_fixture.h, hand-checked): PGN in a comment after the key, yaml-full in a
+// field of its own, the database's entry in Popeye's solution ("threat:" and the
+// threats under the key); a key that threatens nothing has no threat anywhere.
+TEST(Exports, CarryTheThreatOfTheKey) {
+  const std::vector<JudgedProblem> problems = threatFixture();
+  const auto& fixture = testing::threatProblems();
+  ASSERT_EQ(problems.size(), fixture.size());
+  const std::vector<YAML::Node> full = YAML::LoadAll(findExportFormat("yaml-full")->write(problems));
+  const std::vector<YAML::Node> entries = YAML::LoadAll(findExportFormat("yaml")->write(problems));
+  ASSERT_EQ(full.size(), problems.size());
+  ASSERT_EQ(entries.size(), problems.size());
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    const testing::ThreatFixture& f = fixture[i];
+    SCOPED_TRACE(f.placement);
+    ASSERT_TRUE(problems[i].judgement.sound);
+    const bool checking = std::string(f.key).back() == '+';
+    std::string threats;
+    for (const char* t : f.threats) threats += (threats.empty() ? "2." : ", 2.") + std::string(t);
+
+    std::string pgn = pgnGame(problems[i]);
+    std::replace(pgn.begin(), pgn.end(), '\n', ' ');  // PGN breaks its comments between words
+    const std::string key = "1. " + std::string(f.key) + " $1 ";
+    ASSERT_NE(pgn.find(key), std::string::npos) << pgn;
+    if (f.threats.empty())
+      EXPECT_EQ(pgn.find("threat"), std::string::npos) << pgn;
+    else
+      EXPECT_EQ(pgn.substr(pgn.find(key) + key.size()).rfind("{threat: " + threats + "}", 0), 0u) << pgn;
+
+    if (f.threats.empty()) {
+      EXPECT_FALSE(full[i]["threat"]);
+    } else {
+      ASSERT_TRUE(full[i]["threat"]);
+      EXPECT_EQ(full[i]["threat"].as<std::vector<std::string>>(),
+                std::vector<std::string>(f.threats.begin(), f.threats.end()));
+    }
+    EXPECT_NE(full[i]["solution"].as<std::string>().find("1." + std::string(f.key) + "!" +
+                                                          (f.threats.empty() ? "" : " threat: " + threats)),
+              std::string::npos);
+
+    const std::vector<std::string> why = entryViolations(entries[i]);
+    EXPECT_TRUE(why.empty()) << why.front() << "\n" << YAML::Dump(entries[i]);
+    const std::string solution = entries[i]["solution"].as<std::string>();
+    EXPECT_EQ(solution.find(" ! threat:\n") != std::string::npos, !f.threats.empty()) << solution;
+    EXPECT_EQ(solution.find(" ! zugzwang.\n") != std::string::npos, f.threats.empty() && !checking)
+        << solution;
+    std::vector<std::string> keywords;
+    if (entries[i]["keywords"]) keywords = entries[i]["keywords"].as<std::vector<std::string>>();
+    EXPECT_EQ(std::count(keywords.begin(), keywords.end(), "Checking key"), checking ? 1 : 0);
+  }
+}
+
+// Popeye solves a threat problem as it is: the same input as for any problem.
+TEST(PopeyeInput, AThreatProblemIsInputLikeAnyOther) {
+  const std::vector<JudgedProblem> problems = threatFixture();
+  const std::vector<PopeyeProblem> read = checkPopeyeGrammar(findExportFormat("popeye")->write(problems));
+  ASSERT_EQ(read.size(), problems.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const Judgement& j = problems[i].judgement;
+    EXPECT_EQ(placementOf(read[i].board), placementOf(problems[i].problem.board));
+    EXPECT_EQ(read[i].stipulation, "#2");
+    EXPECT_TRUE(read[i].variation);
+    EXPECT_EQ(read[i].tries, !j.tries.empty());
+    EXPECT_EQ(read[i].setPlay, std::any_of(j.setPlay.begin(), j.setPlay.end(),
+                                           [](const BlackMoveLine& l) { return !l.mates.empty(); }));
+  }
 }
 
 TEST(ExportFormats, EachNameFindsItsWriter) {
