@@ -109,6 +109,11 @@ int runList(const LibraryOptions& o, CommandContext& c) {
     std::string key = j.sound ? "1." + j.key.name + "!" : "(" + j.verdict + ")";
     c.out << head << key << std::string(key.size() < 10 ? 10 - key.size() : 1, ' ') << boardToFen(p.problem.board)
           << "\n";
+    if (!j.threats.empty()) {
+      std::vector<std::string> threats;
+      for (const MoveText& t : j.threats) threats.push_back(t.name);
+      c.out << "       threat: " << movesText(threats, "2.") << "\n";
+    }
     if (!j.merits.empty()) c.out << "       merits: " << joined(j.merits) << "\n";
     if (const std::vector<std::string> themes = themesInWords(j); !themes.empty())
       c.out << "       themes: " << joined(themes) << "\n";
@@ -196,7 +201,9 @@ void addThemeOption(CLI::App* cmd, const std::shared_ptr<LibraryOptions>& o) {
 void addLibraryCommands(CLI::App& app, CommandContext& context) {
   auto list = std::make_shared<LibraryOptions>();
   CLI::App* cmd = app.add_subcommand(
-      "list", "List the problems of sadachi.pos: number, score, men (White+Black), key, FEN, merits, themes and flaws");
+      "list",
+      "List the problems of sadachi.pos: number, score, men (White+Black), key, FEN, the key's threat, merits, themes "
+      "and flaws");
   cmd->add_option("--dir", list->dir, "Directory holding sadachi.pos")->default_val(".");
   cmd->add_option("--sort", list->sort, "number (the collection's order) or score (best first)")
       ->check(CLI::IsMember({"number", "score"}))

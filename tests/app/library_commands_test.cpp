@@ -1,6 +1,7 @@
 // twomover list and twomover export on the fixture collection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -113,6 +114,53 @@ TEST(ListCommand, ShowsTheThemesAndKeepsTheProblemsOfOne) {
   const auto none = runCommand({"list", "--dir", d, "--theme", "novotny"});
   EXPECT_EQ(none.status, 0) << none.err;
   EXPECT_NE(none.out.find("no problem to list"), std::string::npos) << none.out;
+}
+
+// A stored threat problem is listed and exported as sound, its threat shown under
+// its line; the others have no threat line (library_fixture.h).
+TEST(ListCommand, ShowsTheThreatOfAThreatProblem) {
+  testing::TempDir dir;
+  testing::writeThreatCollection(dir);
+  const std::string d = dir.path().string();
+  const auto run = runCommand({"list", "--dir", d});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto json = runCommand({"list", "--dir", d, "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json list = nlohmann::json::parse(json.out);
+  const auto& fixture = testing::threatProblems();
+  ASSERT_EQ(list.size(), fixture.size());
+  std::istringstream lines(run.out);
+  std::vector<std::string> text;
+  for (std::string line; std::getline(lines, line);) text.push_back(line);
+  for (std::size_t i = 0; i < fixture.size(); ++i) {
+    const testing::ThreatFixture& f = fixture[i];
+    SCOPED_TRACE(f.placement);
+    EXPECT_EQ(list[i]["sound"], true);
+    EXPECT_EQ(list[i]["key"], f.key);
+    std::vector<std::string> threats;
+    for (const char* t : f.threats) threats.emplace_back(t);
+    if (!f.threats.empty()) {
+      EXPECT_EQ(list[i]["analysis"]["threatNames"], threats);
+    }
+    // The problem's line, then its threat.
+    const auto at = std::find_if(text.begin(), text.end(), [&](const std::string& line) {
+      return line.find("1." + std::string(f.key) + "!") != std::string::npos;
+    });
+    ASSERT_NE(at, text.end()) << run.out;
+    ASSERT_NE(at + 1, text.end());
+    std::string threatLine;
+    for (const std::string& t : threats) threatLine += (threatLine.empty() ? "2." : ", 2.") + t;
+    EXPECT_EQ((at + 1)->rfind("       threat: ", 0) == 0, !threats.empty()) << run.out;
+    if (!threats.empty()) {
+      EXPECT_EQ(*(at + 1), "       threat: " + threatLine);
+    }
+  }
+  const auto pgn = runCommand({"export", "--dir", d, "--format", "pgn"});
+  ASSERT_EQ(pgn.status, 0) << pgn.err;
+  EXPECT_EQ(pgn.err.find("not sound"), std::string::npos) << pgn.err;
+  std::size_t games = 0;
+  for (std::size_t at = 0; (at = pgn.out.find("[Event ", at)) != std::string::npos; ++at) ++games;
+  EXPECT_EQ(games, fixture.size());
 }
 
 TEST(ExportCommand, WritesTheFileItWouldPrintAndLeavesOutWhatIsNotSound) {
