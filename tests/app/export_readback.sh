@@ -2,7 +2,8 @@
 # The exports of a composed collection read back by independent readers: PGN and
 # EPD by chess.js (every move, variation, try, mate and best move checked), PGN
 # by pgn-extract too (any warning fails), YAML by PyYAML where Python has it. The
-# collection mixes pawnless problems and promotion keys, merged from two seeded runs.
+# collection mixes pawnless problems and promotion keys, merged from two seeded runs,
+# with stored threat problems (one of four threats) and a checking key beside them.
 #   export_readback.sh TWOMOVER READBACK_DIR
 set -euo pipefail
 twomover=$1
@@ -21,13 +22,19 @@ printf '0\n1\n1\n0\n1\n0\n0\n0\n0\n0\n60\n1\n7\nлюбая\n100000\n2\n' > "$dir
 "$twomover" compose --headless --dir "$dir/light" --seed 5 --problems 4 --no-pause > /dev/null 2>&1
 # The default settings: a White pawn, knight, bishop and rook against a pawn.
 "$twomover" compose --headless --dir "$dir/pawns" --seed 2026 --problems 3 --no-pause > /dev/null 2>&1
-"$twomover" merge "$dir/light" "$dir/pawns" --into "$dir/all" > /dev/null
+# Hand-checked (tests/library/library_fixture.h): 1.Bg7! (2.Rf8#), 1.Bh4! (2.Qc6#),
+# 1.Rg4+! and 1.Rf6! with four threats (2.Qf3#, 2.Qe6#, 2.Qe5#, 2.Qd3#).
+mkdir "$dir/threats"
+printf '%s Computer\n' 3R4/2N1pk1K/8/n7/8/8/1B6/8 8/3k4/1K3Q2/8/8/4p3/3P4/4B3 8/8/8/8/1K1R4/2N3k1/4Q3/8 \
+  8/2p5/2R5/3Q4/8/2K1k3/8/8 | awk -f "$(dirname "$0")/fen_record.awk" > "$dir/threats/sadachi.pos"
+"$twomover" merge "$dir/light" "$dir/pawns" "$dir/threats" --into "$dir/all" > /dev/null
 
 # The positions the exports must hold, in the collection's order, from list --json.
 "$twomover" list --dir "$dir/all" --json > "$dir/list.json"
 node -e 'const l = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
          for (const p of l) if (p.sound) console.log(p.fen);' "$dir/list.json" > "$dir/fens.txt"
-[ "$(wc -l < "$dir/fens.txt")" -eq 7 ] || fail "expected 7 sound problems, list says: $(cat "$dir/fens.txt")"
+[ "$(wc -l < "$dir/fens.txt")" -eq 11 ] || fail "expected 11 sound problems, list says: $(cat "$dir/fens.txt")"
+grep -q '{threat: 2.Rf8#}' <("$twomover" export --dir "$dir/all" --format pgn) || fail "the PGN gives no threat"
 
 for format in pgn epd; do
   "$twomover" export --dir "$dir/all" --format "$format" -o "$dir/all.$format" || fail "export $format failed"
@@ -59,6 +66,11 @@ for d, e in zip(docs, entries):
     assert set(e) <= {"authors", "stipulation", "algebraic", "options", "solution", "keywords", "comments"}, e
     for side in ("white", "black"):
         assert e["algebraic"][side] == [p.replace("N", "S", 1) for p in d["algebraic"][side]], e
+    # A threat: its own field of ours, in Popeye's words in the entry.
+    assert ("threat" in d) == ("! threat:" in e["solution"]), (d, e)
+    assert all(isinstance(t, str) and t.endswith("#") for t in d.get("threat", [])), d
+threats = sum("threat" in d for d in docs)
+assert threats == 3, f"{threats} problems with a threat"
 print(f"yaml: {len(docs)} problems read back with PyYAML, as entries of the database and with all our fields")
 PY
 else

@@ -2,9 +2,11 @@
 // library, and checks every claim they make: each game loads from its FEN, with
 // the tags of a problem (Black "#2", Result "1-0" as the movetext ends, White the
 // author); every move of every variation is legal; every line after the key ends
-// in checkmate; the defences are all of Black's legal replies to the key; the
-// variations beside the key are all the tries, each with its one refutation;
-// each EPD best move mates in two.
+// in checkmate; the defences are all of Black's legal replies to the key, or, where
+// a comment after the key names its threat ({threat: 2.Rf8#}), the replies after
+// which no threat mates, the threats being every mate White would give if Black
+// passed; the variations beside the key are all the tries, each with its one
+// refutation; each EPD best move mates in two.
 //   node check_exports.mjs pgn FILE FENS   (FENS: the FENs expected, one a line)
 //   node check_exports.mjs epd FILE FENS
 import { Chess } from 'chess.js';
@@ -68,6 +70,25 @@ function allTries(fen, key) {
   return tries;
 }
 
+// The position after the key with White to move again, as if Black passed.
+function passed(fen) {
+  const fields = fen.split(' ');
+  fields[1] = 'w';
+  fields[3] = '-';
+  return fields.join(' ');
+}
+
+// Whether White's move (from-to) mates in `game`; false when it is not legal there.
+function mates(game, move) {
+  const board = new Chess(game.fen());
+  try {
+    board.move(move);
+  } catch {
+    return false;
+  }
+  return board.isCheckmate();
+}
+
 // Walks the movetext, variations included: returns the defences (as from-to) that
 // answer the key, having checked every move and every line's end. A variation
 // beside the key is a try: two moves, the try and its refutation.
@@ -81,12 +102,34 @@ function walkMovetext(where, fen, movetext) {
   let key = null;
   let tryLine = null;  // the moves (from-to) of the try being read
   const tries = new Map();
+  let threats = null;  // the key's threats (from-to and SAN) from the comment after it
+  let lastWasKey = false;
   const lineEnds = () => {
+    // A main line may end with the key when its threat follows every reply.
+    if (threats !== null && stack.length === 0 && current.fen() === afterKey) return;
     if (!current.isCheckmate()) fail(where, `a line ends without mate at ${current.fen()}`);
   };
   for (const token of tokens) {
     const result = ['1-0', '0-1', '1/2-1/2', '*'].includes(token);
+    // The writer breaks a comment between its words, over lines.
+    const threat = /^\{threat:\s+(.*)\}$/s.exec(token);
+    if (threat && lastWasKey) {
+      threats = [];
+      for (const name of threat[1].split(/,\s+/)) {
+        const board = new Chess(passed(afterKey));
+        try {
+          const move = board.move(name.replace(/^2\.\s*/, ''));
+          threats.push({ lan: lan(move), san: move.san });
+          if (!board.isCheckmate()) fail(where, `the threat ${name} does not mate`);
+        } catch {
+          fail(where, `the threat ${name} is no move after the key`);
+        }
+      }
+      continue;
+    }
+    if (token.startsWith('{') && stack.length === 0 && /threat/.test(token)) fail(where, `a threat out of place: ${token}`);
     if (token.startsWith('{') || token.startsWith('$') || /^\d+\./.test(token) || result) continue;
+    lastWasKey = false;
     if (token === '(') {
       if (before === null) return fail(where, 'a variation before any move'), defences;
       if (tryLine !== null) return fail(where, 'a variation inside a try'), defences;
@@ -117,16 +160,33 @@ function walkMovetext(where, fen, movetext) {
     }
     before = fenBefore;
     if (tryLine !== null) tryLine.push(lan(move));
-    else if (afterKey === null) [afterKey, key] = [current.fen(), lan(move)];
+    else if (afterKey === null) {
+      [afterKey, key] = [current.fen(), lan(move)];
+      lastWasKey = true;
+    }
     else if (fenBefore === afterKey) defences.add(lan(move));
     if (token.endsWith('#') && !current.isCheckmate()) fail(where, `${token} is marked mate but is not`);
   }
   if (stack.length) fail(where, 'a variation is not closed');
   lineEnds();
-  if (afterKey !== null) {
+  if (afterKey !== null && threats === null) {
     const replies = new Chess(afterKey).moves({ verbose: true }).map(lan).sort();
     const listed = [...defences].sort();
     if (replies.join() !== listed.join()) fail(where, `defences ${listed} but Black's replies are ${replies}`);
+  }
+  if (afterKey !== null && threats !== null) {
+    // Every mate White would give after a pass is a threat, and each threat is named once.
+    const all = new Chess(passed(afterKey)).moves({ verbose: true }).filter((m) => m.san.endsWith('#')).map(lan);
+    const named = threats.map((t) => t.lan);
+    if (all.sort().join() !== [...named].sort().join()) fail(where, `threats ${named} but the mates are ${all}`);
+    // The defences are exactly the replies after which no threat mates.
+    for (const reply of new Chess(afterKey).moves({ verbose: true })) {
+      const game = new Chess(afterKey);
+      game.move(reply);
+      const threatMates = threats.some((t) => mates(game, t.lan));
+      if (defences.has(lan(reply)) && threatMates) fail(where, `${reply.san} is given as a defence, but the threat mates`);
+      if (!defences.has(lan(reply)) && !threatMates) fail(where, `${reply.san} stops the threat but is not given`);
+    }
   }
   const expected = [...allTries(fen, key)].map(([t, r]) => `${t} ${r}`).sort();
   const listed = [...tries].map(([t, r]) => `${t} ${r}`).sort();
