@@ -57,6 +57,10 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   addImproveCommand(app, context);
   addLibraryCommands(app, context);
   addBrowseCommand(app, context);
+  // Plain twomover takes the one option that needs no settings line: the kind of problem.
+  ProblemKind kind = ProblemKind::kBlock;
+  CLI::Option* threats = addThreatsFlag(app, kind);
+  for (CLI::App* command : app.get_subcommands({})) command->excludes(threats);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   // The commands run inside parse(). What they do not handle themselves (memory
@@ -69,7 +73,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
       // Prints the help of the right command, the version, or the error.
       return app.exit(e, out, err) == 0 ? kExitOk : kExitBadInput;
     }
-    if (app.get_subcommands().empty()) return composeByDefault(context);
+    if (app.get_subcommands().empty()) return composeByDefault(context, kind);
   } catch (const std::exception& e) {
     err << "twomover: " << e.what() << "\n";
     return kExitIoError;

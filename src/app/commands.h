@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 #include <iosfwd>
 
+#include "rules/search_state.h"
+
 namespace twomover {
 
 struct CommandContext {
@@ -24,8 +26,11 @@ CLI::Validator seedNumber();
 
 void addSolveCommand(CLI::App& app, CommandContext& context);
 void addComposeCommand(CLI::App& app, CommandContext& context);
-// Plain `twomover`: composes in the current directory with every option at its default.
-int composeByDefault(CommandContext& context);
+// Plain `twomover`: composes in the current directory with every option at its default
+// but the kind of problem.
+int composeByDefault(CommandContext& context, ProblemKind kind = ProblemKind::kBlock);
+// --threats, on `compose` and on plain `twomover`: threat problems instead of block ones.
+CLI::Option* addThreatsFlag(CLI::App& app, ProblemKind& kind);
 void addSettingsCommand(CLI::App& app, CommandContext& context);
 void addDiagramCommand(CLI::App& app, CommandContext& context);
 void addMergeCommand(CLI::App& app, CommandContext& context);

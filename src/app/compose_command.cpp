@@ -101,7 +101,19 @@ int runCompose(const ComposeOptions& o, CommandContext& c) {
 
 }  // namespace
 
-int composeByDefault(CommandContext& context) { return runCompose(ComposeOptions{}, context); }
+int composeByDefault(CommandContext& context, ProblemKind kind) {
+  ComposeOptions o;
+  o.limits.kind = kind;
+  return runCompose(o, context);
+}
+
+CLI::Option* addThreatsFlag(CLI::App& app, ProblemKind& kind) {
+  return app.add_flag_callback(
+      "--threats", [&kind] { kind = ProblemKind::kThreat; },
+      "Compose sound threat two-movers instead of block problems: exactly one key, quiet (no check, no capture) "
+      "and threatening mate, no short mate, and at least the settings' least number of defences, counted as "
+      "the Black moves after which no threat mates (no king move needed)");
+}
 
 void addComposeCommand(CLI::App& app, CommandContext& context) {
   auto o = std::make_shared<ComposeOptions>();
@@ -140,6 +152,7 @@ void addComposeCommand(CLI::App& app, CommandContext& context) {
                           std::to_string(towardGoalsOptions().budget) + ")")
           ->check(atLeast(1))
           ->needs(improve);
+  addThreatsFlag(*cmd, o->limits.kind);
   addGoalOptions(*cmd, o->limits.goals);
   cmd->callback([o, budget, &context] {
     std::optional<std::int32_t> given;

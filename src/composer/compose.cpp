@@ -9,7 +9,7 @@
 #include "quality/judgement.h"
 #include "rules/fen.h"
 #include "solver/explain.h"
-#include "solver/solver.h"
+#include "solver/composing_verdict.h"
 
 namespace twomover {
 
@@ -47,7 +47,7 @@ bool keepsProblem(SearchState& s, ComposerHost& host, const QualityGoals& goals)
   const std::int32_t keyCount = s.keyCount;
   const KeyMove foundKey = s.foundKey;
   const std::int32_t keyPiece = s.keyPiece;
-  const GoalMisses misses = missedGoals(goals, judgePosition(s));
+  const GoalMisses misses = missedGoals(goals, judgeOfKind(s));
   s.keyCount = keyCount;
   s.foundKey = foundKey;
   s.keyPiece = keyPiece;
@@ -91,6 +91,7 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
   ImproveOptions improveOptions = limits.improveOptions;
   improveOptions.keepGoing = [&host](const ImproveResult&, std::int32_t) { return !host.closeRequested(); };
   s.search.minDefences = s.settings.minDefences;
+  s.search.problemKind = run.problemKind();
   s.composer.positionsSincePause = 0;
   for (;;) {
     if (host.closeRequested()) return;
@@ -125,7 +126,7 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
     if (s.search.inCheck != 0) continue;
 
     // Only "exactly one key, and which" is asked, so the decision form suffices.
-    isSoundProblem(s.search);
+    isSoundOfKind(s.search);
     if (s.search.keyCount != 1) continue;
     // The piece the key must be made by; 0 while any piece may make it.
     std::int32_t required = rule.fixedPiece();

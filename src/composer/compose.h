@@ -19,6 +19,10 @@ struct ComposeLimits {
   // With key piece "любая": every problem may have its key by any piece (without it
   // the first kept problem fixes the piece for the run).
   bool anyKeyPiece = false;
+  // Block problems, or sound threat two-movers with a quiet threatening key: the run's
+  // verdict (isSoundOfKind), its judgement and its repeats follow it. Given to the
+  // ComposingRun, which the composers read it from.
+  ProblemKind kind = ProblemKind::kBlock;
   // Improve every sound problem found before it is stored; the settings' counts are
   // then upper bounds (the random start places a share of them).
   bool improve = false;

@@ -5,9 +5,9 @@
 namespace twomover {
 
 ComposingRun::ComposingRun(ProblemCollection collection, std::filesystem::path dir, std::int32_t requiredKeyPiece,
-                           std::string author, bool anyKeyPiece)
-    : collection_(std::move(collection)), index_(collection_), dir_(std::move(dir)), author_(std::move(author)),
-      keyPiece_(requiredKeyPiece, anyKeyPiece), problemCount_(collection_.problemCount) {}
+                           std::string author, bool anyKeyPiece, ProblemKind kind)
+    : collection_(std::move(collection)), index_(collection_, kind), dir_(std::move(dir)), author_(std::move(author)),
+      kind_(kind), keyPiece_(requiredKeyPiece, anyKeyPiece), problemCount_(collection_.problemCount) {}
 
 ComposingRun::Stored ComposingRun::store(const Board& board, std::int32_t keyPiece, std::int64_t maxProblems) {
   Stored result;

@@ -45,10 +45,13 @@ class KeyPieceRule {
 class ComposingRun {
  public:
   // `anyKeyPiece`: with no required key piece, the first kept problem does not fix one.
+  // `kind`: the problems the run composes, and the verdict its repeats by play are
+  // told by.
   ComposingRun(ProblemCollection collection, std::filesystem::path dir, std::int32_t requiredKeyPiece,
-               std::string author, bool anyKeyPiece = false);
+               std::string author, bool anyKeyPiece = false, ProblemKind kind = ProblemKind::kBlock);
 
   KeyPieceRule& keyPieceRule() { return keyPiece_; }
+  ProblemKind problemKind() const { return kind_; }
   const std::string& author() const { return author_; }
 
   struct Stored {
@@ -83,6 +86,7 @@ class ComposingRun {
   RepeatIndex index_;
   const std::filesystem::path dir_;
   const std::string author_;
+  const ProblemKind kind_;
   KeyPieceRule keyPiece_;
   std::atomic<std::int32_t> problemCount_;
   std::atomic<bool> lastSaveFailed_{false};

@@ -1,7 +1,7 @@
 #include "composer/economy.h"
 
 #include "rules/check.h"
-#include "solver/solver.h"
+#include "solver/composing_verdict.h"
 
 namespace twomover {
 
@@ -18,11 +18,11 @@ void economisePosition(SearchState& s, const KeyMove& key, std::int32_t keyPiece
       }
       // Only "sound, with which key" matters here, so the decision form is enough.
       const bool keep =
-          isSoundProblem(s) && s.keyPiece == keyPiece && s.foundKey == key && (!demand || demand(s));
+          isSoundOfKind(s) && s.keyPiece == keyPiece && s.foundKey == key && (!demand || demand(s));
       if (!keep) s.board[f][r] = p;
     }
   }
-  isSoundProblem(s);
+  isSoundOfKind(s);
 }
 
 }  // namespace twomover

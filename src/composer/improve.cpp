@@ -7,7 +7,7 @@
 #include "composer/economy.h"
 #include "quality/judgement.h"
 #include "quality/key_play.h"
-#include "solver/solver.h"
+#include "solver/composing_verdict.h"
 
 namespace twomover {
 namespace {
@@ -25,14 +25,20 @@ bool acceptWorse(EngineState& s, std::int32_t drop, double temperature) {
 
 // The verdict of the board in the state, and the key the economy pass must keep.
 bool settleVerdict(EngineState& s, std::int32_t requiredKeyPiece) {
-  const bool sound = isSoundProblem(s.search) && keyPieceWanted(s.search, requiredKeyPiece);
+  const bool sound = isSoundOfKind(s.search) && keyPieceWanted(s.search, requiredKeyPiece);
   s.composer.acceptedKey = s.search.foundKey;
   return sound;
 }
 
 }  // namespace
 
-std::int32_t judgedScore(EngineState& state) { return judgePosition(state.search).score; }
+Judgement judgeOfKind(SearchState& state) {
+  JudgeOptions options;
+  options.anyKey = state.problemKind == ProblemKind::kThreat;
+  return judgePosition(state, options);
+}
+
+std::int32_t judgedScore(EngineState& state) { return judgeOfKind(state.search).score; }
 
 namespace {
 
@@ -48,7 +54,7 @@ bool judgeCandidate(EngineState& s, const Board& before, const MaterialCounts& l
   }
   ++result.tried;
   // The decision form first: most changes break the problem, and that is cheap to see.
-  if (!isSoundProblem(s.search) || (!keyPieceIsGoal && !keyPieceWanted(s.search, requiredKeyPiece))) {
+  if (!isSoundOfKind(s.search) || (!keyPieceIsGoal && !keyPieceWanted(s.search, requiredKeyPiece))) {
     s.search.board = before;
     return false;
   }
@@ -182,8 +188,10 @@ std::int32_t goalValue(SearchState& s, const QualityGoals& goals) {
   // for the next change: each defence is a variation in the making (measured: it reaches
   // the goals about a third more often than more variations or nothing would). The
   // shortfall always comes first.
-  if (goalsNeedJudgement(goals)) {
-    const Judgement j = judgePosition(s);
+  // The play after the key alone counts every reply as a defence: a threat problem's
+  // defences in the threat sense need the judgement.
+  if (goalsNeedJudgement(goals) || s.problemKind == ProblemKind::kThreat) {
+    const Judgement j = judgeOfKind(s);
     return -kGoalStepValue * goalShortfall(goals, j) +
            std::min(static_cast<std::int32_t>(j.defences.size()), kGoalStepValue - 1);
   }
@@ -210,28 +218,28 @@ ImproveResult improveTowardGoals(EngineState& s, const MaterialCounts& limits, c
                                  const QualityGoals& goals, std::int32_t requiredKeyPiece) {
   ImproveResult result;
   const Board given = s.search.board;
-  if (!isSoundProblem(s.search)) return result;
+  if (!isSoundOfKind(s.search)) return result;
   // A key of another piece than the one required is one more step to go.
   QualityGoals toward = goals;
   toward.keyPiece = requiredKeyPiece;
   const ProblemScorer value = [&toward](EngineState& state) { return goalValue(state.search, toward); };
   result.scoreBefore = result.scoreAfter = judgedScore(s);
   // judgedScore ran the full solve; the value wants the decision form's fields.
-  isSoundProblem(s.search);
+  isSoundOfKind(s.search);
   const std::int32_t valueBefore = value(s);
 
   // A problem that meets the goals already is only stripped.
   std::int32_t bestValue = valueBefore;
   if (valueBefore < 0)
     s.search.board = climb(s, limits, o, value, requiredKeyPiece, valueBefore, 0, bestValue, result, true);
-  isSoundProblem(s.search);
+  isSoundOfKind(s.search);
   if (bestValue >= 0 || bestValue > valueBefore) {
     economiseKeepingGoals(s, limits, value, requiredKeyPiece, bestValue);
     result.scoreAfter = judgedScore(s);
   } else {
     s.search.board = given;
   }
-  isSoundProblem(s.search);
+  isSoundOfKind(s.search);
   s.composer.acceptedKey = s.search.foundKey;
   return result;
 }

@@ -41,7 +41,11 @@ inline constexpr std::int32_t kProgressTries = 200;
 // The score of the sound problem on state.search.board (its verdict is in the state); the
 // board must come back unchanged.
 using ProblemScorer = std::function<std::int32_t(EngineState&)>;
-// The score of the judgement (judgePosition).
+// The judgement of the sound problem on state.board as its kind reads it: a threat
+// problem as any mate in two (JudgeOptions::anyKey), with its threats and its
+// defences in the threat sense.
+Judgement judgeOfKind(SearchState& state);
+// The score of that judgement.
 std::int32_t judgedScore(EngineState& state);
 
 struct ImproveResult {

@@ -114,7 +114,7 @@ const EngineState& RunLifecycle::display() const { return display_ ? *display_ :
 
 void RunLifecycle::compose(ComposerHost& host, const Loop& loop) {
   run_ = std::make_unique<ComposingRun>(std::move(collection_), request_.dir, state_->settings.requiredKeyPiece,
-                                        request_.author, request_.limits.anyKeyPiece);
+                                        request_.author, request_.limits.anyKeyPiece, request_.limits.kind);
   try {
     if (loop) {
       seedRandom(*state_, request_.seed);

@@ -7,7 +7,7 @@
 #include "quality/phases.h"
 #include "rules/check.h"
 #include "rules/fen.h"
-#include "solver/solver.h"
+#include "solver/composing_verdict.h"
 
 namespace twomover {
 namespace {
@@ -42,8 +42,8 @@ void sortPlay(Play& play) {
   std::sort(play.lines.begin(), play.lines.end());
 }
 
-// The play of a diagram with a sound block key (the composer's verdict, with no least
-// number of defences); none for anything else.
+// The play of a diagram that is sound in the sense of s.problemKind (the composer's
+// verdict, with no least number of defences); none for anything else.
 std::optional<Play> judgePlay(SearchState& s, const Board& board) {
   try {
     parseFen(placementOf(board));  // one king each, no pawn on the first or last rank
@@ -53,7 +53,7 @@ std::optional<Play> judgePlay(SearchState& s, const Board& board) {
   s.board = board;
   s.minDefences = 0;
   blackKingInCheck(s);
-  if (s.inCheck != 0 || !isSoundProblem(s)) return std::nullopt;
+  if (s.inCheck != 0 || !isSoundOfKind(s)) return std::nullopt;
   std::vector<KeyPlayLine> lines;
   const KeyPlay keyPlay = judgeKeyPlay(s, &lines);
   if (!keyPlay.sound) return std::nullopt;
@@ -93,9 +93,11 @@ Play imageOf(const Play& play, int s) {
 
 }  // namespace
 
-RepeatIndex::RepeatIndex() : scratch_(std::make_unique<SearchState>()) {}
+RepeatIndex::RepeatIndex(ProblemKind kind) : scratch_(std::make_unique<SearchState>()) {
+  scratch_->problemKind = kind;
+}
 
-RepeatIndex::RepeatIndex(const ProblemCollection& collection) : RepeatIndex() {
+RepeatIndex::RepeatIndex(const ProblemCollection& collection, ProblemKind kind) : RepeatIndex(kind) {
   const auto count = static_cast<std::size_t>(std::max<std::int32_t>(collection.problemCount, 0));
   for (std::size_t i = 1; i <= count && i < collection.records.size(); ++i) {
     const ParsedRecord parsed = parseProblemRecord(collection.records[i]);

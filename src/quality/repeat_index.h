@@ -24,11 +24,13 @@ enum class Repeat { kNone, kPosition, kPlay };
 
 class RepeatIndex {
  public:
-  RepeatIndex();
+  // `kind`: the verdict (isSoundOfKind) that tells a sound problem and its key for a
+  // repeat by play.
+  explicit RepeatIndex(ProblemKind kind = ProblemKind::kBlock);
   // Indexes records 1 to problemCount (a record that is not a board is skipped). The
   // play of a stored problem is judged only when a new problem has its Black men, and
   // then once.
-  explicit RepeatIndex(const ProblemCollection& collection);
+  explicit RepeatIndex(const ProblemCollection& collection, ProblemKind kind = ProblemKind::kBlock);
   ~RepeatIndex();
   RepeatIndex(RepeatIndex&&) noexcept;
   RepeatIndex& operator=(RepeatIndex&&) noexcept;

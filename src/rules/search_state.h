@@ -75,6 +75,10 @@ inline constexpr int kKeyLevel = 1;         // Black to reply to White's first m
 inline constexpr int kDefenceLevel = 2;     // White to play after Black's reply
 inline constexpr int kSecondMoveLevel = 3;  // Black to move after White's second move
 
+// What a composing run asks for: block problems (the key must not threaten) or sound
+// threat two-movers whose key is quiet and threatens.
+enum class ProblemKind : std::int8_t { kBlock, kThreat };
+
 struct SearchState {
   Board board{};
   SavedBoard savedBoard{};
@@ -118,6 +122,8 @@ struct SearchState {
 
   // The verdict's least number of defences after the key (the settings' line 16).
   std::int32_t minDefences = 0;
+  // The kind of problem the composer's verdict (isSoundOfKind) asks for.
+  ProblemKind problemKind = ProblemKind::kBlock;
 };
 
 // Helpers on the model.

@@ -14,6 +14,7 @@
 #include "solver/reference_solver.h"
 #include "solver/solver.h"
 #include "composer/composer_test_support.h"
+#include "composer/threat_problem_checks.h"
 #include "test_support.h"
 
 namespace twomover {
@@ -197,6 +198,66 @@ TEST(ComposeLoop, StoresNoTwoImagesOfOneProblem) {
   // Kh4, Ng2 against Kf2 (1.Kh3) plays as Qa5, Ke8, Bg4 against Kg6 (1.Kf8) turned a
   // quarter, the knight and the bishop guarding the mating squares alike.
   EXPECT_EQ(s->composer.repeatsFound, 2);
+}
+
+// Threat problems, the Black king alone and with Black force: each problem stored is a
+// sound threat two-mover by the reference, with the key printed, made by the piece the
+// first one fixed, and none is a block problem (its key threatens).
+TEST(ComposeLoop, ThreatsStoresSoundThreatTwoMoversWithAQuietThreateningKey) {
+  struct Material {
+    int blackKnights, blackBishops, zone, minDefences;
+  };
+  for (const Material& black : {Material{0, 0, 0, 1}, Material{1, 1, 1, 2}}) {
+    testing::TempDir dir;
+    auto s = quickComposer();
+    MaterialSettings& m = s->settings;
+    m.whiteRookCount = 1;
+    m.blackKnightCount = black.blackKnights;
+    m.blackBishopCount = black.blackBishops;
+    m.blackKingZone = black.zone;
+    m.blackKingSpan = black.zone == 0 ? 7 : 5;
+    m.minDefences = black.minDefences;
+    ComposeLimits limits;
+    limits.kind = ProblemKind::kThreat;
+    limits.maxProblems = 3;
+    RecordingHost host(1 << 30);
+    const auto run = testing::composeInto(*s, host, dir.path(), limits);
+    ASSERT_EQ(host.stored.size(), 3u) << "minDefences " << black.minDefences;
+    EXPECT_EQ(run->problemCount(), 3);
+    EXPECT_EQ(run->problemKind(), ProblemKind::kThreat);
+    for (const std::string& stored : host.stored) {
+      const std::string placement = stored.substr(0, stored.find(' '));
+      EXPECT_EQ(testing::threatProblemFault(placement, black.minDefences, stored.substr(stored.rfind(' ') + 1)), "")
+          << stored;
+      auto judge = testing::stateWith(placement);
+      judge->minDefences = black.minDefences;
+      EXPECT_FALSE(isSoundProblem(*judge)) << stored;
+      const reference::GeneralSolution g = reference::solveGeneral(*judge);
+      ASSERT_EQ(g.keys.size(), 1u) << stored;
+      EXPECT_EQ(g.keys.front().mover, run->keyPieceRule().fixedPiece()) << stored;
+    }
+  }
+}
+
+// A threat run tells a repeat by the play of the threat problem: an idle White pawn
+// makes no new problem. A block run judges the same pair by its own verdict, finds no
+// problem to compare, and stores both.
+TEST(ComposeLoop, AThreatRunTellsARepeatByTheThreatProblemsPlay) {
+  const Board plain = parsePlacement("5R2/4K3/8/1Q6/3pp3/2kr4/2b5/2N5");  // 1.Rf2! threat 2.Na2#
+  const Board idlePawn = parsePlacement("5R2/4K3/8/1Q6/3pp3/2kr4/2b4P/2N5");
+  ASSERT_EQ(testing::threatProblemFault(placementOf(idlePawn), 2, "Rf2"), "");
+  testing::TempDir threatDir, blockDir;
+  ComposingRun threats(ProblemCollection{}, threatDir.path(), kRook, "Computer", false, ProblemKind::kThreat);
+  EXPECT_TRUE(threats.store(plain, kRook, 0).accepted);
+  EXPECT_TRUE(threats.store(idlePawn, kRook, 0).repeat);
+  EXPECT_EQ(threats.repeatsFound(), 1);
+  ComposingRun later(threats.collection(), threatDir.path(), kRook, "Computer", false, ProblemKind::kThreat);
+  EXPECT_TRUE(later.store(idlePawn, kRook, 0).repeat);
+
+  ComposingRun blocks(ProblemCollection{}, blockDir.path(), kRook, "Computer");
+  EXPECT_TRUE(blocks.store(plain, kRook, 0).accepted);
+  EXPECT_TRUE(blocks.store(idlePawn, kRook, 0).accepted);
+  EXPECT_EQ(blocks.problemCount(), 2);
 }
 
 }  // namespace

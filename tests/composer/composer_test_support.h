@@ -13,7 +13,8 @@ namespace twomover::testing {
 inline std::unique_ptr<ComposingRun> composeInto(EngineState& state, ComposerHost& host,
                                                  const std::filesystem::path& dir, const ComposeLimits& limits,
                                                  ProblemCollection collection = {}) {
-  auto run = std::make_unique<ComposingRun>(std::move(collection), dir, state.settings.requiredKeyPiece, "Computer");
+  auto run = std::make_unique<ComposingRun>(std::move(collection), dir, state.settings.requiredKeyPiece, "Computer",
+                                            limits.anyKeyPiece, limits.kind);
   composeProblems(state, host, limits, *run);
   return run;
 }

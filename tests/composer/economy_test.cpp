@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "composer/threat_problem_checks.h"
 #include "rules/fen.h"
+#include "solver/composing_verdict.h"
 #include "solver/solver.h"
 #include "test_support.h"
 
@@ -49,6 +51,25 @@ TEST(Economy, KeepsTheKeyPiece) {
   const KeyMove key = s->foundKey;
   economisePosition(*s, key, s->keyPiece);
   EXPECT_EQ(s->board[key.fromFile][key.fromRow], s->keyPiece);
+}
+
+// In a threat run a man goes only while the problem stays a sound threat two-mover with
+// the same key and enough defences in the threat sense: the idle pawns go, the bishop
+// whose two moves are the defences stays (the block verdict finds no problem here at all:
+// the key threatens 2.Na2#).
+TEST(Economy, AThreatProblemKeepsItsKeyAndLosesItsIdleMen) {
+  auto s = testing::stateWith("5R2/4K2p/7P/1Q6/3pp3/2kr4/2b4P/2N5");
+  s->minDefences = 2;
+  ASSERT_FALSE(isSoundProblem(*s));
+  s->problemKind = ProblemKind::kThreat;
+  ASSERT_TRUE(isSoundOfKind(*s));
+  const KeyMove key = s->foundKey;
+  economisePosition(*s, key, s->keyPiece);
+  economisePosition(*s, key, s->keyPiece);
+  EXPECT_EQ(placementOf(s->board), "5R2/4K3/8/1Q6/3pp3/2kr4/2b5/2N5");
+  EXPECT_EQ(s->keyCount, 1);
+  EXPECT_EQ(s->foundKey, key);
+  EXPECT_EQ(testing::threatProblemFault(placementOf(s->board), 2, "Rf2"), "");
 }
 
 }  // namespace
