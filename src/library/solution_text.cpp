@@ -122,8 +122,14 @@ void writeTries(std::ostringstream& out, const Judgement& j, const SolutionStyle
     if (!style.quietTries || t.quiet) shown.push_back(&t);
   if (style.headings && !shown.empty()) out << "tries:\n";
   for (const TryLine* t : shown) {
-    out << "1." << notated(t->move.name, style.notation) << "? " << notated(t->refutation.name, style.notation)
-        << "!\n";
+    out << "1." << notated(t->move.name, style.notation) << "? ";
+    // A threatening try as problem books print it: its threat, then "but" the refutation.
+    if (!t->threats.empty()) {
+      std::vector<std::string> threats;
+      for (const MoveText& threat : t->threats) threats.push_back(notated(threat.name, style.notation));
+      out << "threat: " << movesText(threats, "2.") << " but 1...";
+    }
+    out << notated(t->refutation.name, style.notation) << "!\n";
     if (!style.tryPlay) continue;
     std::vector<const BlackMoveLine*> play;
     for (const BlackMoveLine& line : t->play) play.push_back(&line);

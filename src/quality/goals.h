@@ -56,7 +56,9 @@ enum class Goal : int {
   kKeyPiece,
 };
 inline constexpr int kGoalCount = 13;
-inline constexpr int kMotifGoalShift = 16;
+inline constexpr int kMotifGoalShift = 20;
+static_assert(kThemeCount <= kMotifGoalShift && kMotifGoalShift + kMotifCount <= 31,
+              "the theme and motif goals must each have a bit of their own");
 
 // Adds the theme or motif `name` (as in themeName, motifName; any case) to the theme
 // goal; false when nothing has that name.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -176,6 +177,30 @@ std::vector<MoveText> threatTexts(SearchState& s, PlyLists& lists, const std::ve
   return texts;
 }
 
+// Whether the moves mate from or to different squares (promotions on one square are one).
+bool differentMates(const std::vector<Move>& mates) {
+  return std::any_of(mates.begin(), mates.end(), [&](const Move& m) {
+    return m.fromFile != mates.front().fromFile || m.fromRow != mates.front().fromRow ||
+           m.toFile != mates.front().toFile || m.toRow != mates.front().toRow;
+  });
+}
+
+// A try read as a threat problem's phase, with the diagram on the board: its threats,
+// and its play split into the defences and the moves the threat still mates after.
+void readTryThreats(SearchState& s, PlyLists& lists, TryLine& t) {
+  const std::vector<Move> threats = threatsOf(s, t.move.move);
+  if (threats.empty()) return;
+  const MadeMove made = makeMove(s, kKeyLevel, t.move.move);
+  t.threats = threatTexts(s, lists, threats);
+  unmakeMove(s, t.move.move, made);
+  const auto threatFollows = [&](const BlackMoveLine& line) {
+    return std::any_of(line.mates.begin(), line.mates.end(),
+                       [&](const MateLine& mate) { return contains(threats, mate.mate.move); });
+  };
+  std::copy_if(t.play.begin(), t.play.end(), std::back_inserter(t.nonDefences), threatFollows);
+  std::erase_if(t.play, threatFollows);
+}
+
 std::string verdictOf(SearchState& s, const Judgement& j, const JudgeOptions& options) {
   if (j.sound) return "sound: 1." + j.key.name + "!";
   if (options.anyKey) return generalVerdictText(s, solveGeneral(s));
@@ -297,8 +322,11 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
         }
         if (options.anyKey) {
           // The Black moves the threat still mates after are no variations.
-          std::erase_if(j.defences, [&](const BlackMoveLine& line) { return !contains(keyDefences, line.move.move); });
+          const auto threatFollows = [&](const BlackMoveLine& line) { return !contains(keyDefences, line.move.move); };
+          std::copy_if(j.defences.begin(), j.defences.end(), std::back_inserter(j.nonDefences), threatFollows);
+          std::erase_if(j.defences, threatFollows);
           j.threats = threatTexts(s, *lists, keyThreats);
+          j.doubleThreat = differentMates(keyThreats);
           j.checkingKey = checks(s);
           if (j.checkingKey) j.key.name += "+";
           j.capturingKey = madeFirst.captured != kEmpty || m.placed == kEnPassant;
@@ -324,6 +352,8 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       unmakeMove(s, m, madeFirst);
     }
     if (!keyFound) throw std::logic_error("judgePosition: the solver's key does not solve " + boardToFen(start));
+    if (options.anyKey)
+      for (TryLine& t : j.tries) readTryThreats(s, *lists, t);
     j.promotionKey = typeOf(j.key.move.mover) == kPawn && typeOf(j.key.move.placed) != kPawn;
     j.kingKey = j.key.move.mover == kKing;
     j.flightGivingKey = j.flightsAfter > j.flightsBefore;

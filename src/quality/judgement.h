@@ -51,7 +51,12 @@ struct TryLine {
   MoveText refutation;
   bool quiet = false;  // neither checks nor captures
   // The try play: every legal Black move but the refutation, with all its mates.
+  // Judged as any mate in two, only the defences against the try's threats.
   std::vector<BlackMoveLine> play;
+  // Judged as any mate in two: the try's threats ("Qd5#"; none for a check), and the
+  // Black moves after which one of them still mates, with all their mates.
+  std::vector<MoveText> threats;
+  std::vector<BlackMoveLine> nonDefences;
 };
 
 enum class BlockKind {
@@ -111,6 +116,9 @@ struct Judgement {
   // threaten; `defences` holds only the Black moves after which no threat mates.
   bool anyKey = false;
   std::vector<MoveText> threats;  // of a sound key, "Qa8#"; none after a check
+  // The Black replies to the key after which a threat still mates (no variations).
+  std::vector<BlackMoveLine> nonDefences;
+  bool doubleThreat = false;  // threats to mate from or to different squares
   bool checkingKey = false;
   bool capturingKey = false;
 

@@ -46,15 +46,33 @@ nlohmann::json tryPlayJson(const BlackMoveLine& line) {
           {"motifs", motifsJson(line)}};
 }
 
-nlohmann::json tryJson(const TryLine& t) {
+// The coordinates and the names of threats: ["d4d5"], ["Qd5#"].
+void addThreats(nlohmann::json& j, const std::vector<MoveText>& threats) {
+  nlohmann::json coordinates = nlohmann::json::array(), names = nlohmann::json::array();
+  for (const MoveText& t : threats) {
+    coordinates.push_back(t.coordinates);
+    names.push_back(t.name);
+  }
+  j["threats"] = coordinates;
+  j["threatNames"] = names;
+}
+
+nlohmann::json tryJson(const TryLine& t, bool anyKey) {
   nlohmann::json play = nlohmann::json::array();
   for (const BlackMoveLine& line : t.play) play.push_back(tryPlayJson(line));
-  return {{"move", t.move.coordinates},
-          {"name", t.move.name},
-          {"refutation", t.refutation.coordinates},
-          {"refutationName", t.refutation.name},
-          {"quiet", t.quiet},
-          {"play", play}};
+  nlohmann::json j = {{"move", t.move.coordinates},
+                      {"name", t.move.name},
+                      {"refutation", t.refutation.coordinates},
+                      {"refutationName", t.refutation.name},
+                      {"quiet", t.quiet},
+                      {"play", play}};
+  if (anyKey) {
+    addThreats(j, t.threats);
+    nlohmann::json followed = nlohmann::json::array();
+    for (const BlackMoveLine& line : t.nonDefences) followed.push_back(tryPlayJson(line));
+    j["nonDefences"] = followed;
+  }
+  return j;
 }
 
 }  // namespace
@@ -70,7 +88,7 @@ nlohmann::json judgementJson(const Judgement& jd) {
                  tries = nlohmann::json::array();
   for (const BlackMoveLine& line : jd.defences) defences.push_back(lineJson(line, true));
   for (const BlackMoveLine& line : jd.setPlay) setPlay.push_back(lineJson(line, false));
-  for (const TryLine& t : jd.tries) tries.push_back(tryJson(t));
+  for (const TryLine& t : jd.tries) tries.push_back(tryJson(t, jd.anyKey));
   j["defences"] = defences;
   j["setPlay"] = setPlay;
   j["tries"] = tries;
@@ -102,13 +120,12 @@ nlohmann::json judgementJson(const Judgement& jd) {
   j["miniature"] = jd.miniature();
   j["meredith"] = jd.meredith();
   if (jd.anyKey) {
-    nlohmann::json threats = nlohmann::json::array(), threatNames = nlohmann::json::array();
-    for (const MoveText& t : jd.threats) {
-      threats.push_back(t.coordinates);
-      threatNames.push_back(t.name);
-    }
-    j["threats"] = threats;
-    j["threatNames"] = threatNames;
+    addThreats(j, jd.threats);
+    j["doubleThreat"] = jd.doubleThreat;
+    // The Black moves the threat still follows, with the mates that answer them.
+    nlohmann::json followed = nlohmann::json::array();
+    for (const BlackMoveLine& line : jd.nonDefences) followed.push_back(tryPlayJson(line));
+    j["nonDefences"] = followed;
     j["checkingKey"] = jd.checkingKey;
     j["capturingKey"] = jd.capturingKey;
   }

@@ -16,12 +16,13 @@ bool countedTry(const Judgement& j, std::size_t index) {
 
 std::vector<Phase> phasesOf(const Judgement& j, bool countedTriesOnly) {
   std::vector<Phase> phases;
-  if (!j.setPlay.empty()) phases.push_back({kSetPlayName, &j.setPlay, false, {}});
+  if (!j.setPlay.empty()) phases.push_back({kSetPlayName, &j.setPlay, false, {}, nullptr, nullptr});
   for (std::size_t i = 0; i < j.tries.size(); ++i) {
     const TryLine& t = j.tries[i];
-    if (!countedTriesOnly || countedTry(j, i)) phases.push_back({"try 1." + t.move.name, &t.play, true, t.move.move});
+    if (!countedTriesOnly || countedTry(j, i))
+      phases.push_back({"try 1." + t.move.name, &t.play, true, t.move.move, &t.threats, &t});
   }
-  phases.push_back({"key 1." + j.key.name, &j.defences, true, j.key.move});
+  phases.push_back({"key 1." + j.key.name, &j.defences, true, j.key.move, &j.threats, nullptr});
   return phases;
 }
 

@@ -19,6 +19,10 @@ struct Phase {
   const std::vector<BlackMoveLine>* play = nullptr;
   bool hasFirstMove = false;  // false for the set play
   Move firstMove;
+  // Of threat play: the phase's threats (none in the set play or after a check), and
+  // for a try the try itself (its refutation and the moves the threat still mates after).
+  const std::vector<MoveText>* threats = nullptr;
+  const TryLine* tryLine = nullptr;
 };
 
 // Whether the score counts the try: a quiet one, and the first in White's list order

@@ -13,12 +13,15 @@ namespace {
 enum Term {
   kPromotionKey,
   kKingKey,
+  kCheckingKey,
+  kCapturingKey,
   kFlightTakingKey,
   kFlightGivingKey,
   kSacrificeKey,
   kLoneKing,
   kDual,
   kMinorDual,
+  kDoubleThreat,
   kVariation,
   kBlackForceVariation,
   kMotifKind,
@@ -30,6 +33,10 @@ enum Term {
   kReciprocalChange,
   kCyclicChange,
   kZagoruiko,
+  kDombrovskis,
+  kLeGrand,
+  kChangedThreat,
+  kFleck,
   kMutate,
   kChangedFromSetPlay,
   kChangedFromTry,
@@ -46,12 +53,16 @@ enum Term {
 constexpr ScoreWeight kWeights[kTermCount] = {
     {"promotion key", -15, 1, "the pawn on the seventh rank all but names the key; the weakest kind of key"},
     {"king key", -10, 1, "a king stepping out of danger or into play is an easy first try"},
+    {"checking key", -15, 1, "a check is the first move a solver tries, and it leaves Black no choice of defence"},
+    {"capturing key", -10, 1, "taking a Black man is an obvious first try, and the man taken stood there for nothing"},
     {"flight-taking key", -10, 1, "takes a square from the Black king: a cramping, obvious idea"},
     {"flight-giving key", 10, 1, "gives the Black king a new square: the most surprising kind of key"},
     {"sacrifice key", 10, 1, "a Black man may take the key piece: an unexpected offer"},
     {"lone king", -15, 1, "a bare Black king offers no play but flights: the thinnest of problems"},
     {"dual (per defence)", -8, 3, "two different mates after one defence blur the play (and cap the score, below)"},
     {"minor dual (per defence)", -3, 3, "mates that differ only in the promoted piece: a small blemish"},
+    {"double threat", -6, 1,
+     "the key threatens two different mates, so each defence must stop both: a blur unless it shows Fleck"},
     {"variation beyond the first", 3, 5, "each distinct mating answer is more play for the solver"},
     {"Black-force variation", 5, 4,
      "a variation led by a Black man other than the king: real defence, not a king's wandering"},
@@ -67,6 +78,10 @@ constexpr ScoreWeight kWeights[kTermCount] = {
     {"reciprocal change", 12, 1, "two mates change places between two phases"},
     {"cyclic change", 12, 1, "three mates rotate between two phases"},
     {"Zagoruiko", 12, 1, "two Black moves with mates changed in three phases"},
+    {"Dombrovskis", 12, 1, "a Black move that stops a try's threat allows that very mate after the key"},
+    {"Le Grand", 12, 1, "a threat and a mate change places between a try and the key"},
+    {"changed threat", 4, 1, "the key threatens another mate than a try that counts: threat play that changes"},
+    {"Fleck", 12, 1, "several threats, each Black defence leaving exactly one of them to mate"},
     {"mutate", 10, 1, "a complete block whose key changes mates: the finest kind of block"},
     {"changed mates against the set play", 8, 1, "the key changes the mate of a set-mated Black move"},
     {"changed mates against a try", 4, 2, "a try that counts is answered otherwise: play that changes between phases"},
@@ -149,6 +164,9 @@ std::int32_t rawScore(const Judgement& j) {
   raw += counted(kFlightGivingKey, j.flightGivingKey);
   raw += counted(kSacrificeKey, j.sacrificeKey);
   raw += counted(kLoneKing, j.loneKing());
+  raw += counted(kCheckingKey, j.checkingKey);
+  raw += counted(kCapturingKey, j.capturingKey);
+  raw += counted(kDoubleThreat, j.doubleThreat && !shows(j, Theme::kFleck));
   raw += counted(kDual, j.duals);
   raw += counted(kMinorDual, j.minorDuals);
   raw += counted(kVariation, std::max(0, j.variations - 1));
@@ -167,8 +185,11 @@ std::int32_t rawScore(const Judgement& j) {
       counted(kReciprocalChange, showsBetween(Theme::kReciprocalChange)) +
       counted(kCyclicChange, showsBetween(Theme::kCyclicChange)) + counted(kZagoruiko, showsBetween(Theme::kZagoruiko)) +
       counted(kChangedFromSetPlay, setPlayChanges) + counted(kChangedFromTry, tryChanges) +
-      counted(kTransferredMate, showsBetween(Theme::kTransferredMate));
+      counted(kTransferredMate, showsBetween(Theme::kTransferredMate)) +
+      counted(kDombrovskis, showsBetween(Theme::kDombrovskis)) + counted(kLeGrand, showsBetween(Theme::kLeGrand)) +
+      counted(kChangedThreat, showsBetween(Theme::kChangedThreat));
   raw += std::min(changedPlay, kChangedPlayCap);
+  raw += counted(kFleck, shows(j, Theme::kFleck));
   raw += counted(kStarFlight, shows(j, Theme::kStarFlight));
   raw += counted(kKingsCross, shows(j, Theme::kKingsCross));
   raw += counted(kCompleteBlock, shows(j, Theme::kCompleteBlock) && !shows(j, Theme::kMutate));
@@ -218,6 +239,8 @@ void describeMeritsAndFlaws(Judgement& j) {
   if (j.promotionKey) j.flaws.push_back("promotion key");
   if (j.kingKey) j.flaws.push_back("king key");
   if (j.flightTakingKey) j.flaws.push_back("flight-taking key");
+  if (j.doubleThreat && std::find(j.themes.begin(), j.themes.end(), Theme::kFleck) == j.themes.end())
+    j.flaws.push_back("double threat");
   if (j.loneKing()) j.flaws.push_back("lone king");
   if (j.duals > 0) j.flaws.push_back(countedWord(j.duals, "dual", "duals"));
   if (j.minorDuals > 0) j.flaws.push_back(countedWord(j.minorDuals, "minor dual", "minor duals"));

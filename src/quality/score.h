@@ -21,7 +21,8 @@ struct ScoreWeight {
 // within 0 to 100.
 inline constexpr std::int32_t kRawBase = 40;
 // The terms of changed play between phases (changed mates, transferred mate,
-// reciprocal and cyclic change, Zagoruiko) add at most this much together.
+// reciprocal and cyclic change, Zagoruiko; in threat play Dombrovskis, Le Grand and
+// changed threat) add at most this much together.
 inline constexpr std::int32_t kChangedPlayCap = 16;
 // The score puts the raw sum in a band: problems with a dual in kDualBandBottom to
 // kDualBandTop (above 0, which says "not sound"), dual-free ones in

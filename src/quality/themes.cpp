@@ -135,6 +135,102 @@ bool zagoruiko(const PhasePlay& play) {
   return false;
 }
 
+// The threats of a phase as "the same mate" sees them.
+std::vector<MateId> threatIds(const Phase& phase) {
+  std::vector<MateId> ids;
+  if (phase.threats != nullptr)
+    for (const MoveText& t : *phase.threats) ids.push_back(quality::mateId(phase, t.move));
+  return ids;
+}
+
+bool containsId(const std::vector<MateId>& ids, const MateId& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The play of a Black move in a phase, whether a variation or a move the threat
+// still mates after; null when the move is not legal there or is a try's refutation.
+const BlackMoveLine* lineOf(const Phase& phase, const Move& x) {
+  for (const BlackMoveLine& line : *phase.play)
+    if (sameMove(line.move.move, x)) return &line;
+  if (phase.tryLine != nullptr)
+    for (const BlackMoveLine& line : phase.tryLine->nonDefences)
+      if (sameMove(line.move.move, x)) return &line;
+  return nullptr;
+}
+
+// After the try of phase p, the Black move x is legal and the threat `threat` (an id
+// of that phase) does not mate after it.
+bool stopsAfterTry(const Phase& p, const Move& x, const MateId& threat) {
+  if (sameMove(p.tryLine->refutation.move, x)) return true;
+  const BlackMoveLine* line = lineOf(p, x);
+  return line != nullptr && !containsId(quality::mateIds(p, *line), threat);
+}
+
+// A try threatens A, a Black move x after it stops A, and after the key x is answered
+// by A.
+bool dombrovskis(const PhasePlay& play) {
+  const Phase& key = play.phases.back();
+  for (const Phase& p : play.phases) {
+    if (p.tryLine == nullptr) continue;
+    for (const MateId& a : threatIds(p))
+      for (const BlackMoveLine& x : *key.play)
+        if (containsId(quality::mateIds(key, x), a) && stopsAfterTry(p, x.move.move, a)) return true;
+  }
+  return false;
+}
+
+// A try threatens A and answers x by B; the key threatens B and answers x by A.
+bool leGrand(const PhasePlay& play) {
+  const Phase& key = play.phases.back();
+  const std::vector<MateId> keyThreats = threatIds(key);
+  for (const Phase& p : play.phases) {
+    if (p.tryLine == nullptr) continue;
+    for (const MateId& a : threatIds(p))
+      for (const BlackMoveLine& x : *p.play)
+        for (const MateId& b : quality::mateIds(p, x)) {
+          if (b == a || !containsId(keyThreats, b)) continue;
+          for (const BlackMoveLine& afterKey : *key.play)
+            if (sameMove(afterKey.move.move, x.move.move) && containsId(quality::mateIds(key, afterKey), a))
+              return true;
+        }
+  }
+  return false;
+}
+
+// The key threatens a mate that a threatening try does not.
+bool changedThreat(const PhasePlay& play) {
+  const std::vector<MateId> keyThreats = threatIds(play.phases.back());
+  for (const Phase& p : play.phases) {
+    if (p.tryLine == nullptr) continue;
+    const std::vector<MateId> tryThreats = threatIds(p);
+    if (tryThreats.empty()) continue;
+    for (const MateId& t : keyThreats)
+      if (!containsId(tryThreats, t)) return true;
+  }
+  return false;
+}
+
+// At least two different threats; after each Black move at most one still mates, and
+// each is the one left after some Black move.
+bool fleck(const Judgement& j) {
+  if (!j.doubleThreat) return false;
+  std::vector<bool> aloneSomewhere(j.threats.size(), false);
+  for (const BlackMoveLine& line : j.nonDefences) {
+    int mating = 0;
+    std::size_t last = 0;
+    for (std::size_t t = 0; t < j.threats.size(); ++t)
+      for (const MateLine& mate : line.mates)
+        if (sameMove(mate.mate.move, j.threats[t].move)) {
+          ++mating;
+          last = t;
+          break;
+        }
+    if (mating >= 2) return false;
+    if (mating == 1) aloneSomewhere[last] = true;
+  }
+  return std::all_of(aloneSomewhere.begin(), aloneSomewhere.end(), [](bool alone) { return alone; });
+}
+
 bool orthogonal(const Move& m) { return m.fromFile == m.toFile || m.fromRow == m.toRow; }
 bool diagonal(const Move& m) { return m.fromFile - m.toFile == m.fromRow - m.toRow || m.fromFile - m.toFile == m.toRow - m.fromRow; }
 bool movesLikeRook(const Move& m) { return (m.mover == -kRook || m.mover == -kQueen) && orthogonal(m); }
@@ -271,6 +367,10 @@ const char* themeName(Theme theme) {
     case Theme::kCyclicChange: return "cyclic change";
     case Theme::kCompleteBlock: return "complete block";
     case Theme::kMutate: return "mutate";
+    case Theme::kFleck: return "fleck";
+    case Theme::kDombrovskis: return "dombrovskis";
+    case Theme::kLeGrand: return "le grand";
+    case Theme::kChangedThreat: return "changed threat";
   }
   return "";
 }
@@ -280,6 +380,9 @@ const char* themeWords(Theme theme) {
     case Theme::kGrimshaw: return "Grimshaw";
     case Theme::kNovotny: return "Novotny";
     case Theme::kZagoruiko: return "Zagoruiko";
+    case Theme::kFleck: return "Fleck";
+    case Theme::kDombrovskis: return "Dombrovskis";
+    case Theme::kLeGrand: return "Le Grand";
     default: return themeName(theme);
   }
 }
@@ -304,6 +407,9 @@ PhaseThemes phaseThemes(const Judgement& j, bool countedTriesOnly) {
   add(Theme::kReciprocalChange, reciprocalChange(play));
   add(Theme::kZagoruiko, zagoruiko(play));
   add(Theme::kCyclicChange, cyclicChange(play));
+  add(Theme::kDombrovskis, dombrovskis(play));
+  add(Theme::kLeGrand, leGrand(play));
+  add(Theme::kChangedThreat, changedThreat(play));
   return found;
 }
 
@@ -328,9 +434,13 @@ void judgeThemes(Judgement& j, const Board& diagram) {
   found(Theme::kHalfPin, halfPin(j, king));
   found(Theme::kStarFlight, fourFlights(j, key, king, {{{-1, -1}, {-1, 1}, {1, -1}, {1, 1}}}));
   found(Theme::kKingsCross, fourFlights(j, key, king, {{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}}));
-  j.themes.insert(j.themes.end(), between.themes.begin(), between.themes.end());
+  for (Theme theme : between.themes)
+    if (theme < Theme::kFleck) j.themes.push_back(theme);
   found(Theme::kCompleteBlock, j.block == BlockKind::kCompleteBlock || j.block == BlockKind::kMutate);
   found(Theme::kMutate, j.block == BlockKind::kMutate);
+  found(Theme::kFleck, fleck(j));
+  for (Theme theme : between.themes)
+    if (theme > Theme::kFleck) j.themes.push_back(theme);
 }
 
 namespace {

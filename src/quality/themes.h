@@ -27,12 +27,18 @@ enum class Theme : std::uint8_t {
   kCyclicChange,
   kCompleteBlock,
   kMutate,
+  // Of threat play only (a problem judged as any mate in two).
+  kFleck,
+  kDombrovskis,
+  kLeGrand,
+  kChangedThreat,
 };
-inline constexpr int kThemeCount = 13;
+inline constexpr int kThemeCount = 17;
 
 // "black correction", "grimshaw", "novotny", "half-pin", "star flight", "king's cross",
 // "changed mates", "transferred mate", "reciprocal change", "zagoruiko",
-// "cyclic change", "complete block", "mutate".
+// "cyclic change", "complete block", "mutate", "fleck", "dombrovskis", "le grand",
+// "changed threat".
 const char* themeName(Theme theme);
 
 // The theme a user names by its lower-case name ("black correction", "grimshaw";
@@ -43,13 +49,15 @@ std::optional<Motif> motifNamed(std::string_view name);
 // Every theme's name in the order of Theme, for messages and menus.
 std::vector<std::string> themeNames();
 
-// As problemists write it: "Grimshaw", "Novotny", "Zagoruiko", the rest as themeName.
+// As problemists write it: "Grimshaw", "Novotny", "Zagoruiko", "Fleck", "Dombrovskis",
+// "Le Grand", the rest as themeName.
 const char* themeWords(Theme theme);
 
 struct Judgement;
 
 // The themes between phases (changed mates, transferred mate, reciprocal change,
-// Zagoruiko, cyclic change) and the phases with changed mates, in the order of Theme.
+// Zagoruiko, cyclic change; of threat play Dombrovskis, Le Grand, changed threat) and
+// the phases with changed mates, in the order of Theme.
 struct PhaseThemes {
   std::vector<Theme> themes;
   std::vector<std::array<std::string, 2>> changedBetween;

@@ -132,6 +132,17 @@ TEST(SolveCommand, AnyKeyExplainShowsTheThreatAndOnlyTheDefences) {
   EXPECT_NE(r.out.find("flaws: checking key"), std::string::npos) << r.out;
 }
 
+TEST(SolveCommand, AnyKeyExplainPrintsThreateningTriesAsProblemBooksDo) {
+  // A Dombrovskis: Kxh3 refutes the try's threat 2.Qh5# and is answered by it after the
+  // key. The try's play holds only its defences.
+  const CommandRun r = run({"solve", "--any-key", "--explain", "8/8/6Q1/BN2p1n1/6k1/4K2R/6r1/5bR1 w - - 0 1"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("1.Nd6? threat: 2.Qh5#, 2.Qf5# but 1...Kxh3!\n  1...Rg3+ 2.Rgxg3#\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("1.Be1! threat: 2.Rh4#\n1...Kxh3 2.Qh5#\n1...Rg3+ 2.Rgxg3#\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Dombrovskis, changed threat"), std::string::npos) << r.out;
+}
+
 TEST(SolveCommand, AnyKeyTakesNoLeastNumberOfDefences) {
   const CommandRun r = run({"solve", "--any-key", "--min-defences", "2", kThreat});
   EXPECT_EQ(r.status, kExitBadInput);

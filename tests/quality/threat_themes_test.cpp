@@ -1,0 +1,86 @@
+// The themes of threat play on hand-checked sound threat two-movers, judged as any mate
+// in two: the key's threats, double threat, Fleck, Dombrovskis, changed threat, and the
+// try play read in the threat sense. Positions with a double threat that is no Fleck,
+// and with threatening tries that change nothing, catch a theme seen where it is not.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "quality/judgement.h"
+#include "rules/fen.h"
+#include "test_support.h"
+
+namespace twomover {
+namespace {
+
+struct ThreatCase {
+  const char* fen;
+  const char* key;
+  const char* threats;  // the key's, as named
+  const char* themes;   // every theme, in the order of Theme
+  bool doubleThreat;
+  const char* flaws;
+};
+
+const ThreatCase kCases[] = {
+    // Fleck. Kf7 Qa3 Rb7 Ba7 Nh5 / Kc4 Rb4 Bb5 Pc6; 1.Rd7! threatens Qd3# and Rd4#. The
+    // bishop's moves and c5 (shutting a7-d4) leave Qd3# alone, the rook's moves along
+    // the fourth rank and file leave Rd4# alone; only Rb3 stops both: 2.Qc5#.
+    {"8/BR3K2/2p5/1b5N/1rk5/Q7/8/8 w - - 0 1", "Rd7", "Qd3#, Rd4#", "fleck", true, "flight-taking key"},
+    // Ka4 Qf7 Rd6 Bc5 Ne5 Nh8 / Kc3 Rd3 Bb4 Pd7; 1.Qf2! threatens Bxb4# and Rxd3#. The
+    // bishop's moves leave Rxd3# alone; the rook's moves along the third rank and Rd5,
+    // Rxd6, Rd1 leave Bxb4# alone (Rxd3 is gone). Rd4 and Rd2 stop both: Bxd4#, Qxd2#
+    // (Qb3# in the set play).
+    {"7N/3p1Q2/3R4/2B1N3/Kb6/2kr4/8/8 w - - 0 1", "Qf2", "Bxb4#, Rxd3#", "changed mates, fleck", true,
+     "flight-taking key"},
+
+    // Dombrovskis. Ke3 Qg6 Rg1 Rh3 Ba5 Nb5 / Kg4 Rg2 Bf1 Ng5 Pe5; 1.Nd6? threatens Qh5#
+    // (and Qf5#) and Kxh3 refutes it; after 1.Be1! (threat Rh4#) Kxh3 is met by Qh5#.
+    {"8/8/6Q1/BN2p1n1/6k1/4K2R/6r1/5bR1 w - - 0 1", "Be1", "Rh4#", "dombrovskis, changed threat", false, ""},
+    // Kg4 Qg8 Ra6 Ra3 Bd4 Ne3 / Ke4 Rb5 Bf2 Na7 Pg5; 1.Bc5? threatens Re6# among others:
+    // Rb3 shuts the rook on a3 from d3 and stops it. After 1.Qc4! Rb3 is met by Re6#.
+    // The key threatens six mates, and no Black move leaves exactly one of several: a
+    // double threat, a flaw.
+    {"6Q1/n7/R7/1r4p1/3Bk1K1/R3N3/5b2/8 w - - 0 1", "Qc4", "Qd3#, Bb2#, Ba1#, Bf6#, Bg7#, Bh8#",
+     "dombrovskis, changed threat", true, "flight-taking key, double threat"},
+
+    // One threat, checking tries only: no threat theme (a check threatens nothing).
+    // Kb6 Qf6 Be1 Pd2 / Kd7 Pe3; 1.Bh4! threat Qc6#.
+    {"8/3k4/1K3Q2/8/8/4p3/3P4/4B3 w - - 0 1", "Bh4", "Qc6#", "changed mates", false, ""},
+};
+
+std::string joined(const std::vector<MoveText>& moves) {
+  std::string out;
+  for (const MoveText& m : moves) out += (out.empty() ? "" : ", ") + m.name;
+  return out;
+}
+
+std::string joinedThemes(const Judgement& j) {
+  std::string out;
+  for (Theme theme : j.themes) out += (out.empty() ? "" : ", ") + std::string(themeName(theme));
+  return out;
+}
+
+std::string joinedFlaws(const Judgement& j) {
+  std::string out;
+  for (const std::string& flaw : j.flaws) out += (out.empty() ? "" : ", ") + flaw;
+  return out;
+}
+
+TEST(ThreatThemes, EachOnItsHandCheckedPositions) {
+  auto s = testing::newState();
+  for (const ThreatCase& c : kCases) {
+    SCOPED_TRACE(c.fen);
+    s->board = parseFen(c.fen);
+    const Judgement j = judgePosition(*s, JudgeOptions{.anyKey = true});
+    ASSERT_TRUE(j.sound) << j.verdict;
+    EXPECT_EQ(j.key.name, c.key);
+    EXPECT_EQ(joined(j.threats), c.threats);
+    EXPECT_EQ(joinedThemes(j), c.themes);
+    EXPECT_EQ(j.doubleThreat, c.doubleThreat);
+    EXPECT_EQ(joinedFlaws(j), c.flaws);
+  }
+}
+
+}  // namespace
+}  // namespace twomover
