@@ -115,6 +115,9 @@ constexpr ThemeKeyword kThemeKeywords[] = {
     {Theme::kCyclicChange, "Lacny"},
     {Theme::kCompleteBlock, "Block"},
     {Theme::kMutate, "Mutate"},
+    {Theme::kFleck, "Fleck"},
+    {Theme::kDombrovskis, "Dombrovskis"},
+    {Theme::kLeGrand, "Le Grand"},
 };
 
 // The motifs of the play after the key that the database keeps as keywords.

@@ -127,7 +127,10 @@ void writeTries(std::ostringstream& out, const Judgement& j, const SolutionStyle
     if (!t->threats.empty()) {
       std::vector<std::string> threats;
       for (const MoveText& threat : t->threats) threats.push_back(notated(threat.name, style.notation));
-      out << "threat: " << movesText(threats, "2.") << " but 1...";
+      if (style.threatInParentheses)
+        out << "(" << movesText(threats, "2.") << ") but 1...";
+      else
+        out << "threat: " << movesText(threats, "2.") << " but 1...";
     }
     out << notated(t->refutation.name, style.notation) << "!\n";
     if (!style.tryPlay) continue;
@@ -324,7 +327,14 @@ std::string popeyeSolution(const Judgement& j) {
   }
   if (!j.sound) return out.str();
   for (const TryLine& t : j.tries) {
-    out << (written ? "\n" : "") << "1." << popeyeMove(t.move) << " ?\n";
+    out << (written ? "\n" : "") << "1." << popeyeMove(t.move) << " ?";
+    // A threatening try as Popeye prints it: its threats, then only its defences.
+    if (!t.threats.empty()) {
+      out << " threat:\n";
+      for (const MoveText& threat : t.threats) out << "        2." << popeyeMove(threat) << "\n";
+    } else {
+      out << "\n";
+    }
     for (const BlackMoveLine& line : t.play) writeLine(line, "    ");
     out << "    but\n    1..." << popeyeMove(t.refutation) << " !\n";
     written = true;

@@ -309,7 +309,7 @@ std::vector<std::string> entryViolations(const YAML::Node& d) {
   const std::string ply = "(?:[KQRBS]?[a-h][1-8][-*][a-h][1-8](?:=[QRBS])?(?: ep\\.)?)";
   // The key: "zugzwang." after a block problem's, "threat:" (the threats under it) after
   // a threatening one's, nothing after a check.
-  const std::regex firstMove("^1\\." + ply + "(?: \\+)? (?:! zugzwang\\.|! threat:|!|\\?)$");
+  const std::regex firstMove("^1\\." + ply + "(?: \\+)? (?:! zugzwang\\.|! threat:|!|\\? threat:|\\?)$");
   const std::regex blackMove("^1\\.\\.\\." + ply + "(?: \\+)?(?: !)?$");
   const std::regex mate("^2\\." + ply + " #$");
   std::istringstream lines(d["solution"].as<std::string>());

@@ -127,7 +127,7 @@ function walkMovetext(where, fen, movetext) {
       }
       continue;
     }
-    if (token.startsWith('{') && stack.length === 0 && /threat/.test(token)) fail(where, `a threat out of place: ${token}`);
+    if (token.startsWith('{') && stack.length === 0 && /^\{threat:/.test(token)) fail(where, `a threat out of place: ${token}`);
     if (token.startsWith('{') || token.startsWith('$') || /^\d+\./.test(token) || result) continue;
     lastWasKey = false;
     if (token === '(') {
