@@ -161,15 +161,23 @@ ImproveResult improveProblem(EngineState& s, const MaterialCounts& limits, const
       climb(s, limits, o, scorer, requiredKeyPiece, result.scoreBefore, std::numeric_limits<std::int32_t>::max(),
             bestScore, result);
 
-  // The economy pass: no idle man is stored.
+  // The economy pass: no idle man is stored. A man is idle when the score does not
+  // drop without him: a Black man whose defence is a variation is not, and stripping
+  // such men only for soundness left most searches with a bare Black king.
   s.search.board = best;
   bool sound = settleVerdict(s, requiredKeyPiece);
   if (sound) {
     // The economy pass keeps the key found, so its piece too.
     const KeyMove key = s.search.foundKey;
     const std::int32_t keyPiece = s.search.keyPiece;
-    economisePosition(s.search, key, keyPiece);
-    economisePosition(s.search, key, keyPiece);
+    std::int32_t value = scorer(s);
+    for (int pass = 0; pass < 2; ++pass)
+      economisePosition(s.search, key, keyPiece, [&](SearchState&) {
+        const std::int32_t after = scorer(s);
+        if (after < value) return false;
+        value = after;
+        return true;
+      });
     sound = s.search.keyCount == 1 && keyPieceWanted(s.search, requiredKeyPiece);
   }
   const std::int32_t after = sound ? scorer(s) : 0;

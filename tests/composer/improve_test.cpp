@@ -155,11 +155,13 @@ TEST(Improve, TheProblemComesOutSoundWithinTheCountsAndNoWorse) {
     EXPECT_EQ(s->search.keyPiece, kKing);
     EXPECT_EQ(judgePosition(s->search).score, r.scoreAfter);
     EXPECT_TRUE(fitForComposing(*s, limits)) << placementOf(s->search.board);
-    // The economy pass ran: every man but the kings is needed.
+    // The economy pass ran: without any man but the kings the problem is unsound, has
+    // another key, or scores lower (a Black man whose defence is a variation stays).
     isSoundProblem(s->search);
     s->composer.acceptedKey = s->search.foundKey;
     const Board improved = s->search.board;
-    economisePosition(s->search, s->composer.acceptedKey, s->search.keyPiece);
+    economisePosition(s->search, s->composer.acceptedKey, s->search.keyPiece,
+                      [&](SearchState& state) { return judgePosition(state).score >= r.scoreAfter; });
     EXPECT_EQ(placementOf(s->search.board), placementOf(improved));
   }
 }
