@@ -185,6 +185,20 @@ TEST(RunWindowedComposer, UnfitSettingsOrUnreadableFilesComposeNothing) {
   }
 }
 
+// The kind of problem asked for on the command line reaches the window's run, which
+// its composers read it from.
+TEST(RunWindowedComposer, TheRunTakesTheKindOfProblemAsked) {
+  testing::testApplication();
+  TempDir dir;
+  RunRequest r = request(dir.path(), 1);
+  r.limits.kind = ProblemKind::kThreat;
+  std::optional<ProblemKind> seen;
+  std::ostringstream err;
+  const auto loop = [&](EngineState&, ComposerHost&, ComposingRun& run) { seen = run.problemKind(); };
+  EXPECT_EQ(runWindowedComposer(r, err, loop), RunStatus::kOk) << err.str();
+  EXPECT_EQ(seen, ProblemKind::kThreat);
+}
+
 // Goals the settings can never meet are refused in the window as in the terminal:
 // said why, status 2, no window, nothing written.
 TEST(RunWindowedComposer, GoalsTheSettingsCannotMeetAreRefused) {

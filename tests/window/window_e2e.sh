@@ -21,10 +21,12 @@ source "$(dirname "$0")/xvfb_session.sh"
 crlf_lines() { for line in "$@"; do printf '%s\r\n' "$line"; done; }
 start_xvfb
 
-# Default material, no pause during the test, and three problems kept from an earlier run.
+# Default material (or the 16 settings in TWOMOVER_E2E_SETTINGS), no pause during the
+# test, and three problems kept from an earlier run.
 mkdir "$work/dir"
 cp -r "$pictures" "$work/dir/BMP"
-crlf_lines 1 1 1 1 0 1 0 0 0 0 60 1 7 "любая" 1000000000 2 >"$work/dir/set_figure.txt"
+read -r -a settings <<<"${TWOMOVER_E2E_SETTINGS:-1 1 1 1 0 1 0 0 0 0 60 1 7 любая 1000000000 2}"
+crlf_lines "${settings[@]}" >"$work/dir/set_figure.txt"
 record=""
 for k in $(seq 0 63); do
   case $k in 32) record+="-100 " ;; 39) record+="100  " ;; *) record+="0    " ;; esac
