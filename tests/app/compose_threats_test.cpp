@@ -28,8 +28,8 @@ CommandRun run(const std::vector<std::string>& args, const std::string& input = 
 // Queen, rook, bishop and knight against a Black knight and bishop, two defences:
 // a few threat problems a second.
 const char* kQuickThreats = "0\n1\n1\n1\n1\n0\n1\n1\n0\n0\n60\n1\n6\nлюбая\n100000\n2\n";
-// Every kind of man on both sides, the rook and bishop Black needs for a Grimshaw among them.
-const char* kRich = "1\n1\n1\n1\n1\n1\n1\n1\n1\n0\n60\n1\n6\nлюбая\n100000\n2\n";
+// A man of each kind for White; a pawn, a bishop and a rook for Black (what a Grimshaw needs).
+const char* kRich = "1\n1\n1\n1\n1\n1\n0\n1\n1\n0\n60\n1\n6\nлюбая\n100000\n2\n";
 
 struct Printed {
   std::string fen, key;  // "Qb1"
