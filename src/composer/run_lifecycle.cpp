@@ -49,9 +49,23 @@ std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSe
   return "";
 }
 
+// Why a run of block problems can never show a theme that needs the key's threat ("" when
+// the goals ask for none, or the run composes threat problems).
+std::string threatThemesBeyondKind(const QualityGoals& goals, ProblemKind kind) {
+  if (kind == ProblemKind::kThreat) return "";
+  for (const char* name : {"fleck", "le grand", "changed threat"}) {
+    QualityGoals one;
+    if (addThemeGoal(one, name) && (goals.themes & one.themes) != 0)
+      return goalText(one, Goal::kThemes) +
+             " refuses every block problem: it needs a key that threatens (add --threats)";
+  }
+  return "";
+}
+
 // Why no problem composed with `settings` can meet `goals` ("" when some can):
 // composing would run for ever without storing anything.
-std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings) {
+std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, ProblemKind kind) {
+  if (const std::string why = threatThemesBeyondKind(goals, kind); !why.empty()) return why;
   if (goals.noKingKey && settings.requiredKeyPiece == kKing)
     return "--no-king-key refuses every problem: set_figure.txt asks for king keys (line 14)";
   // A variation is a defence, and a defence a legal Black move; a try is a White first move.
@@ -91,7 +105,7 @@ RunReport RunLifecycle::prepare() {
     }
     for (const std::string& note : settingsNotes(state_->settings)) report.messages.push_back(path + ": " + note);
     // Refused before anything is written: no collection file, no lock.
-    if (const std::string why = goalsBeyondSettings(request_.limits.goals, state_->settings); !why.empty()) {
+    if (const std::string why = goalsBeyondSettings(request_.limits.goals, state_->settings, request_.limits.kind); !why.empty()) {
       report.fail(RunStatus::kBadInput, why);
       return report;
     }

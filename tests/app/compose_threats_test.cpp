@@ -161,6 +161,19 @@ TEST(ComposeThreats, DefaultAndRichSettingsStoreSoundThreatTwoMovers) {
   }
 }
 
+// A theme that needs the key's threat can never show in a block problem: refused before
+// anything is written, with the option that would make it possible.
+TEST(ComposeThreats, ThreatThemesWithoutTheOptionAreRefused) {
+  for (const char* theme : {"fleck", "le grand", "changed threat"}) {
+    TempDir d;
+    d.write("set_figure.txt", kQuickThreats);
+    const CommandRun r = run({"compose", "--headless", "--dir", d.path().string(), "--theme", theme});
+    EXPECT_EQ(r.status, kExitBadInput) << theme;
+    EXPECT_NE(r.err.find("add --threats"), std::string::npos) << r.err;
+    EXPECT_EQ(d.names(), std::vector<std::string>{"set_figure.txt"}) << theme;
+  }
+}
+
 TEST(ComposeThreats, OnlyComposingTakesTheOption) {
   const CommandRun r = run({"--threats", "solve", "8/8/8/8/8/8/8/K1k5 w - - 0 1"});
   EXPECT_EQ(r.status, kExitBadInput);
