@@ -1,8 +1,10 @@
 // Quality goals of `twomover compose`: every kept problem meets them when judged
 // again by `solve --json`, the misses are counted, and only kept problems fix the key piece.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -181,6 +183,31 @@ TEST(ComposeGoals, ImproveTowardBlackCorrection) {
     EXPECT_EQ(j["keyCount"], 1) << j["fen"];
     ASSERT_TRUE(j.contains("analysis")) << j;
     EXPECT_NE(j["analysis"]["themes"].dump().find("black correction"), std::string::npos) << j["analysis"].dump();
+  }
+}
+
+// The example settings for themes, each with the goals the README runs it with: the
+// settings are valid and the goals possible with them (a run is refused otherwise).
+TEST(ComposeGoals, ThemeExamplesTakeTheirGoals) {
+  const std::string examples = std::string(TWOMOVER_TEST_DATA) + "/../../examples/themes/";
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"black-correction", {"--improve", "--any-key-piece", "--theme", "black correction"}},
+      {"self-block", {"--improve", "--any-key-piece", "--theme", "self-block", "--min-black-defences", "3"}},
+      {"grimshaw", {"--threats", "--improve", "--any-key-piece", "--theme", "grimshaw"}},
+  };
+  for (const auto& [folder, goals] : cases) {
+    SCOPED_TRACE(folder);
+    std::ifstream in(examples + folder + "/set_figure.txt", std::ios::binary);
+    ASSERT_TRUE(in) << examples + folder;
+    std::stringstream settings;
+    settings << in.rdbuf();
+    TempDir d;
+    d.write("set_figure.txt", settings.str());
+    std::vector<std::string> args = {"compose", "--headless", "--no-pause", "--dir", d.path().string(), "--positions",
+                                     "50"};
+    args.insert(args.end(), goals.begin(), goals.end());
+    const CommandRun r = run(args);
+    EXPECT_EQ(r.status, kExitOk) << r.err;
   }
 }
 

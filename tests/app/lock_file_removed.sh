@@ -30,10 +30,14 @@ wait_lines() {
 "$twomover" compose --headless --no-pause --seed 1 --dir "$dir" > "$dir/first.out" 2> "$dir/first.err" &
 first=$!
 wait_lines "$dir/first.out" 1 || fail "the first run composed nothing: $(cat "$dir/first.err")"
+# The first run held still until the second has begun: else on a busy machine it may
+# save again first, take the lock back, and the second run is refused.
+kill -STOP "$first"
 rm "$dir/.sadachi.pos.lock"
 status=0
 "$twomover" compose --headless --no-pause --seed 2 --problems 3 --dir "$dir" > "$dir/second.out" 2> "$dir/second.err" ||
   status=$?
+kill -CONT "$first"
 (( status == 0 )) || fail "the second run: status $status: $(cat "$dir/second.err")"
 # The first run finds more problems after the second has ended.
 wait_lines "$dir/first.out" $(( $(wc -l < "$dir/first.out") + 2 )) || fail "the first run stopped composing"

@@ -44,6 +44,13 @@ const ThreatCase kCases[] = {
     {"6Q1/n7/R7/1r4p1/3Bk1K1/R3N3/5b2/8 w - - 0 1", "Qc4", "Qd3#, Bb2#, Ba1#, Bf6#, Bg7#, Bh8#",
      "dombrovskis, changed threat", true, "flight-taking key, double threat"},
 
+    // Grimshaw against a threat. Kf4 Qh2 Rd2 Ba8 Ne4 / Ke6 Ra6 Ba4; 1.Qh7! threatens Bd5#.
+    // Rc6 shuts the bishop from d7: Qd7#; Bc6 shuts the rook from d6: Rd6#. The rook's
+    // other defences (Rd6, Rxa8, Ra5) are met by the rook on d6 and Bb3 by Qd7#: the
+    // rook's three moves, one corrected, make a black correction as well.
+    {"B7/8/r3k3/8/b3NK2/8/3R3Q/8 w - - 0 1", "Qh7", "Bd5#", "black correction, grimshaw", false,
+     "flight-taking key"},
+
     // One threat, checking tries only: no threat theme (a check threatens nothing).
     // Kb6 Qf6 Be1 Pd2 / Kd7 Pe3; 1.Bh4! threat Qc6#.
     {"8/3k4/1K3Q2/8/8/4p3/3P4/4B3 w - - 0 1", "Bh4", "Qc6#", "changed mates", false, ""},
