@@ -49,15 +49,15 @@ std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSe
   return "";
 }
 
-// Why a run of block problems can never show a theme that needs the key's threat ("" when
+// Why a run of block problems can never show a theme of threat play ("" when
 // the goals ask for none, or the run composes threat problems).
 std::string threatThemesBeyondKind(const QualityGoals& goals, ProblemKind kind) {
   if (kind == ProblemKind::kThreat) return "";
-  for (const char* name : {"fleck", "le grand", "changed threat"}) {
+  for (const char* name : {"fleck", "dombrovskis", "le grand", "changed threat"}) {
     QualityGoals one;
     if (addThemeGoal(one, name) && (goals.themes & one.themes) != 0)
       return goalText(one, Goal::kThemes) +
-             " refuses every block problem: it needs a key that threatens (add --threats)";
+             " refuses every block problem: it is a theme of threat play (add --threats)";
   }
   return "";
 }

@@ -164,7 +164,7 @@ TEST(ComposeThreats, DefaultAndRichSettingsStoreSoundThreatTwoMovers) {
 // A theme that needs the key's threat can never show in a block problem: refused before
 // anything is written, with the option that would make it possible.
 TEST(ComposeThreats, ThreatThemesWithoutTheOptionAreRefused) {
-  for (const char* theme : {"fleck", "le grand", "changed threat"}) {
+  for (const char* theme : {"fleck", "dombrovskis", "le grand", "changed threat"}) {
     TempDir d;
     d.write("set_figure.txt", kQuickThreats);
     const CommandRun r = run({"compose", "--headless", "--dir", d.path().string(), "--theme", theme});
