@@ -1,6 +1,7 @@
 // The themes of threat play on hand-checked sound threat two-movers, judged as any mate
-// in two: the key's threats, double threat, Fleck, Dombrovskis, changed threat, and the
-// try play read in the threat sense. Positions with a double threat that is no Fleck,
+// in two: the key's threats, double threat, Fleck, Dombrovskis, Le Grand, changed threat,
+// Grimshaw against a threat, and the try play read in the threat sense. Positions with a
+// double threat that is no Fleck,
 // and with threatening tries that change nothing, catch a theme seen where it is not.
 #include <gtest/gtest.h>
 
@@ -43,6 +44,12 @@ const ThreatCase kCases[] = {
     // double threat, a flaw.
     {"6Q1/n7/R7/1r4p1/3Bk1K1/R3N3/5b2/8 w - - 0 1", "Qc4", "Qd3#, Bb2#, Ba1#, Bf6#, Bg7#, Bh8#",
      "dombrovskis, changed threat", true, "flight-taking key, double threat"},
+
+    // Le Grand. Kh4 Qa4 Rd8 Bc1 / Ke6 Bg8; 1.Kg5? threatens Qe8# and answers Kf7 by Qd7#
+    // (Ke5 refutes); 1.Bb2! threatens Qd7# and answers Kf7 by Qe8#: threat and mate change
+    // places. Kf7 stops the try's threat and is met by it after the key: Dombrovskis too.
+    {"3R2b1/8/4k3/8/Q6K/8/8/2B5 w - - 0 1", "Bb2", "Qd7#", "changed mates, dombrovskis, le grand, changed threat",
+     false, "flight-taking key"},
 
     // Grimshaw against a threat. Kf4 Qh2 Rd2 Ba8 Ne4 / Ke6 Ra6 Ba4; 1.Qh7! threatens Bd5#.
     // Rc6 shuts the bishop from d7: Qd7#; Bc6 shuts the rook from d6: Rd6#. The rook's
