@@ -53,9 +53,10 @@ std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSe
 // the goals ask for none, or the run composes threat problems).
 std::string threatThemesBeyondKind(const QualityGoals& goals, ProblemKind kind) {
   if (kind == ProblemKind::kThreat) return "";
-  for (const char* name : {"fleck", "dombrovskis", "le grand", "changed threat"}) {
+  for (int t = 0; t < kThemeCount; ++t) {
+    const Theme theme = static_cast<Theme>(t);
     QualityGoals one;
-    if (addThemeGoal(one, name) && (goals.themes & one.themes) != 0)
+    if (ofThreatPlay(theme) && addThemeGoal(one, themeName(theme)) && (goals.themes & one.themes) != 0)
       return goalText(one, Goal::kThemes) +
              " refuses every block problem: it is a theme of threat play (add --threats)";
   }
@@ -105,7 +106,8 @@ RunReport RunLifecycle::prepare() {
     }
     for (const std::string& note : settingsNotes(state_->settings)) report.messages.push_back(path + ": " + note);
     // Refused before anything is written: no collection file, no lock.
-    if (const std::string why = goalsBeyondSettings(request_.limits.goals, state_->settings, request_.limits.kind); !why.empty()) {
+    if (const std::string why = goalsBeyondSettings(request_.limits.goals, state_->settings, request_.limits.kind);
+        !why.empty()) {
       report.fail(RunStatus::kBadInput, why);
       return report;
     }

@@ -124,14 +124,7 @@ void writeTries(std::ostringstream& out, const Judgement& j, const SolutionStyle
   for (const TryLine* t : shown) {
     out << "1." << notated(t->move.name, style.notation) << "? ";
     // A threatening try as problem books print it: its threat, then "but" the refutation.
-    if (!t->threats.empty()) {
-      std::vector<std::string> threats;
-      for (const MoveText& threat : t->threats) threats.push_back(notated(threat.name, style.notation));
-      if (style.threatInParentheses)
-        out << "(" << movesText(threats, "2.") << ") but 1...";
-      else
-        out << "threat: " << movesText(threats, "2.") << " but 1...";
-    }
+    if (!t->threats.empty()) out << threatText(t->threats, style) << " but 1...";
     out << notated(t->refutation.name, style.notation) << "!\n";
     if (!style.tryPlay) continue;
     std::vector<const BlackMoveLine*> play;
@@ -239,6 +232,15 @@ std::string notated(const std::string& name, MoveNotation notation) {
   return out;
 }
 
+std::string threatText(const std::vector<MoveText>& threats, const SolutionStyle& style) {
+  std::vector<std::string> names;
+  for (const MoveText& t : threats) names.push_back(notated(t.name, style.notation));
+  std::string text = style.threatInParentheses ? "(" : "threat: ";
+  text += movesText(names, "2.");
+  if (style.threatInParentheses) text += ")";
+  return text;
+}
+
 std::string solutionText(const Judgement& j, const Board& board, const SolutionStyle& style) {
   std::ostringstream out;
   if (style.diagram) out << textDiagram(board);
@@ -252,12 +254,7 @@ std::string solutionText(const Judgement& j, const Board& board, const SolutionS
   out << "1." << notated(j.key.name, style.notation) << "!";
   // A key that threatens nothing and gives no check leaves Black in zugzwang.
   if (!j.threats.empty()) {
-    std::vector<std::string> threats;
-    for (const MoveText& t : j.threats) threats.push_back(notated(t.name, style.notation));
-    if (style.threatInParentheses)
-      out << " (" << movesText(threats, "2.") << ")";
-    else
-      out << " threat: " << movesText(threats, "2.");
+    out << " " << threatText(j.threats, style);
   } else if (!j.checkingKey) {
     out << " zz";
   }
@@ -315,6 +312,11 @@ std::string popeyeSolution(const Judgement& j) {
   // Popeye's indentation shifted so that no line stands left of the first: a
   // YAML block of text takes its indentation from its first line.
   std::ostringstream out;
+  // A threatening first move: "threat:", its threats under it.
+  auto writeThreats = [&out](const std::vector<MoveText>& threats) {
+    out << " threat:\n";
+    for (const MoveText& threat : threats) out << "        2." << popeyeMove(threat) << "\n";
+  };
   auto writeLine = [&out](const BlackMoveLine& line, const char* indent) {
     out << indent << "1..." << popeyeMove(line.move) << "\n";
     for (const MateLine& mate : line.mates) out << indent << "    2." << popeyeMove(mate.mate) << "\n";
@@ -329,12 +331,10 @@ std::string popeyeSolution(const Judgement& j) {
   for (const TryLine& t : j.tries) {
     out << (written ? "\n" : "") << "1." << popeyeMove(t.move) << " ?";
     // A threatening try as Popeye prints it: its threats, then only its defences.
-    if (!t.threats.empty()) {
-      out << " threat:\n";
-      for (const MoveText& threat : t.threats) out << "        2." << popeyeMove(threat) << "\n";
-    } else {
+    if (!t.threats.empty())
+      writeThreats(t.threats);
+    else
       out << "\n";
-    }
     for (const BlackMoveLine& line : t.play) writeLine(line, "    ");
     out << "    but\n    1..." << popeyeMove(t.refutation) << " !\n";
     written = true;
@@ -342,12 +342,10 @@ std::string popeyeSolution(const Judgement& j) {
   // The key of a block problem threatens nothing: Popeye calls it zugzwang. A
   // checking key neither threatens nor leaves Black in zugzwang.
   out << (written ? "\n" : "") << "1." << popeyeMove(j.key) << " !";
-  if (!j.threats.empty()) {
-    out << " threat:\n";
-    for (const MoveText& threat : j.threats) out << "        2." << popeyeMove(threat) << "\n";
-  } else {
+  if (!j.threats.empty())
+    writeThreats(j.threats);
+  else
     out << (j.checkingKey ? "\n" : " zugzwang.\n");
-  }
   for (const BlackMoveLine& line : j.defences) writeLine(line, "    ");
   return out.str();
 }

@@ -179,10 +179,19 @@ std::vector<MoveText> threatTexts(SearchState& s, PlyLists& lists, const std::ve
 
 // Whether the moves mate from or to different squares (promotions on one square are one).
 bool differentMates(const std::vector<Move>& mates) {
-  return std::any_of(mates.begin(), mates.end(), [&](const Move& m) {
-    return m.fromFile != mates.front().fromFile || m.fromRow != mates.front().fromRow ||
-           m.toFile != mates.front().toFile || m.toRow != mates.front().toRow;
-  });
+  return std::any_of(mates.begin(), mates.end(), [&](const Move& m) { return !sameSquares(m, mates.front()); });
+}
+
+// Moves to `nonDefences` the lines of `play` after which one of `threats` still mates:
+// a threat problem's play holds only the defences.
+void splitOffNonDefences(std::vector<BlackMoveLine>& play, const std::vector<Move>& threats,
+                         std::vector<BlackMoveLine>& nonDefences) {
+  const auto threatFollows = [&](const BlackMoveLine& line) {
+    return std::any_of(line.mates.begin(), line.mates.end(),
+                       [&](const MateLine& mate) { return contains(threats, mate.mate.move); });
+  };
+  std::copy_if(play.begin(), play.end(), std::back_inserter(nonDefences), threatFollows);
+  std::erase_if(play, threatFollows);
 }
 
 // A try read as a threat problem's phase, with the diagram on the board: its threats,
@@ -193,12 +202,7 @@ void readTryThreats(SearchState& s, PlyLists& lists, TryLine& t) {
   const MadeMove made = makeMove(s, kKeyLevel, t.move.move);
   t.threats = threatTexts(s, lists, threats);
   unmakeMove(s, t.move.move, made);
-  const auto threatFollows = [&](const BlackMoveLine& line) {
-    return std::any_of(line.mates.begin(), line.mates.end(),
-                       [&](const MateLine& mate) { return contains(threats, mate.mate.move); });
-  };
-  std::copy_if(t.play.begin(), t.play.end(), std::back_inserter(t.nonDefences), threatFollows);
-  std::erase_if(t.play, threatFollows);
+  splitOffNonDefences(t.play, threats, t.nonDefences);
 }
 
 std::string verdictOf(SearchState& s, const Judgement& j, const JudgeOptions& options) {
@@ -261,9 +265,9 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
   countMen(j, start);
 
   KeyMove found;
-  // With anyKey: the key, its threats and its defences in the threat sense.
+  // With anyKey: the key and its threats.
   Move generalKey;
-  std::vector<Move> keyThreats, keyDefences;
+  std::vector<Move> keyThreats;
   if (options.anyKey) {
     j.anyKey = true;
     const GeneralVerdict general = solveGeneral(s);
@@ -274,7 +278,6 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       found = KeyMove{generalKey.fromFile, generalKey.fromRow, generalKey.toFile, generalKey.toRow};
       j.keyPiece = generalKey.mover;
       keyThreats = threatsOf(s, generalKey);
-      keyDefences = defencesAfter(s, generalKey, keyThreats);
     }
   } else {
     solveMateInTwo(s);
@@ -322,9 +325,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
         }
         if (options.anyKey) {
           // The Black moves the threat still mates after are no variations.
-          const auto threatFollows = [&](const BlackMoveLine& line) { return !contains(keyDefences, line.move.move); };
-          std::copy_if(j.defences.begin(), j.defences.end(), std::back_inserter(j.nonDefences), threatFollows);
-          std::erase_if(j.defences, threatFollows);
+          splitOffNonDefences(j.defences, keyThreats, j.nonDefences);
           j.threats = threatTexts(s, *lists, keyThreats);
           j.doubleThreat = differentMates(keyThreats);
           j.checkingKey = checks(s);

@@ -434,13 +434,11 @@ void judgeThemes(Judgement& j, const Board& diagram) {
   found(Theme::kHalfPin, halfPin(j, king));
   found(Theme::kStarFlight, fourFlights(j, key, king, {{{-1, -1}, {-1, 1}, {1, -1}, {1, 1}}}));
   found(Theme::kKingsCross, fourFlights(j, key, king, {{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}}));
-  for (Theme theme : between.themes)
-    if (theme < Theme::kFleck) j.themes.push_back(theme);
+  j.themes.insert(j.themes.end(), between.themes.begin(), between.themes.end());
   found(Theme::kCompleteBlock, j.block == BlockKind::kCompleteBlock || j.block == BlockKind::kMutate);
   found(Theme::kMutate, j.block == BlockKind::kMutate);
   found(Theme::kFleck, fleck(j));
-  for (Theme theme : between.themes)
-    if (theme > Theme::kFleck) j.themes.push_back(theme);
+  std::sort(j.themes.begin(), j.themes.end());
 }
 
 namespace {

@@ -35,6 +35,10 @@ enum class Theme : std::uint8_t {
 };
 inline constexpr int kThemeCount = 17;
 
+// Whether the theme needs threat play: a threatening key or try (Fleck, Dombrovskis,
+// Le Grand, changed threat). A block problem never shows one.
+inline bool ofThreatPlay(Theme theme) { return theme >= Theme::kFleck; }
+
 // "black correction", "grimshaw", "novotny", "half-pin", "star flight", "king's cross",
 // "changed mates", "transferred mate", "reciprocal change", "zagoruiko",
 // "cyclic change", "complete block", "mutate", "fleck", "dombrovskis", "le grand",
