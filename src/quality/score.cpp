@@ -22,6 +22,7 @@ enum Term {
   kDual,
   kMinorDual,
   kDoubleThreat,
+  kNoDefence,
   kVariation,
   kBlackForceVariation,
   kMotifKind,
@@ -63,6 +64,7 @@ constexpr ScoreWeight kWeights[kTermCount] = {
     {"minor dual (per defence)", -3, 3, "mates that differ only in the promoted piece: a small blemish"},
     {"double threat", -6, 1,
      "the key threatens two different mates, so each defence must stop both: a blur unless it shows Fleck"},
+    {"no defence", -20, 1, "every Black move lets a threat mate: no variation at all, nothing for the solver after the key"},
     {"variation beyond the first", 3, 5, "each distinct mating answer is more play for the solver"},
     {"Black-force variation", 5, 4,
      "a variation led by a Black man other than the king: real defence, not a king's wandering"},
@@ -98,6 +100,10 @@ constexpr ScoreWeight kWeights[kTermCount] = {
 bool shows(const Judgement& j, Theme theme) {
   return std::find(j.themes.begin(), j.themes.end(), theme) != j.themes.end();
 }
+
+// A threat problem whose every Black move lets a threat mate: no variation at all. (A
+// block problem's Black moves are all defences.)
+bool noDefence(const Judgement& j) { return j.anyKey && j.defences.empty(); }
 
 // Distinct mate sets among the defences of Black men other than the king.
 std::int32_t blackForceVariations(const Judgement& j) {
@@ -167,6 +173,7 @@ std::int32_t rawScore(const Judgement& j) {
   raw += counted(kCheckingKey, j.checkingKey);
   raw += counted(kCapturingKey, j.capturingKey);
   raw += counted(kDoubleThreat, j.doubleThreat && !shows(j, Theme::kFleck));
+  raw += counted(kNoDefence, noDefence(j));
   raw += counted(kDual, j.duals);
   raw += counted(kMinorDual, j.minorDuals);
   raw += counted(kVariation, std::max(0, j.variations - 1));
@@ -241,6 +248,7 @@ void describeMeritsAndFlaws(Judgement& j) {
   if (j.flightTakingKey) j.flaws.push_back("flight-taking key");
   if (j.doubleThreat && std::find(j.themes.begin(), j.themes.end(), Theme::kFleck) == j.themes.end())
     j.flaws.push_back("double threat");
+  if (noDefence(j)) j.flaws.push_back("no defence");
   if (j.loneKing()) j.flaws.push_back("lone king");
   if (j.duals > 0) j.flaws.push_back(countedWord(j.duals, "dual", "duals"));
   if (j.minorDuals > 0) j.flaws.push_back(countedWord(j.minorDuals, "minor dual", "minor duals"));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "quality/judgement.h"
 #include "quality/phases.h"
@@ -287,15 +288,21 @@ bool grimshaw(const Judgement& j, const Phase& key) {
   return false;
 }
 
+// The captures need not be defences: in the usual threat Novotny each capture stops one
+// threat and lets the other through, and that mate is what shows the interference.
 bool novotny(const Judgement& j) {
   const Square s = to(j.key.move);
-  for (const BlackMoveLine& rookLike : j.defences) {
-    const Move& r = rookLike.move.move;
-    if (!movesLikeRook(r) || to(r) != s) continue;
-    for (const BlackMoveLine& bishopLike : j.defences) {
-      const Move& b = bishopLike.move.move;
-      if (movesLikeBishop(b) && to(b) == s && from(b) != from(r) && interferenceWith(rookLike, from(b)) &&
-          interferenceWith(bishopLike, from(r)))
+  std::vector<const BlackMoveLine*> captures;
+  for (const auto* lines : {&j.defences, &j.nonDefences})
+    for (const BlackMoveLine& line : *lines)
+      if (to(line.move.move) == s) captures.push_back(&line);
+  for (const BlackMoveLine* rookLike : captures) {
+    const Move& r = rookLike->move.move;
+    if (!movesLikeRook(r)) continue;
+    for (const BlackMoveLine* bishopLike : captures) {
+      const Move& b = bishopLike->move.move;
+      if (movesLikeBishop(b) && from(b) != from(r) && interferenceWith(*rookLike, from(b)) &&
+          interferenceWith(*bishopLike, from(r)))
         return true;
     }
   }

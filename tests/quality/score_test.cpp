@@ -153,6 +153,29 @@ TEST(Score, ALoneKingLowersIt) {
   EXPECT_NE(std::find(lone.flaws.begin(), lone.flaws.end(), "lone king"), lone.flaws.end());
 }
 
+// A threat problem whose every Black move lets the threat through has no variation at
+// all: it ranks below one with a single defence, and says why. Block problems are judged
+// without the flaw (their Black moves are all defences).
+TEST(Score, AThreatProblemWithoutADefenceRanksBelowOneWithADefence) {
+  Judgement none = withRest({0, 1, 1, 0, 8, BlockKind::kNone, true, false});
+  none.anyKey = true;
+  Judgement one = none;
+  one.defences.emplace_back();
+  one.variations = 1;
+  EXPECT_LT(problemScore(none), problemScore(one));
+  describeMeritsAndFlaws(none);
+  describeMeritsAndFlaws(one);
+  const auto named = [](const Judgement& j) {
+    return std::find(j.flaws.begin(), j.flaws.end(), "no defence") != j.flaws.end();
+  };
+  EXPECT_TRUE(named(none));
+  EXPECT_FALSE(named(one));
+  Judgement block = none;
+  block.anyKey = false;
+  describeMeritsAndFlaws(block);
+  EXPECT_FALSE(named(block));
+}
+
 // No single term decides: no weight reaches half the range.
 TEST(Score, NoTermOutweighsHalfTheRange) {
   for (const ScoreWeight& w : scoreWeights()) EXPECT_LT(std::abs(w.points * w.countedUpTo), 50) << w.term;

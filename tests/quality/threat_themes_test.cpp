@@ -1,8 +1,8 @@
 // The themes of threat play on hand-checked sound threat two-movers, judged as any mate
 // in two: the key's threats, double threat, Fleck, Dombrovskis, Le Grand, changed threat,
-// Grimshaw against a threat, and the try play read in the threat sense. Positions with a
-// double threat that is no Fleck,
-// and with threatening tries that change nothing, catch a theme seen where it is not.
+// Grimshaw against a threat, Novotny, half-pin, and the try play read in the threat
+// sense. Positions with a double threat that is no Fleck, and with threatening tries that
+// change nothing, catch a theme seen where it is not.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +57,28 @@ const ThreatCase kCases[] = {
     // rook's three moves, one corrected, make a black correction as well.
     {"B7/8/r3k3/8/b3NK2/8/3R3Q/8 w - - 0 1", "Qh7", "Bd5#", "black correction, grimshaw", false,
      "flight-taking key"},
+
+    // Novotny. Kh5 Qe3 Rh1 Ba1 Nb4 Nf4 / Kf5 Rc5 Ba8 Pc4; 1.Nfd5! shuts the rook from e5
+    // and the bishop from f3 (and threatens Ne7#). Rxd5 stops Qe5# and Ne7#, but the rook
+    // on d5 shuts the bishop from f3: Rf1#. Bxd5 stops Rf1# and Ne7#, but the bishop on d5
+    // shuts the rook from e5: Qe5#. Every Black move lets a threat through: no defence.
+    {"b7/8/8/2r2k1K/1Np2N2/4Q3/8/B6R w - - 0 1", "Nfd5", "Ne7#, Qe5#, Rf1#", "novotny, transferred mate, changed threat",
+     true, "double threat, no defence"},
+    // Kc1 Qe2 Rb5 Bg4 Nd1 Nf6 / Kd4 Rh5 Bh7 Pb7; 1.Bf5! shuts the rook from d5 and the
+    // bishop from e4. Rxf5 shuts the bishop: Qe4#; Bxf5 shuts the rook: Rd5#.
+    {"8/1p5b/5N2/1R5r/3k2B1/8/4Q3/2KN4 w - - 0 1", "Bf5", "Rd5#, Qd3#, Qg4#, Qe4#",
+     "novotny, transferred mate, changed threat", true, "double threat, no defence"},
+
+    // Half-pin. Kg2 Qg7 Ra4 Bh6 Ne3 Pe2 / Ke4 Bc4 Nd4; the bishop and the knight stand
+    // between the king and the rook. 1.Qg5! (2.Qf4#): Bxe2 pins the knight, which can no
+    // longer take on f5: Qf5#; Nxe2 and Ne6 pin the bishop, which can no longer take on d5:
+    // Qd5#. The bishop's other moves and the knight's others let Qf4# through.
+    {"8/6Q1/7B/8/R1bnk3/4N3/4P1K1/8 w - - 0 1", "Qg5", "Qf4#", "half-pin, changed mates, transferred mate", false, ""},
+    // Kd2 Qf3 Re3 Bh8 Ne1 Pd3 / Kd4 Re5 Nf6; the rook and the knight stand between the
+    // king and the bishop. 1.Qc6! (2.Qc4#, 2.Nc2#, 2.Nf3#): Rxe3 pins the knight, which can
+    // no longer cover d5: Qd6#; Ne4+ pins the rook, which can no longer take on e4: Rxe4#.
+    {"7B/8/5n2/4r3/3k4/3PRQ2/3K4/4N3 w - - 0 1", "Qc6", "Qc4#, Nc2#, Nf3#",
+     "half-pin, changed mates, transferred mate, changed threat", true, "flight-taking key, double threat"},
 
     // One threat, checking tries only: no threat theme (a check threatens nothing).
     // Kb6 Qf6 Be1 Pd2 / Kd7 Pe3; 1.Bh4! threat Qc6#.
