@@ -140,9 +140,16 @@ std::vector<std::string> meritsAndThemes(const Judgement& j) {
   return words;
 }
 
+// The kind of play: a block problem's block, or a threat problem (whose set play,
+// printed above, no block kind describes).
+std::string playKind(const Judgement& j) {
+  if (j.block != BlockKind::kNone) return blockKindName(j.block);
+  return j.threats.empty() ? "no set play" : "threat problem";
+}
+
 void writeFacts(std::ostringstream& out, const Judgement& j) {
   out << "flights: " << j.flightsBefore << " before the key, " << j.flightsAfter << " after; variations: "
-      << j.variations << "; " << (j.block == BlockKind::kNone ? "no set play" : blockKindName(j.block))
+      << j.variations << "; " << playKind(j)
       << "; men: " << j.whiteMen << "+" << j.blackMen << "\n";
   const std::vector<std::string> merits = meritsAndThemes(j);
   out << "merits: " << (merits.empty() ? "none" : joined(merits, ", "))
