@@ -80,6 +80,12 @@ const ThreatCase kCases[] = {
     {"7B/8/5n2/4r3/3k4/3PRQ2/3K4/4N3 w - - 0 1", "Qc6", "Qc4#, Nc2#, Nf3#",
      "half-pin, changed mates, transferred mate, changed threat", true, "flight-taking key, double threat"},
 
+    // Kc7 Qh1 Rh3 Bd2 Nd6 / Kc5 Rc1 Ba1 Pf4; 1.Qe4! threatens Bb4#. Bc3 shuts the rook
+    // from c4: Qc4#; Rc3 (closing d2-b4) shuts the bishop from e5: Rh5#. The rook's
+    // defences Rb1 and Rc4 are met by Qc4#, its Rc3 by Rh5#: a black correction too.
+    {"8/2K5/3N4/2k5/5p2/7R/3B4/b1r4Q w - - 0 1", "Qe4", "Bb4#", "black correction, grimshaw", false,
+     "flight-taking key"},
+
     // One threat, checking tries only: no threat theme (a check threatens nothing).
     // Kb6 Qf6 Be1 Pd2 / Kd7 Pe3; 1.Bh4! threat Qc6#.
     {"8/3k4/1K3Q2/8/8/4p3/3P4/4B3 w - - 0 1", "Bh4", "Qc6#", "changed mates", false, ""},
