@@ -5,6 +5,9 @@
 // the exhaustive reference, which must agree on every field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "quality/judgement.h"
 #include "quality/judgement_dump.h"
 #include "quality/reference_judgement.h"
@@ -158,6 +161,85 @@ TEST(Themes, EachOnItsHandCheckedPositions) {
     EXPECT_EQ(j.sacrificeKey, c.sacrifice);
     EXPECT_EQ(testing::judgementDump(j), testing::judgementDump(reference::judge(*s)));
   }
+}
+
+// Play written out by hand, for the themes no sound position of the table shows yet:
+// what the definitions demand of the phases, without a board behind them.
+Move moveOf(PieceCode mover, int fromFile, int fromRow, int toFile, int toRow) {
+  return {fromFile, fromRow, toFile, toRow, mover, mover};
+}
+
+BlackMoveLine answered(const Move& black, const Move& mate) {
+  BlackMoveLine line;
+  line.move.move = black;
+  MateLine m;
+  m.mate.move = mate;
+  line.mates.push_back(m);
+  return line;
+}
+
+// A Black knight on b8 with three moves; a White queen, rook and knight that mate.
+const Move kNa6 = moveOf(-kKnight, 2, 8, 1, 6), kNc6 = moveOf(-kKnight, 2, 8, 3, 6), kNd7 = moveOf(-kKnight, 2, 8, 4, 7);
+const Move kQd5 = moveOf(kQueen, 4, 1, 4, 5), kRa5 = moveOf(kRook, 1, 1, 1, 5), kNe5 = moveOf(kKnight, 6, 3, 5, 5);
+
+Judgement setPlayAndKey(const std::array<Move, 3>& setMates, const std::array<Move, 3>& keyMates) {
+  Judgement j;
+  j.sound = true;
+  j.keyCount = 1;
+  j.key.move = moveOf(kBishop, 8, 1, 7, 2);  // moves no man that mates
+  j.key.name = "Bg2";
+  const Move black[3] = {kNa6, kNc6, kNd7};
+  for (int i = 0; i < 3; ++i) {
+    j.setPlay.push_back(answered(black[i], setMates[i]));
+    j.defences.push_back(answered(black[i], keyMates[i]));
+  }
+  return j;
+}
+
+bool showsTheme(const PhaseThemes& found, Theme theme) {
+  return std::find(found.themes.begin(), found.themes.end(), theme) != found.themes.end();
+}
+
+TEST(Themes, CyclicChangeOnPlayWrittenOut) {
+  // Set play a-A, b-B, c-C; after the key a-B, b-C, c-A: the three mates rotate.
+  const PhaseThemes cyclic = phaseThemes(setPlayAndKey({kQd5, kRa5, kNe5}, {kRa5, kNe5, kQd5}), false);
+  EXPECT_TRUE(showsTheme(cyclic, Theme::kCyclicChange));
+  EXPECT_FALSE(showsTheme(cyclic, Theme::kReciprocalChange));
+  // Two mates change places and the third stays: reciprocal, not cyclic.
+  const PhaseThemes reciprocal = phaseThemes(setPlayAndKey({kQd5, kRa5, kNe5}, {kRa5, kQd5, kNe5}), false);
+  EXPECT_TRUE(showsTheme(reciprocal, Theme::kReciprocalChange));
+  EXPECT_FALSE(showsTheme(reciprocal, Theme::kCyclicChange));
+  // The rotation with a second mate after one move: "alone" fails, no cycle.
+  Judgement blurred = setPlayAndKey({kQd5, kRa5, kNe5}, {kRa5, kNe5, kQd5});
+  blurred.defences[0].mates.push_back(blurred.defences[1].mates[0]);
+  EXPECT_FALSE(showsTheme(phaseThemes(blurred, false), Theme::kCyclicChange));
+  // The key piece, followed through the key, mates on e4 from g2 as it would from h1:
+  // the same mate, so the three still rotate.
+  const Move bishopBefore = moveOf(kBishop, 8, 1, 5, 4), bishopAfter = moveOf(kBishop, 7, 2, 5, 4);
+  const PhaseThemes followed =
+      phaseThemes(setPlayAndKey({bishopBefore, kRa5, kNe5}, {kRa5, kNe5, bishopAfter}), false);
+  EXPECT_TRUE(showsTheme(followed, Theme::kCyclicChange));
+}
+
+TEST(Themes, KingsCrossOnPlayWrittenOut) {
+  Board diagram{};
+  diagram[5][5] = -kKing;
+  diagram[1][1] = kKing;
+  const auto crossWith = [&](const std::array<Move, 4>& mates) {
+    Judgement j;
+    j.sound = true;
+    j.keyCount = 1;
+    j.key.move = moveOf(kBishop, 8, 1, 7, 2);
+    const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (int i = 0; i < 4; ++i)
+      j.defences.push_back(answered(moveOf(-kKing, 5, 5, 5 + steps[i][0], 5 + steps[i][1]), mates[i]));
+    judgeThemes(j, diagram);
+    return std::find(j.themes.begin(), j.themes.end(), Theme::kKingsCross) != j.themes.end();
+  };
+  const Move kQh5 = moveOf(kQueen, 4, 1, 8, 5);
+  EXPECT_TRUE(crossWith({kQd5, kRa5, kNe5, kQh5}));
+  // Two flights answered by one mate: no cross.
+  EXPECT_FALSE(crossWith({kQd5, kRa5, kNe5, kQd5}));
 }
 
 }  // namespace
