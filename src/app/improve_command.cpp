@@ -10,6 +10,7 @@
 #include "app/cli.h"
 #include "app/commands.h"
 #include "app/goal_options.h"
+#include "quality/goals.h"
 #include "composer/improve.h"
 #include "composer/stop_signals.h"
 #include "composer/random_position.h"
@@ -18,6 +19,7 @@
 #include "quality/judgement.h"
 #include "rules/check.h"
 #include "rules/fen.h"
+#include "solver/composing_verdict.h"
 #include "solver/explain.h"
 #include "solver/solver.h"
 
@@ -31,6 +33,7 @@ struct ImproveCommandOptions {
   std::uint64_t seed = 1;
   std::optional<std::int32_t> minDefences;
   QualityGoals goals;
+  ProblemKind kind = ProblemKind::kBlock;
 };
 
 // The settings the search works within: those of `dir` when it holds a settings
@@ -58,6 +61,15 @@ MaterialSettings settingsFor(const ImproveCommandOptions& o, CommandContext& c, 
   return m;
 }
 
+// Whether the board would do for improve --threats: the hint for a threat problem
+// given without it.
+bool soundAsThreatProblem(SearchState& search) {
+  search.problemKind = ProblemKind::kThreat;
+  const bool sound = isSoundOfKind(search);
+  search.problemKind = ProblemKind::kBlock;
+  return sound;
+}
+
 int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
   auto s = std::make_unique<EngineState>();
   try {
@@ -75,15 +87,28 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
   }
   if (!ok) return kExitBadInput;
   s->search.minDefences = s->settings.minDefences;
+  s->search.problemKind = o.kind;
   whiteKingInCheck(s->search);
   if (s->search.inCheck == 0) blackKingInCheck(s->search);
   if (s->search.inCheck != 0) {
     c.err << "twomover improve: '" << o.fen << "': a king is in check\n";
     return kExitBadInput;
   }
-  if (!isSoundProblem(s->search)) {
+  if (const std::string why = threatThemesBeyondKind(o.goals, o.kind); !why.empty()) {
+    c.err << "twomover improve: " << why << "\n";
+    return kExitBadInput;
+  }
+  if (o.kind == ProblemKind::kThreat) {
+    if (!isSoundOfKind(s->search)) {
+      c.err << "twomover improve: '" << o.fen << "' is not a sound threat problem with a quiet threatening key and "
+            << s->search.minDefences << " or more defences (" << judgeOfKind(s->search).verdict
+            << "); only a sound problem can be improved\n";
+      return kExitBadInput;
+    }
+  } else if (!isSoundProblem(s->search)) {
     c.err << "twomover improve: '" << o.fen << "' is not a sound problem (" << analysePosition(s->search, false).verdict()
-          << "); only a sound problem can be improved\n";
+          << "); only a sound problem can be improved"
+          << (soundAsThreatProblem(s->search) ? "; it is a sound threat problem: add --threats" : "") << "\n";
     return kExitBadInput;
   }
   const MaterialCounts limits = materialAdmitting(configuredMaterial(s->settings), s->search.board);
@@ -127,7 +152,7 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
   const ImproveResult r =
       towardGoals ? improveTowardGoals(*s, limits, options, o.goals, requiredKeyPiece)
                   : improveProblem(*s, limits, options, requiredKeyPiece);
-  const Judgement judgement = judgePosition(s->search);
+  const Judgement judgement = judgeOfKind(s->search);
   c.out << boardToFen(s->search.board) << "\n";
   if (towardGoals) {
     QualityGoals goals = o.goals;
@@ -173,6 +198,9 @@ void addImproveCommand(CLI::App& app, CommandContext& context) {
          "--min-defences", [o](const std::int32_t& n) { o->minDefences = n; },
          "Least number of Black defences after the key (default: from the settings)")
       ->check(atLeast(0));
+  addThreatsFlag(*cmd, o->kind)->description(
+      "The problem is a threat two-mover: it must stay sound with a quiet threatening key, its defences counted as "
+      "the Black moves after which no threat mates");
   addGoalOptions(*cmd, o->goals, "Quality goals (the search climbs toward them instead of the score)");
   cmd->callback([o, &context] { context.exitStatus = runImprove(*o, context); });
 }

@@ -49,20 +49,6 @@ std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSe
   return "";
 }
 
-// Why a run of block problems can never show a theme of threat play ("" when
-// the goals ask for none, or the run composes threat problems).
-std::string threatThemesBeyondKind(const QualityGoals& goals, ProblemKind kind) {
-  if (kind == ProblemKind::kThreat) return "";
-  for (int t = 0; t < kThemeCount; ++t) {
-    const Theme theme = static_cast<Theme>(t);
-    QualityGoals one;
-    if (ofThreatPlay(theme) && addThemeGoal(one, themeName(theme)) && (goals.themes & one.themes) != 0)
-      return goalText(one, Goal::kThemes) +
-             " refuses every block problem: it is a theme of threat play (add --threats)";
-  }
-  return "";
-}
-
 // Why no problem composed with `settings` can meet `goals` ("" when some can):
 // composing would run for ever without storing anything.
 std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, ProblemKind kind) {

@@ -234,4 +234,16 @@ void countMisses(GoalMissCounts& counts, GoalMisses misses) {
     if (misses.has(static_cast<Goal>(i))) ++counts[static_cast<std::size_t>(i)];
 }
 
+std::string threatThemesBeyondKind(const QualityGoals& goals, ProblemKind kind) {
+  if (kind == ProblemKind::kThreat) return "";
+  for (int t = 0; t < kThemeCount; ++t) {
+    const Theme theme = static_cast<Theme>(t);
+    QualityGoals one;
+    if (ofThreatPlay(theme) && addThemeGoal(one, themeName(theme)) && (goals.themes & one.themes) != 0)
+      return goalText(one, Goal::kThemes) +
+             " refuses every block problem: it is a theme of threat play (add --threats)";
+  }
+  return "";
+}
+
 }  // namespace twomover

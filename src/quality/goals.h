@@ -114,6 +114,9 @@ std::int32_t goalShortfall(const QualityGoals& goals, const Judgement& judgement
 // goalsNeedJudgement (the score, tries and model mates are not in it).
 std::int32_t goalShortfall(const QualityGoals& goals, const KeyPlay& play);
 bool goalsNeedJudgement(const QualityGoals& goals);
+// Why problems of `kind` can never meet the goals' themes of threat play ("" when the
+// goals ask for none, or the problems are threat problems).
+std::string threatThemesBeyondKind(const QualityGoals& goals, ProblemKind kind);
 
 // The goal as its option names it: "--dual-free", "--min-score 60",
 // '--theme "black correction" --theme grimshaw'; the key piece as

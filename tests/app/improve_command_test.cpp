@@ -28,6 +28,9 @@ constexpr const char* kThin = "8/8/p3R3/1k6/3B4/2K5/8/8 w - - 0 1";
 // and a bishop; any key piece; at least two defences.
 constexpr const char* kRichSettings = "2\n1\n1\n1\n1\n2\n1\n1\n0\n0\n60\n1\n7\nлюбая\n10000000\n2\n";
 
+// A Grimshaw defended against a threat: 1.Qh7! (2.Bd5#).
+constexpr const char* kGrimshawThreat = "B7/8/r3k3/8/b3NK2/8/3R3Q/8 w - - 0 1";
+
 Judgement judged(const std::string& fen) {
   auto s = testing::newState();
   s->board = parseFen(fen);
@@ -70,12 +73,42 @@ TEST(ImproveCommand, RefusesWhatCannotBeImproved) {
       {{"improve", kThin, "--budget", "0"}, "--budget"},
       {{"improve", kThin, "--dir", dir.path().string()}, "does not exist"},
       {{"compose", "--headless", "--budget", "10"}, "--improve"},
+      // A threat problem without --threats is told what to add; a block problem with it
+      // has no threat to keep.
+      {{"improve", kGrimshawThreat}, "it is a sound threat problem: add --threats"},
+      {{"improve", "--threats", kThin}, "not a sound threat problem"},
+      {{"improve", kThin, "--theme", "fleck"}, "it is a theme of threat play (add --threats)"},
   };
   for (const Case& c : cases) {
     const CommandRun r = runCommand(c.args);
     EXPECT_EQ(r.status, kExitBadInput) << c.args[1];
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+}
+
+// improve --threats keeps a threat problem a sound threat two-mover with a quiet
+// threatening key, and never trades it for a lower score.
+TEST(ImproveCommand, KeepsAThreatProblemOneAndItsScore) {
+  testing::TempDir dir;
+  dir.write("set_figure.txt", kRichSettings);
+  const CommandRun r = runCommand(
+      {"improve", "--threats", kGrimshawThreat, "--dir", dir.path().string(), "--seed", "3", "--budget", "3000"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const std::string fen = r.out.substr(0, r.out.find('\n'));
+  auto s = testing::newState();
+  const auto threatJudged = [&](const std::string& f) {
+    s->board = parseFen(f);
+    return judgePosition(*s, JudgeOptions{.anyKey = true});
+  };
+  const Judgement before = threatJudged(kGrimshawThreat), after = threatJudged(fen);
+  ASSERT_TRUE(after.sound) << fen << ": " << after.verdict;
+  EXPECT_FALSE(after.threats.empty()) << fen;
+  for (const std::string& flaw : after.flaws) {
+    EXPECT_NE(flaw, "checking key") << fen;
+    EXPECT_NE(flaw, "capturing key") << fen;
+  }
+  EXPECT_GE(after.score, before.score) << r.out;
+  EXPECT_NE(r.out.find("threat: 2."), std::string::npos) << r.out;
 }
 
 // A headless run with --improve says on its progress line how the search did.
