@@ -1,8 +1,8 @@
 // The themes of threat play on hand-checked sound threat two-movers, judged as any mate
 // in two: the key's threats, double threat, Fleck, Dombrovskis, Le Grand, changed threat,
-// Grimshaw against a threat, Novotny, half-pin, and the try play read in the threat
-// sense. Positions with a double threat that is no Fleck, and with threatening tries that
-// change nothing, catch a theme seen where it is not.
+// Grimshaw against a threat, Novotny, half-pin, a king's cross after a checking key, and
+// the try play read in the threat sense. Positions with a double threat that is no Fleck,
+// and with threatening tries that change nothing, catch a theme seen where it is not.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,6 +85,18 @@ const ThreatCase kCases[] = {
     // defences Rb1 and Rc4 are met by Qc4#, its Rc3 by Rh5#: a black correction too.
     {"8/2K5/3N4/2k5/5p2/7R/3B4/b1r4Q w - - 0 1", "Qe4", "Bb4#", "black correction, grimshaw", false,
      "flight-taking key"},
+
+    // King's cross after a checking key (no threat: a check threatens nothing). Kg6 Qg2
+    // Rd3 Bc4 Be3 Ne1 Ne4 Ne7 Pb4 / Kb7 Bc5; 1.Nxc5+! opens the queen's diagonal (double
+    // check) and leaves the king a7, b8, b6 and c7: Ka7 Nd7# (the bishop's discovered
+    // check), Kb8 Na6#, Kb6 Ne6#, Kc7 Qb7#, each with a dual; a different mate can still
+    // be picked for each flight.
+    {"8/1k2N3/6K1/2b5/1PB1N3/3RB3/6Q1/4N3 w - - 0 1", "Nxc5+", "", "king's cross, transferred mate", false,
+     "checking key, capturing key, flight-taking key, 4 duals"},
+    // Kh8 Qc5 Qg1 Rf4 Rg5 Bd4 Bh1 Na7 Nd6 / Ke7 Nf5 Nf8; 1.Nxf5+!: Ke8 Qe7#, Kd7 Qc8#,
+    // Kf7 Ng7#, Ke6 Qd5# (Kd8 is a fifth flight, diagonal).
+    {"5n1K/N3k3/3N4/2Q2nR1/3B1R2/8/8/6QB w - - 0 1", "Nxf5+", "", "king's cross, transferred mate", false,
+     "checking key, capturing key, 4 duals"},
 
     // One threat, checking tries only: no threat theme (a check threatens nothing).
     // Kb6 Qf6 Be1 Pd2 / Kd7 Pe3; 1.Bh4! threat Qc6#.
