@@ -143,6 +143,41 @@ TEST(SolveCommand, AnyKeyExplainPrintsThreateningTriesAsProblemBooksDo) {
   EXPECT_NE(r.out.find("Dombrovskis, changed threat"), std::string::npos) << r.out;
 }
 
+// The threat themes of the hand table (tests/quality/threat_themes_test.cpp), printed
+// as problem books print them: the key with its threats, then only the defences.
+TEST(SolveCommand, AnyKeyExplainPrintsThreatThemes) {
+  struct Case {
+    const char* fen;
+    const char* play;   // from the try or key line to the facts line
+    const char* theme;  // as the merits line names it
+  };
+  const Case cases[] = {
+      // Fleck: Rb3 stops both threats; every other Black move leaves one of them.
+      {"8/BR3K2/2p5/1b5N/1rk5/Q7/8/8 w - - 0 1", "1.Rd7! threat: 2.Qd3#, 2.Rd4#\n1...Rb3 2.Qc5#\nflights:", "Fleck"},
+      // Le Grand: the try's threat answers Kf7 after the key, and its mate of Kf7 is the
+      // key's threat.
+      {"3R2b1/8/4k3/8/Q6K/8/8/2B5 w - - 0 1",
+       "1.Kg5? threat: 2.Qe8# but 1...Ke5!\n  1...Kf7 2.Qd7#\n  1...Bf7 2.Qe4#\n1.Bb2! threat: 2.Qd7#\n"
+       "1...Kf7 2.Qe8#\n1...Kf5 2.Qg4#\nflights:",
+       "Le Grand"},
+      // Grimshaw on c6, against the threat 2.Bd5#.
+      {"B7/8/r3k3/8/b3NK2/8/3R3Q/8 w - - 0 1",
+       "1.Qh7! threat: 2.Bd5#\n1...Rc6 2.Qd7#\n1...Rd6 2.Rxd6#\n1...Rxa8 2.Rd6#\n1...Ra5 2.Rd6#\n1...Bb3 2.Qd7#\n"
+       "1...Bc6 2.Rd6#\nflights:",
+       "Grimshaw"},
+      // Novotny: each capture on d5 lets a threat through, so no Black move defends.
+      {"b7/8/8/2r2k1K/1Np2N2/4Q3/8/B6R w - - 0 1", "1.Nfd5! threat: 2.Ne7#, 2.Qe5#, 2.Rf1#\nflights:", "Novotny"},
+  };
+  for (const Case& c : cases) {
+    const CommandRun r = run({"solve", "--any-key", "--explain", c.fen});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_NE(r.out.find(c.play), std::string::npos) << r.out;
+    const std::size_t merits = r.out.find("merits: ");
+    ASSERT_NE(merits, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.theme, merits), std::string::npos) << r.out;
+  }
+}
+
 TEST(SolveCommand, AnyKeyTakesNoLeastNumberOfDefences) {
   const CommandRun r = run({"solve", "--any-key", "--min-defences", "2", kThreat});
   EXPECT_EQ(r.status, kExitBadInput);
