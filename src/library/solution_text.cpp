@@ -140,11 +140,12 @@ std::vector<std::string> meritsAndThemes(const Judgement& j) {
   return words;
 }
 
-// The kind of play: a block problem's block, or a threat problem (whose set play,
-// printed above, no block kind describes).
+// The kind of play: a block problem's block, or a threat problem or a checking key
+// (whose set play, printed above, no block kind describes).
 std::string playKind(const Judgement& j) {
   if (j.block != BlockKind::kNone) return blockKindName(j.block);
-  return j.threats.empty() ? "no set play" : "threat problem";
+  if (!j.threats.empty()) return "threat problem";
+  return j.setPlay.empty() ? "no set play" : "no block (the key checks)";
 }
 
 void writeFacts(std::ostringstream& out, const Judgement& j) {

@@ -27,7 +27,7 @@ std::vector<Phase> phasesOf(const Judgement& j, bool countedTriesOnly) {
 }
 
 MateId mateId(const Phase& phase, const Move& m) {
-  MateId id{m.fromFile, m.fromRow, m.toFile, m.toRow, 0};
+  MateId id{m.fromFile, m.fromRow, m.toFile, m.toRow, 0, typeOf(m.mover)};
   const Move& first = phase.firstMove;
   if (phase.hasFirstMove && first.toFile == m.fromFile && first.toRow == m.fromRow) {
     id.fromFile = first.fromFile;

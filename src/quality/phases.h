@@ -35,13 +35,16 @@ bool countedTry(const Judgement& judgement, std::size_t index);
 std::vector<Phase> phasesOf(const Judgement& judgement, bool countedTriesOnly = false);
 
 // A mate as "the same mate" sees it: where its man stood in the diagram, where it goes,
-// and the piece it promotes to (0 when none).
+// the piece it promotes to (0 when none), and the piece it is: a pawn the phase's first
+// move promoted mates as a queen in one phase and as a rook in another, and Qe8# is no
+// Re8#.
 struct MateId {
   int fromFile = 0;
   int fromRow = 0;
   int toFile = 0;
   int toRow = 0;
   PieceCode promotion = 0;
+  PieceCode piece = 0;
   auto operator<=>(const MateId&) const = default;
 };
 

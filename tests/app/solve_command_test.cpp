@@ -130,6 +130,8 @@ TEST(SolveCommand, AnyKeyExplainShowsTheThreatAndOnlyTheDefences) {
       << r.out;
   EXPECT_NE(r.out.find("1.Rg4+!\n1...Kh3 2.Qg2#\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("flaws: checking key"), std::string::npos) << r.out;
+  // A checking key makes no block, and its facts say why rather than "no set play".
+  EXPECT_NE(r.out.find("variations: 1; no block (the key checks); men: 4+1"), std::string::npos) << r.out;
 }
 
 TEST(SolveCommand, AnyKeyExplainPrintsThreateningTriesAsProblemBooksDo) {

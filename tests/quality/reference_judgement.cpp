@@ -332,7 +332,8 @@ Phase phase(const std::string& name, const std::vector<BlackMoveLine>& play, con
   return p;
 }
 
-// The same man to the same square, promoting to the same piece.
+// The same man, of the same kind (a pawn promoted by the first move may be a queen in
+// one phase and a rook in another), to the same square, promoting to the same piece.
 bool sameMate(const Phase& p, const MateLine& a, const Phase& q, const MateLine& b) {
   const Move &x = a.mate.move, &y = b.mate.move;
   const auto promotion = [](const Move& m) {
@@ -340,7 +341,7 @@ bool sameMate(const Phase& p, const MateLine& a, const Phase& q, const MateLine&
                ? m.placed
                : 0;
   };
-  return p.man[x.fromFile][x.fromRow] == q.man[y.fromFile][y.fromRow] && x.toFile == y.toFile &&
+  return p.man[x.fromFile][x.fromRow] == q.man[y.fromFile][y.fromRow] && x.mover == y.mover && x.toFile == y.toFile &&
          x.toRow == y.toRow && promotion(x) == promotion(y);
 }
 

@@ -221,6 +221,29 @@ TEST(Themes, CyclicChangeOnPlayWrittenOut) {
   EXPECT_TRUE(showsTheme(followed, Theme::kCyclicChange));
 }
 
+TEST(Themes, APawnPromotedByTheFirstMoveMatesAsThePieceItBecame) {
+  // The try 1.h8=R and the key 1.h8=Q; Kd7 is answered by the new piece going to e8.
+  const auto changedAgainstTry = [](PieceCode tryPiece, PieceCode keyPiece) {
+    Judgement j;
+    j.sound = true;
+    j.keyCount = 1;
+    j.key.move = {8, 2, 8, 1, kPawn, keyPiece};
+    j.key.name = "h8=Q";
+    TryLine t;
+    t.move.move = {8, 2, 8, 1, kPawn, tryPiece};
+    t.move.name = "h8=R";
+    const Move kd7 = moveOf(-kKing, 4, 1, 4, 2);
+    t.play.push_back(answered(kd7, moveOf(tryPiece, 8, 1, 5, 1)));
+    j.tries.push_back(t);
+    j.defences.push_back(answered(kd7, moveOf(keyPiece, 8, 1, 5, 1)));
+    return phaseThemes(j, false).changedBetween.size() == 1;
+  };
+  // Re8# and Qe8#: the same pawn, but a different mate.
+  EXPECT_TRUE(changedAgainstTry(kRook, kQueen));
+  // A queen to e8 in both: the same mate.
+  EXPECT_FALSE(changedAgainstTry(kQueen, kQueen));
+}
+
 TEST(Themes, KingsCrossOnPlayWrittenOut) {
   Board diagram{};
   diagram[5][5] = -kKing;
