@@ -92,10 +92,14 @@ bad=$(LC_ALL=C awk '{ if (length($0) != 344 || substr($0, 344) != "\r") n++ } EN
 [ "$(wc -l <"$work/dir/sadachi.pos")" -ge "$stored_before_close" ] || fail "problems stored before the close are lost"
 echo "window_e2e: closed with status 0; sadachi.pos holds $(wc -l <"$work/dir/sadachi.pos") complete records" >&2
 
-# Without a reachable display: a message and status 1, not a crash.
+# Without a reachable display: a message and status 1, not a crash. Not the display
+# just closed: a test beside this one may start its own server on that number.
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
+number=$((60000 + $$ % 5000))
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+export DISPLAY=":$number"
 status=0
 (cd "$work/dir" && exec "$binary" "${program_args[@]}") 2>"$work/stderr" || status=$?
 [ "$status" -eq 1 ] || fail "exit status $status without a reachable display, expected 1"
