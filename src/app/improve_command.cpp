@@ -10,12 +10,12 @@
 #include "app/cli.h"
 #include "app/commands.h"
 #include "app/goal_options.h"
-#include "quality/goals.h"
 #include "composer/improve.h"
 #include "composer/stop_signals.h"
 #include "composer/random_position.h"
 #include "files/settings.h"
 #include "library/solution_text.h"
+#include "quality/goals.h"
 #include "quality/judgement.h"
 #include "rules/check.h"
 #include "rules/fen.h"
@@ -64,9 +64,10 @@ MaterialSettings settingsFor(const ImproveCommandOptions& o, CommandContext& c, 
 // Whether the board would do for improve --threats: the hint for a threat problem
 // given without it.
 bool soundAsThreatProblem(SearchState& search) {
+  const ProblemKind kind = search.problemKind;
   search.problemKind = ProblemKind::kThreat;
   const bool sound = isSoundOfKind(search);
-  search.problemKind = ProblemKind::kBlock;
+  search.problemKind = kind;
   return sound;
 }
 
