@@ -105,7 +105,8 @@ bool shows(const Judgement& j, Theme theme) {
 // block problem's Black moves are all defences.)
 bool noDefence(const Judgement& j) { return j.anyKey && j.defences.empty(); }
 
-// Distinct mate sets among the defences of Black men other than the king.
+}  // namespace
+
 std::int32_t blackForceVariations(const Judgement& j) {
   std::vector<std::vector<std::string>> distinct;
   for (const BlackMoveLine& line : j.defences) {
@@ -117,6 +118,8 @@ std::int32_t blackForceVariations(const Judgement& j) {
   }
   return static_cast<std::int32_t>(distinct.size());
 }
+
+namespace {
 
 // The kinds of motif (the flight move apart: king moves are counted as variations) in
 // the play after the key.
