@@ -10,6 +10,10 @@
 
 #include "app/cli.h"
 #include "app/command_runner.h"
+#include "composer/store_floor.h"
+#include "quality/judgement.h"
+#include "quality/score.h"
+#include "rules/fen.h"
 #include "test_support.h"
 
 namespace twomover {
@@ -176,7 +180,8 @@ TEST(ComposeGoals, ImproveTowardBlackCorrection) {
   d.write("set_figure.txt", "0\n1\n1\n0\n1\n1\n0\n0\n0\n0\n60\n0\n7\nлюбая\n100000\n2\n");
   const CommandRun r = compose(d, 5, 1, {"--improve", "--budget", "300", "--theme", "black correction"});
   ASSERT_EQ(r.status, kExitOk) << r.err;
-  EXPECT_NE(r.err.find(" not stored (--theme \"black correction\": "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" not stored (--"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--theme \"black correction\": "), std::string::npos) << r.err;
   const std::vector<json> judged = rejudge(r.out, 2);
   ASSERT_EQ(judged.size(), 1u) << r.out << r.err;
   for (const json& j : judged) {
@@ -248,6 +253,38 @@ TEST(ComposeGoals, BadGoalsAreRefusedBeforeComposing) {
     EXPECT_FALSE(std::filesystem::exists(d / "sadachi.pos"));
     EXPECT_FALSE(std::filesystem::exists(d / ".sadachi.pos.lock"));
   }
+}
+
+}  // namespace
+}  // namespace twomover
+
+namespace twomover {
+namespace {
+
+// White queen, rook, bishop, two knights and a pawn against rook, bishop, knight and two
+// pawns: the material where the search, left to the score, stored lone kings in effect,
+// king keys and men kept for nothing. What it stores now, judged again: sound, no
+// dual-free, no king key, two different mates after Black men's defences.
+TEST(ComposeGoals, ImproveStoresOnlyWhatTheFloorAllows) {
+  testing::TempDir d;
+  d.write("set_figure.txt", "1\n2\n1\n1\n1\n2\n1\n1\n1\n0\n60\n1\n6\nлюбая\n10000000\n2\n");
+  const testing::CommandRun r = testing::runCommand(
+      {"compose", "--headless", "--no-pause", "--dir", d.path().string(), "--improve", "--problems", "2", "--seed", "2"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  std::istringstream lines(r.out);
+  int stored = 0;
+  for (std::string line; std::getline(lines, line); ++stored) {
+    const std::string fen = line.substr(0, line.find(" 1."));
+    auto s = testing::newState();
+    s->board = parseFen(fen);
+    s->minDefences = 2;
+    const Judgement j = judgePosition(*s);
+    ASSERT_TRUE(j.sound) << fen;
+    EXPECT_EQ(j.duals, 0) << fen;
+    EXPECT_FALSE(j.kingKey) << fen;
+    EXPECT_GE(blackForceVariations(j), kFloorBlackForce) << fen;
+  }
+  EXPECT_EQ(stored, 2) << r.err;
 }
 
 }  // namespace
