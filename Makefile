@@ -2,6 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 RUN_DIR ?= run
+# What `make run` composes with: the improvement search, which stores only problems
+# with no dead wood, no dual, no king key and Black force (see the README).
+# `make run RUN_OPTIONS=` runs plain twomover as specified.
+RUN_OPTIONS ?= compose --improve
 
 .PHONY: deps build run test clean
 
@@ -13,7 +17,7 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@bash scripts/run-composer.sh $(BUILD)/src/app/twomover $(RUN_DIR)
+	@bash scripts/run-composer.sh $(BUILD)/src/app/twomover $(RUN_DIR) $(RUN_OPTIONS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
