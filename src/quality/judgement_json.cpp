@@ -129,6 +129,14 @@ nlohmann::json judgementJson(const Judgement& jd) {
     j["checkingKey"] = jd.checkingKey;
     j["capturingKey"] = jd.capturingKey;
   }
+  if (jd.deadWoodJudged) {
+    nlohmann::json singles = nlohmann::json::array(), pairs = nlohmann::json::array();
+    for (const DeadMan& man : jd.deadWood.singles) singles.push_back(deadManName(man));
+    for (const auto& pair : jd.deadWood.pairs) pairs.push_back({deadManName(pair[0]), deadManName(pair[1])});
+    j["deadWood"] = {{"men", singles}, {"pairs", pairs}};
+  } else {
+    j["deadWood"] = nullptr;
+  }
   j["score"] = jd.score;
   j["merits"] = jd.merits;
   j["flaws"] = jd.flaws;

@@ -1,16 +1,43 @@
 #include "quality/phases.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "quality/play.h"
 
 namespace twomover::quality {
 
+namespace {
+
+// A Black move answered in the try's play and after the key by disjoint mates.
+bool changesAKeyMate(const Judgement& j, const TryLine& t) {
+  const Phase tryPhase{"", &t.play, true, t.move.move, &t.threats, &t};
+  const Phase key{"", &j.defences, true, j.key.move, &j.threats, nullptr};
+  for (const BlackMoveLine& line : t.play) {
+    if (line.mates.empty()) continue;
+    for (const BlackMoveLine& after : j.defences) {
+      if (!sameMove(after.move.move, line.move.move) || after.mates.empty()) continue;
+      const std::vector<MateId> then = mateIds(tryPhase, line), now = mateIds(key, after);
+      std::vector<MateId> common;
+      std::set_intersection(now.begin(), now.end(), then.begin(), then.end(), std::back_inserter(common));
+      if (common.empty()) return true;
+    }
+  }
+  return false;
+}
+
+// Quiet, and refuted by a Black man other than the king or changing a mate of the key.
+bool thematicTry(const Judgement& j, const TryLine& t) {
+  return t.quiet && (t.refutation.move.mover != -kKing || changesAKeyMate(j, t));
+}
+
+}  // namespace
+
 bool countedTry(const Judgement& j, std::size_t index) {
   const TryLine& t = j.tries[index];
-  if (!t.quiet) return false;
+  if (!thematicTry(j, t)) return false;
   for (std::size_t earlier = 0; earlier < index; ++earlier)
-    if (j.tries[earlier].quiet && sameMove(j.tries[earlier].refutation.move, t.refutation.move)) return false;
+    if (thematicTry(j, j.tries[earlier]) && sameMove(j.tries[earlier].refutation.move, t.refutation.move)) return false;
   return true;
 }
 
@@ -19,7 +46,8 @@ std::vector<Phase> phasesOf(const Judgement& j, bool countedTriesOnly) {
   if (!j.setPlay.empty()) phases.push_back({kSetPlayName, &j.setPlay, false, {}, nullptr, nullptr});
   for (std::size_t i = 0; i < j.tries.size(); ++i) {
     const TryLine& t = j.tries[i];
-    if (!countedTriesOnly || countedTry(j, i))
+    // A check or a capture is no phase: no change of play is read against it.
+    if (t.quiet && (!countedTriesOnly || countedTry(j, i)))
       phases.push_back({"try 1." + t.move.name, &t.play, true, t.move.move, &t.threats, &t});
   }
   phases.push_back({"key 1." + j.key.name, &j.defences, true, j.key.move, &j.threats, nullptr});

@@ -25,12 +25,13 @@ struct Phase {
   const TryLine* tryLine = nullptr;
 };
 
-// Whether the score counts the try: a quiet one, and the first in White's list order
-// refuted by its refutation.
+// Whether the try counts (a thematic try): quiet, refuted by a Black man other than
+// the king or with play that changes a mate of the play after the key, and the first
+// such try in White's list order refuted by its refutation.
 bool countedTry(const Judgement& judgement, std::size_t index);
 
-// The set play (when Black may move in the diagram), each try in White's list order
-// (only the counted ones when asked), then the key. Only for a sound judgement; the
+// The set play (when Black may move in the diagram), each quiet try in White's list
+// order (only the counted ones when asked), then the key. Only for a sound judgement; the
 // phases point into it.
 std::vector<Phase> phasesOf(const Judgement& judgement, bool countedTriesOnly = false);
 
