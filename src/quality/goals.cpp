@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "quality/score.h"
-
 namespace twomover {
 namespace {
 
@@ -124,9 +122,9 @@ const GoalRow kGoalTable[kGoalCount] = {
      "At least N different mates after defences by Black men other than the king (Black force as a judge weighs "
      "it: two pawn moves met by one mate count once)",
      nullptr, &QualityGoals::minBlackForce, 0,
-     [](const QualityGoals& g, const Judgement& j) { return blackForceVariations(j) >= g.minBlackForce; },
-     [](const QualityGoals& g, const Judgement& j) { return shortBy(blackForceVariations(j), g.minBlackForce); },
-     [](const QualityGoals& g, const KeyPlay& p) { return shortBy(p.blackForceVariations, g.minBlackForce); }},
+     [](const QualityGoals& g, const Judgement& j) { return j.blackForceMates >= g.minBlackForce; },
+     [](const QualityGoals& g, const Judgement& j) { return shortBy(j.blackForceMates, g.minBlackForce); },
+     [](const QualityGoals& g, const KeyPlay& p) { return shortBy(p.blackForceMates, g.minBlackForce); }},
     {Goal::kKeyPiece, "", "", "", nullptr, &QualityGoals::keyPiece, 0,
      [](const QualityGoals& g, const Judgement& j) { return j.keyPiece == g.keyPiece; },
      [](const QualityGoals& g, const Judgement& j) -> std::int32_t { return j.keyPiece != g.keyPiece; },

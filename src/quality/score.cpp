@@ -105,8 +105,7 @@ bool shows(const Judgement& j, Theme theme) {
 // block problem's Black moves are all defences.)
 bool noDefence(const Judgement& j) { return j.anyKey && j.defences.empty(); }
 
-}  // namespace
-
+// Distinct mate sets among the defences of Black men other than the king.
 std::int32_t blackForceVariations(const Judgement& j) {
   std::vector<std::vector<std::string>> distinct;
   for (const BlackMoveLine& line : j.defences) {
@@ -118,8 +117,6 @@ std::int32_t blackForceVariations(const Judgement& j) {
   }
   return static_cast<std::int32_t>(distinct.size());
 }
-
-namespace {
 
 // The kinds of motif (the flight move apart: king moves are counted as variations) in
 // the play after the key.

@@ -37,10 +37,6 @@ std::span<const ScoreWeight> scoreWeights();
 // Judgement::score with it. The weights are the table in the README.
 std::int32_t problemScore(const Judgement& judgement);
 
-// Black force as a judge weighs it: the distinct sets of mates that answer the defences
-// of Black men other than the king (two pawn moves met by one mate are one).
-std::int32_t blackForceVariations(const Judgement& judgement);
-
 // The tries the score counts: quiet ones, each refutation once.
 std::int32_t countedTries(const Judgement& judgement);
 

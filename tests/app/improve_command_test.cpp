@@ -12,7 +12,6 @@
 #include "files/settings.h"
 #include "library/solution_text.h"
 #include "quality/judgement.h"
-#include "quality/score.h"
 #include "rules/fen.h"
 #include "solver/solver.h"
 #include "test_support.h"
@@ -157,7 +156,7 @@ TEST(ImproveCommand, ImprovedProblemsMeetTheGoalsTheSameForTheSameSeed) {
       const auto j = nlohmann::json::parse(line);
       EXPECT_EQ(j["keyCount"], 1) << fen;
       EXPECT_EQ(j["analysis"]["kingKey"], false) << fen;
-      EXPECT_GE(blackForceVariations(judged(fen)), kFloorBlackForce) << fen;
+      EXPECT_GE(judged(fen).blackForceMates, kFloorBlackForce) << fen;
       EXPECT_EQ(j["analysis"]["duals"], 0) << fen;
       EXPECT_EQ(j["analysis"]["promotionKey"], false) << fen;
       EXPECT_GE(j["analysis"]["variations"], 3) << fen;

@@ -9,7 +9,6 @@
 
 #include "quality/judgement.h"
 #include "quality/key_play.h"
-#include "quality/score.h"
 #include "rules/fen.h"
 #include "solver/solver.h"
 #include "test_support.h"
@@ -41,7 +40,7 @@ TEST(KeyPlay, AgreesWithTheJudgementOnEverySoundProblemOfTheFixture) {
         << fen << " key " << j.key.coordinates;
     EXPECT_EQ(play.defences, static_cast<int>(j.defences.size())) << fen;
     EXPECT_EQ(play.variations, j.variations) << fen;
-    EXPECT_EQ(play.blackForceVariations, blackForceVariations(j)) << fen;
+    EXPECT_EQ(play.blackForceMates, j.blackForceMates) << fen;
     EXPECT_EQ(play.duals, j.duals) << fen;
     EXPECT_EQ(play.flightsBefore, j.flightsBefore) << fen;
     EXPECT_EQ(play.flightsAfter, j.flightsAfter) << fen;
@@ -54,7 +53,7 @@ TEST(KeyPlay, AgreesWithTheJudgementOnEverySoundProblemOfTheFixture) {
     withDuals += play.duals > 0;
     flightGiving += play.flightGivingKey();
     threeVariations += play.variations >= 3;
-    blackForce += play.blackForceVariations >= 2;
+    blackForce += play.blackForceMates >= 2;
   }
   // The fixture must hold the cases that tell the fields apart.
   EXPECT_GE(judged, 2000);
