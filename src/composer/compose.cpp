@@ -175,6 +175,7 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
         host.problemImproved(improved.scoreBefore, improved.scoreAfter);
       }
     }
+    if (kept && limits.floor.any()) kept = stripDeadWood(s.search);
     kept = kept && keepsProblem(s.search, host, keptGoals);
     if (pieceOpen && judged) required = kept ? rule.settle(s.search.keyPiece) : 0;
     if (!kept || s.search.keyPiece != required) continue;

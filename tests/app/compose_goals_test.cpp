@@ -11,8 +11,8 @@
 #include "app/cli.h"
 #include "app/command_runner.h"
 #include "composer/store_floor.h"
+#include "quality/dead_wood.h"
 #include "quality/judgement.h"
-#include "quality/score.h"
 #include "rules/fen.h"
 #include "test_support.h"
 
@@ -172,13 +172,13 @@ TEST(ComposeGoals, WithoutGoalsTheSameSeedComposesAsBefore) {
   EXPECT_EQ(r.err.find("missed a goal"), std::string::npos) << r.err;
 }
 
-// The climb toward a theme: White queen, bishop and knight against a Black pawn, the
-// king in the middle (a pawn's promotions are its moves for black correction); the
-// problem kept shows black correction when judged again. About two CPU seconds.
+// The climb toward a theme: White queen, rook, bishop and knight against a Black knight
+// and pawn (a pawn's promotion choices are no black correction); the problem kept shows
+// black correction when judged again. About a CPU second.
 TEST(ComposeGoals, ImproveTowardBlackCorrection) {
   TempDir d;
-  d.write("set_figure.txt", "0\n1\n1\n0\n1\n1\n0\n0\n0\n0\n60\n0\n7\nлюбая\n100000\n2\n");
-  const CommandRun r = compose(d, 5, 1, {"--improve", "--budget", "300", "--theme", "black correction"});
+  d.write("set_figure.txt", "0\n1\n1\n1\n1\n1\n1\n0\n0\n0\n60\n1\n6\nлюбая\n100000\n2\n");
+  const CommandRun r = compose(d, 2, 1, {"--improve", "--budget", "300", "--theme", "black correction"});
   ASSERT_EQ(r.status, kExitOk) << r.err;
   EXPECT_NE(r.err.find(" not stored (--"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("--theme \"black correction\": "), std::string::npos) << r.err;
@@ -264,7 +264,7 @@ namespace {
 // White queen, rook, bishop, two knights and a pawn against rook, bishop, knight and two
 // pawns: the material where the search, left to the score, stored lone kings in effect,
 // king keys and men kept for nothing. What it stores now, judged again: sound, no
-// dual-free, no king key, two different mates after Black men's defences.
+// dead wood, dual-free, no king key, two different mates after Black men's defences.
 TEST(ComposeGoals, ImproveStoresOnlyWhatTheFloorAllows) {
   testing::TempDir d;
   d.write("set_figure.txt", "1\n2\n1\n1\n1\n2\n1\n1\n1\n0\n60\n1\n6\nлюбая\n10000000\n2\n");
@@ -282,7 +282,8 @@ TEST(ComposeGoals, ImproveStoresOnlyWhatTheFloorAllows) {
     ASSERT_TRUE(j.sound) << fen;
     EXPECT_EQ(j.duals, 0) << fen;
     EXPECT_FALSE(j.kingKey) << fen;
-    EXPECT_GE(blackForceVariations(j), kFloorBlackForce) << fen;
+    EXPECT_GE(j.blackForceMates, kFloorBlackForce) << fen;
+    EXPECT_TRUE(findDeadWood(*s, j, JudgeOptions{}).empty()) << fen;
   }
   EXPECT_EQ(stored, 2) << r.err;
 }
