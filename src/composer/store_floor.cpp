@@ -11,7 +11,9 @@ QualityGoals storeFloor(const MaterialSettings& s) {
   floor.noKingKey = s.requiredKeyPiece != kKing;
   const std::int32_t blackMen =
       s.blackPawnCount + s.blackKnightCount + s.blackBishopCount + s.blackRookCount + s.blackQueenCount;
-  if (blackMen > 0) floor.minBlackForce = kFloorBlackForce;
+  // Two defences as well as two mates: one pawn move met by a mate and its minor dual
+  // (b8=Q and b8=B) counts two mates, and is no Black force.
+  if (blackMen > 0) floor.minBlackForce = floor.minBlackDefences = kFloorBlackForce;
   return floor;
 }
 

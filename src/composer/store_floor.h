@@ -12,8 +12,8 @@
 
 namespace twomover {
 
-// Different mates after defences by Black men other than the king that the floor asks
-// for when the settings give Black more than the king.
+// Different mates after defences by Black men other than the king, and such defences,
+// that the floor asks for when the settings give Black more than the king.
 inline constexpr std::int32_t kFloorBlackForce = 2;
 // What one step short of the floor costs the score the search climbs: more than any
 // merit a step can buy, so the climb never trades the floor for points.

@@ -38,6 +38,7 @@ TEST(StoreFloor, FollowsTheSettings) {
     EXPECT_TRUE(floor.dualFree);
     EXPECT_EQ(floor.noKingKey, c.noKingKey);
     EXPECT_EQ(floor.minBlackForce, c.blackForce);
+    EXPECT_EQ(floor.minBlackDefences, c.blackForce);
   }
 }
 
