@@ -283,6 +283,7 @@ TEST(ComposeGoals, ImproveStoresOnlyWhatTheFloorAllows) {
     EXPECT_EQ(j.duals, 0) << fen;
     EXPECT_FALSE(j.kingKey) << fen;
     EXPECT_GE(j.blackForceMates, kFloorBlackForce) << fen;
+    EXPECT_GE(j.blackForceDefences, kFloorBlackForce) << fen;
     EXPECT_TRUE(findDeadWood(*s, j, JudgeOptions{}).empty()) << fen;
   }
   EXPECT_EQ(stored, 2) << r.err;
