@@ -51,8 +51,8 @@ struct TryLine {
   MoveText move;
   MoveText refutation;
   bool quiet = false;  // neither checks nor captures
-  // A counted (thematic) try: quiet, refuted by a Black man other than the king or
-  // changing a mate of the play after the key, the first so refuted in list order.
+  // A counted (thematic) try: quiet, and refuted by a Black man other than the king or
+  // changing a mate of the play after the key.
   bool counted = false;
   // The try play: every legal Black move but the refutation, with all its mates.
   // Judged as any mate in two, only the defences against the try's threats.
@@ -113,7 +113,7 @@ struct Judgement {
   std::int32_t blackForceMates = 0;
   // Mates that answer defences of two or more Black men (the king is one of them).
   std::int32_t repeatedMates = 0;
-  std::int32_t countedTries = 0;     // tries with TryLine::counted
+  std::int32_t countedTries = 0;     // counted tries, those with one refutation once
   // Takes a flight square, gives none, threatens nothing, and adds or changes no mate.
   bool keyOnlyTakesFlights = false;
   // A Black pawn's moves (its promotion choices) answered as a black correction would

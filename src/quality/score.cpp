@@ -210,11 +210,7 @@ std::int32_t rawScore(const Judgement& j) {
 
 std::span<const ScoreWeight> scoreWeights() { return kWeights; }
 
-std::int32_t countedTries(const Judgement& j) {
-  std::int32_t counted = 0;
-  for (std::size_t i = 0; i < j.tries.size(); ++i) counted += quality::countedTry(j, i);
-  return counted;
-}
+std::int32_t countedTries(const Judgement& j) { return quality::countedTryCount(j); }
 
 std::int32_t problemScore(const Judgement& j) {
   if (!j.sound) return 0;

@@ -602,10 +602,12 @@ void construction(Judgement& j, const Board& diagram, const std::vector<BlackMov
     }
     t.counted = t.quiet && (t.refutation.move.mover != -kKing || changes);
   }
-  for (std::size_t i = 0; i < j.tries.size(); ++i)
-    for (std::size_t k = 0; k < i; ++k)
-      if (j.tries[k].counted && same(j.tries[k].refutation.move, j.tries[i].refutation.move)) j.tries[i].counted = false;
-  for (const TryLine& t : j.tries) j.countedTries += t.counted;
+  std::vector<Move> refutations;
+  for (const TryLine& t : j.tries)
+    if (t.counted && std::none_of(refutations.begin(), refutations.end(),
+                                  [&](const Move& r) { return same(r, t.refutation.move); }))
+      refutations.push_back(t.refutation.move);
+  j.countedTries = static_cast<std::int32_t>(refutations.size());
 
   for (int f = 1; f <= 8; ++f)
     for (int r = 1; r <= 8; ++r) {
