@@ -133,9 +133,16 @@ std::string joinedThemes(const Judgement& j) {
   return out;
 }
 
+// The flaws of the key, the threats and the duals; those of the construction (dead
+// wood, frozen men, Black force, repeated mates) have a table of their own.
 std::string joinedFlaws(const Judgement& j) {
   std::string out;
-  for (const std::string& flaw : j.flaws) out += (out.empty() ? "" : ", ") + flaw;
+  for (const std::string& flaw : j.flaws) {
+    const bool construction = flaw == "dead wood" || flaw.ends_with("frozen man") || flaw.ends_with("frozen men") ||
+                              flaw == "lone king in effect" || flaw == "no Black force" ||
+                              flaw.ends_with("repeated mate") || flaw.ends_with("repeated mates");
+    if (!construction) out += (out.empty() ? "" : ", ") + flaw;
+  }
   return out;
 }
 
