@@ -283,8 +283,8 @@ TEST(QualitySymmetry, EveryImageOfAProblemIsJudgedAlike) {
   EXPECT_EQ(judgedBySource.size(), 1u + 4u + 2u);
   std::string sources;
   for (const auto& [source, n] : judgedBySource) sources += " " + source + " " + std::to_string(n) + ";";
-  std::printf("judged %d sound problems (%d with pawns, mirrored only), %d images:%s\n", judged, withPawnsOnly,
-              images, sources.c_str());
+  std::printf("%zu problems: %d sound judgements (block and any key; %d with pawns, mirrored only), %d images:%s\n",
+              problems.size(), judged, withPawnsOnly, images, sources.c_str());
 }
 
 }  // namespace
