@@ -246,7 +246,7 @@ TEST(QualitySymmetry, EveryImageOfAProblemIsJudgedAlike) {
 
   auto s = testing::newState();
   std::map<std::string, int> judgedBySource;
-  int judged = 0, images = 0, mismatches = 0, scoreChanged = 0, withPawnsOnly = 0;
+  int judged = 0, images = 0, mismatches = 0, scoreChanged = 0, mirrorScoreChanged = 0, withPawnsOnly = 0;
   for (const Problem& p : problems)
     for (const bool anyKey : {false, true}) {
       JudgeOptions options;
@@ -266,6 +266,7 @@ TEST(QualitySymmetry, EveryImageOfAProblemIsJudgedAlike) {
         ++images;
         const std::string expected = summary(j, symmetry), got = summary(image, 0);
         scoreDiffers = scoreDiffers || image.score != j.score;
+        mirrorScoreChanged += symmetry == 1 && image.score != j.score;
         if (expected != got && ++mismatches <= 5)
           ADD_FAILURE() << p.source << (anyKey ? ", any key: " : ": ") << boardToFen(p.board) << " and its image " << symmetry << " "
                         << boardToFen(s->board) << "\nexpected:\n"
@@ -276,6 +277,7 @@ TEST(QualitySymmetry, EveryImageOfAProblemIsJudgedAlike) {
     }
   EXPECT_EQ(mismatches, 0) << "of " << images << " images";
   EXPECT_EQ(scoreChanged, 0) << "problems whose images score otherwise, of " << judged;
+  EXPECT_EQ(mirrorScoreChanged, 0) << "problems whose mirror scores otherwise, of " << judged;
   // The sample must reach both kinds of board and every source.
   EXPECT_GE(judged, count);
   EXPECT_GT(withPawnsOnly, 0);
