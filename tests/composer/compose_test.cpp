@@ -30,6 +30,9 @@ class RecordingHost : public ComposerHost {
   }
   void drawBoard(const Board& board) override { drawn.push_back(boardToFen(board)); }
   void sleepMilliseconds(int ms) override { events.push_back("sleep " + std::to_string(ms)); }
+  void composersPausing(int pausing, int composers) override {
+    events.push_back("pausing " + std::to_string(pausing) + " of " + std::to_string(composers));
+  }
   void problemStored(const StoredProblem& p) override {
     stored.push_back(p.fen + " " + p.key + (p.saved ? "" : " unsaved"));
   }
@@ -56,9 +59,9 @@ TEST(ComposeLoop, PauseIntervalZeroPausesBeforeEveryPosition) {
   RecordingHost host(3);
   testing::composeInto(*s, host, dir.path(), {});
   const std::vector<std::string> expected = {
-      "99 Сгенерировано  позиций - 0 / 0", "sleep 10000",
-      "99 Сгенерировано  позиций - 1 / 1", "sleep 10000",
-      "99 Сгенерировано  позиций - 1 / 2", "sleep 10000"};
+      "99 Сгенерировано  позиций - 0 / 0", "pausing 1 of 1", "sleep 10000", "pausing 0 of 1",
+      "99 Сгенерировано  позиций - 1 / 1", "pausing 1 of 1", "sleep 10000", "pausing 0 of 1",
+      "99 Сгенерировано  позиций - 1 / 2", "pausing 1 of 1", "sleep 10000", "pausing 0 of 1"};
   EXPECT_EQ(host.events, expected);
   EXPECT_EQ(s->composer.positionsGenerated, 3);
 }
@@ -69,12 +72,37 @@ TEST(ComposeLoop, PausesAfterEveryIntervalAndRefreshesEveryHundred) {
   RecordingHost host(301);
   testing::composeInto(*s, host, dir.path(), {});
   const std::vector<std::string> expected = {
-      "99 Сгенерировано  позиций - 100",       "99 Сгенерировано  позиций - 150 / 150", "sleep 10000",
-      "99 Сгенерировано  позиций - 200",       "99 Сгенерировано  позиций - 150 / 300", "sleep 10000",
+      "99 Сгенерировано  позиций - 100",
+      "99 Сгенерировано  позиций - 150 / 150", "pausing 1 of 1", "sleep 10000", "pausing 0 of 1",
+      "99 Сгенерировано  позиций - 200",
+      "99 Сгенерировано  позиций - 150 / 300", "pausing 1 of 1", "sleep 10000", "pausing 0 of 1",
       "99 Сгенерировано  позиций - 300"};
   EXPECT_EQ(host.events, expected);
   // Every generated position counts, those with a king in check too.
   EXPECT_EQ(s->composer.positionsGenerated, 301);
+}
+
+// A run limited in time pauses no longer than it has left.
+TEST(ComposeLoop, APauseEndsWhenTheRunsTimeIsUp) {
+  const struct {
+    double maxSeconds, elapsed;
+    int milliseconds;
+  } cases[] = {{0, 0, 10000}, {0, 1e6, 10000}, {5, 0, 5000}, {20, 1, 10000}, {5, 4.2, 800},
+               {5, 4.9995, 1}, {5, 5, 0}, {5, 7, 0}, {1e9, 0, 10000}};
+  for (const auto& c : cases)
+    EXPECT_EQ(pauseMilliseconds(c.maxSeconds, c.elapsed), c.milliseconds) << c.maxSeconds << " " << c.elapsed;
+
+  // In the loop: the first pause of a run of 0.2 s, before the first position.
+  testing::TempDir dir;
+  auto s = kingsOnly(0);
+  ComposeLimits limits;
+  limits.maxSeconds = 0.2;
+  RecordingHost host(1);
+  testing::composeInto(*s, host, dir.path(), limits);
+  ASSERT_GE(host.events.size(), 3u);
+  const int asked = std::stoi(host.events[2].substr(std::string("sleep ").size()));
+  EXPECT_GT(asked, 0);
+  EXPECT_LE(asked, 200);
 }
 
 TEST(ComposeLoop, NoPauseSkipsThePausesButNotTheRefresh) {
