@@ -123,7 +123,8 @@ std::string numberNote(int line, std::string_view text) {
   else if (number.past32Bits)
     why.push_back("the number is past the 32-bit range (-2147483648 to 2147483647) and keeps only its low 32 bits");
   if (why.empty()) return "";
-  std::string note = lineName(line) + ": " + visibleSettingsText(text) + " reads " + std::to_string(number.value) + ": ";
+  std::string note =
+      lineName(line) + ": " + visibleSettingsText(text) + " reads " + std::to_string(number.value) + ": ";
   for (std::size_t i = 0; i < why.size(); ++i) note += (i == 0 ? "" : "; ") + why[i];
   return note;
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 
 #include "composer/random_position.h"
 #include "files/collection.h"
+#include "files/settings.h"
 #include "quality/repeat_index.h"
 #include "rules/fen.h"
 #include "solver/explain.h"
@@ -64,6 +66,25 @@ TEST(ComposeLoop, PauseIntervalZeroPausesBeforeEveryPosition) {
       "99 Сгенерировано  позиций - 1 / 2", "pausing 1 of 1", "sleep 10000", "pausing 0 of 1"};
   EXPECT_EQ(host.events, expected);
   EXPECT_EQ(s->composer.positionsGenerated, 3);
+}
+
+// Zones 4 to 7 of line 12, read from a file, fix the Black king on one square: 4 on e4, 7 on h1.
+TEST(RandomPosition, ZonesFourToSevenFixTheBlackKing) {
+  for (const auto& [zone, square] : std::vector<std::pair<int, std::string>>{{4, "e4"}, {5, "f3"}, {6, "g2"}, {7, "h1"}}) {
+    auto s = std::make_unique<EngineState>();
+    s->settings = parseMaterialSettings("1\n1\n0\n1\n0\n2\n0\n1\n0\n0\n60\n" + std::to_string(zone) +
+                                        "\n7\nферзь\n500\n2\n");
+    seedRandom(*s, 11);
+    std::set<std::string> squares;
+    for (int i = 0; i < 200; ++i) {
+      clearBoard(*s);
+      placeRandomPosition(*s);
+      for (int file = 1; file <= 8; ++file)
+        for (int row = 1; row <= 8; ++row)
+          if (s->search.board[file][row] == -kKing) squares.insert(squareName(file, row));
+    }
+    EXPECT_EQ(squares, std::set<std::string>{square}) << "zone " << zone;
+  }
 }
 
 TEST(ComposeLoop, PausesAfterEveryIntervalAndRefreshesEveryHundred) {
