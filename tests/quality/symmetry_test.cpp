@@ -279,7 +279,7 @@ TEST(QualitySymmetry, EveryImageOfAProblemIsJudgedAlike) {
   EXPECT_EQ(scoreChanged, 0) << "problems whose images score otherwise, of " << judged;
   EXPECT_EQ(mirrorScoreChanged, 0) << "problems whose mirror scores otherwise, of " << judged;
   // The sample must reach both kinds of board and every source.
-  EXPECT_GE(judged, count);
+  EXPECT_GE(judged, static_cast<int>(fromFixture));
   EXPECT_GT(withPawnsOnly, 0);
   EXPECT_LT(withPawnsOnly, judged);
   EXPECT_EQ(judgedBySource.size(), 1u + 4u + 2u);
