@@ -113,7 +113,7 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
       return kExitBadInput;
     }
   } else if (!isSoundProblem(s->search)) {
-    c.err << "twomover improve: '" << o.fen << "' is not a sound problem (" << analysePosition(s->search, false).verdict()
+    c.err << "twomover improve: '" << o.fen << "' is not a sound problem (" << stateVerdict(s->search).text
           << "); only a sound problem can be improved"
           << (soundAsThreatProblem(s->search) ? "; it is a sound threat problem: add --threats" : "") << "\n";
     return kExitBadInput;

@@ -143,31 +143,29 @@ bool judge(SearchState& s, const std::string& fen, const SolveOptions& o, std::o
     // A position that is not sound: what the first moves that came closest lead to.
     if (!judgement.sound) out << firstMovesText(analysePosition(s));
     if (o.json) {
-      solveMateInTwo(s);
+      const StatedVerdict stated = stateVerdict(s);
       nlohmann::json j = keyJson(s, recordedKeyName(s));
       j["fen"] = canonical;
       j["verdict"] = judgement.verdict;
+      j["reason"] = reasonCode(stated.reason);
       j["analysis"] = judgementJson(judgement);
       out << j.dump() << "\n";
     }
     out << "\n";
     return true;
   }
-  solveMateInTwo(s);
+  // The words come from what the search found, so stating them costs little.
+  const StatedVerdict stated = stateVerdict(s);
   if (o.json) {
     nlohmann::json j = keyJson(s, s.keyCount == 1 ? recordedKeyName(s) : "");
     j["fen"] = canonical;
+    j["verdict"] = stated.text;
+    j["reason"] = reasonCode(stated.reason);
     // Sound positions are rare among random ones, so judging them all stays fast.
     if (s.keyCount == 1) j["analysis"] = judgementJson(judgePosition(s));
     out << j.dump() << "\n";
-  } else if (s.keyCount == 1) {
-    out << canonical << " sound: 1." << recordedKeyName(s) << "!\n";
-  } else if (s.keyCount == 0) {
-    // Nothing counted and nothing rejected: no first move solves.
-    out << canonical << " no solution\n";
   } else {
-    // The reason in words needs a closer look; only rejected positions pay for it.
-    out << canonical << " " << analysePosition(s, false).verdict() << "\n";
+    out << canonical << " " << stated.text << "\n";
   }
   return true;
 }

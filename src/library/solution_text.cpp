@@ -276,16 +276,18 @@ std::string solutionText(const Judgement& j, const Board& board, const SolutionS
 
 std::string firstMovesText(const Analysis& a) {
   std::ostringstream out;
-  const bool sound = a.keyCount() == 1;
-  for (const FirstMove& fm : a.firstMoves) {
-    if (fm.noReply) {
-      out << firstMoveText(fm) << (fm.mates ? "" : " stalemate") << "\n";
-      return out.str();
-    }
+  const VerdictFinding finding = a.finding();
+  if (finding.reason == VerdictReason::kMateInOne || finding.reason == VerdictReason::kStalemateInOne) {
+    const FirstMove& fm = a.firstMoves[static_cast<std::size_t>(finding.moves.front())];
+    out << firstMoveText(fm) << (fm.mates ? "" : " stalemate") << "\n";
+    return out.str();
   }
-  for (const FirstMove& fm : a.firstMoves) {
+  // Without the rule against captures the solution found is the key.
+  const int key = finding.reason == VerdictReason::kSound ? finding.moves.front() : finding.ordinaryKey;
+  for (std::size_t i = 0; i < a.firstMoves.size(); ++i) {
+    const FirstMove& fm = a.firstMoves[i];
     if (fm.isSolution()) {
-      writeFirstMove(out, fm, sound);
+      writeFirstMove(out, fm, static_cast<int>(i) == key);
     } else if (fm.captures && fm.answered > 0) {
       out << firstMoveText(fm) << "? captures\n";
       for (const Variation& v : fm.variations)
