@@ -109,6 +109,7 @@ int runList(const LibraryOptions& o, CommandContext& c) {
     std::string key = j.sound ? "1." + j.key.name + "!" : "(" + j.verdict + ")";
     c.out << head << key << std::string(key.size() < 10 ? 10 - key.size() : 1, ' ') << boardToFen(p.problem.board)
           << "\n";
+    if (!j.blockVerdict.empty()) c.out << "       " << blockVerdictText(j) << "\n";
     if (!j.threats.empty()) c.out << "       " << threatText(j.threats, SolutionStyle{}) << "\n";
     if (!j.merits.empty()) c.out << "       merits: " << joined(j.merits) << "\n";
     if (const std::vector<std::string> themes = themesInWords(j); !themes.empty())

@@ -73,6 +73,11 @@ nlohmann::json anyKeyJson(const GeneralVerdict& verdict, const Judgement& judgem
   j["keys"] = coordinatesJson(verdict.keys);
   j["shortMates"] = coordinatesJson(verdict.shortMates);
   j["verdict"] = judgement.verdict;
+  // The rule that decides, in the order in which generalVerdictText words them.
+  j["reason"] = verdict.sound()                ? "sound"
+                : !verdict.shortMates.empty() ? "shortMate"
+                : verdict.keys.size() >= 2    ? "severalKeys"
+                                              : "noSolution";
   if (judgement.sound) {
     const Move& key = verdict.keys.front();
     j["foundKey"] = {{"fromFile", key.fromFile}, {"fromRow", key.fromRow}, {"toFile", key.toFile}, {"toRow", key.toRow}};

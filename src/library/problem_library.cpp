@@ -59,7 +59,9 @@ Judgement judgeStoredProblem(SearchState& state, const Board& board) {
   JudgeOptions anyKey;
   anyKey.anyKey = true;
   Judgement general = judgePosition(state, anyKey);
-  return general.sound ? general : block;
+  if (!general.sound) return block;
+  if (general.threats.empty() && !general.checkingKey && !general.capturingKey) general.blockVerdict = block.verdict;
+  return general;
 }
 
 std::vector<JudgedProblem> judgeLibrary(const std::vector<LibraryProblem>& problems,

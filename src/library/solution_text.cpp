@@ -240,6 +240,8 @@ std::string notated(const std::string& name, MoveNotation notation) {
   return out;
 }
 
+std::string blockVerdictText(const Judgement& j) { return "as solve judges it: " + j.blockVerdict; }
+
 std::string threatText(const std::vector<MoveText>& threats, const SolutionStyle& style) {
   std::vector<std::string> names;
   for (const MoveText& t : threats) names.push_back(notated(t.name, style.notation));
@@ -253,6 +255,7 @@ std::string solutionText(const Judgement& j, const Board& board, const SolutionS
   std::ostringstream out;
   if (style.diagram) out << textDiagram(board);
   if (style.verdict) out << j.verdict << "\n";
+  if (style.verdict && !j.blockVerdict.empty()) out << blockVerdictText(j) << "\n";
   if (style.setPlay) writeSetPlay(out, j, style);
   if (!j.sound) {
     if (style.facts) out << "flights: " << j.flightsBefore << "; men: " << j.whiteMen << "+" << j.blackMen << "\n";

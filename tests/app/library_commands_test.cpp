@@ -163,6 +163,26 @@ TEST(ListCommand, ShowsTheThreatOfAThreatProblem) {
   EXPECT_EQ(games, fixture.size());
 }
 
+// Sound as any mate in two with a key a block problem allows, yet rejected by `solve`:
+// the list says why, and so does the solution beside the picture (`browse`).
+TEST(ListCommand, SaysWhySolveRejectsWhatItCallsSound) {
+  testing::TempDir dir;
+  dir.write("sadachi.pos", formatProblemRecord(parsePlacement("8/8/2p5/2R4p/6k1/4B3/7K/8"), "Computer") + "\r\n");
+  const std::string solve = runCommand({"solve", "8/8/2p5/2R4p/6k1/4B3/7K/8 w - - 0 1"}).out;
+  const std::string verdict = solve.substr(solve.find(" rejected") + 1, solve.size() - solve.find(" rejected") - 2);
+  EXPECT_EQ(verdict.rfind("rejected by the rule against captures", 0), 0u) << solve;
+  const auto run = runCommand({"list", "--dir", dir.path().string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("1.Kg2!"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n       as solve judges it: " + verdict + "\n"), std::string::npos) << run.out;
+  const auto json = runCommand({"list", "--dir", dir.path().string(), "--json"});
+  EXPECT_EQ(nlohmann::json::parse(json.out)[0]["analysis"]["blockVerdict"], verdict);
+  // A threat problem's list says nothing of the kind: its threat tells the difference.
+  testing::TempDir threats;
+  testing::writeThreatCollection(threats);
+  EXPECT_EQ(runCommand({"list", "--dir", threats.path().string()}).out.find("as solve judges it"), std::string::npos);
+}
+
 TEST(ExportCommand, WritesTheFileItWouldPrintAndLeavesOutWhatIsNotSound) {
   testing::TempDir dir;
   testing::writeFixtureCollection(dir);

@@ -37,6 +37,56 @@ TEST(SolveCommand, JsonHasNullKeyUnlessSound) {
   EXPECT_TRUE(j["key"].is_null());
 }
 
+// Every verdict in --json has its words and the code of the rule that decides it.
+TEST(SolveCommand, JsonGivesEveryVerdictItsWordsAndReason) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* fen;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{}, "8/8/2p5/2R4p/6k1/4B3/7K/8 w - - 0 1", "captureRule"},
+      {{}, "k7/2Q5/1K6/8/8/8/8/8 w - - 0 1", "mateInOne"},
+      {{}, "k7/8/1Q6/8/8/8/8/7K w - - 0 1", "stalemateInOne"},
+      {{}, kCooked, "severalKeys"},
+      {{}, "8/p5kP/8/4N1K1/8/8/2R5/8 w - - 0 1", "keyChecks"},
+      {{"--min-defences", "2"}, "2B1k3/8/8/8/8/7N/K5Q1/8 w - - 0 1", "tooFewDefences"},
+      {{}, "8/8/p3R3/1k6/3B4/2K5/8/8 w - - 0 1", "sound"},
+      {{}, "8/8/8/8/8/8/8/K1k5 w - - 0 1", "noSolution"},
+      {{"--explain"}, "8/8/2p5/2R4p/6k1/4B3/7K/8 w - - 0 1", "captureRule"},
+      {{"--any-key"}, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "shortMate"},
+      {{"--any-key"}, kCooked, "severalKeys"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    std::vector<std::string> args = {"solve", "--json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.emplace_back(c.fen);
+    const CommandRun r = run(args);
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    // With --explain the JSON line follows the diagram and the play.
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line) && !line.starts_with("{")) {
+    }
+    const auto j = nlohmann::json::parse(line);
+    EXPECT_EQ(j["reason"], c.reason);
+    if (c.options.empty()) {
+      // The words are those plain `solve` prints.
+      EXPECT_EQ(run({"solve", c.fen}).out, std::string(c.fen) + " " + j["verdict"].get<std::string>() + "\n");
+    }
+  }
+}
+
+// The position a problemist calls sound with 1.Kg2! is rejected by the rule against
+// captures; --explain shows 1.Kg2 as the key it would be, not as a try.
+TEST(SolveCommand, ExplainShowsTheOrdinaryKeyOfAPositionTheCaptureRuleRejects) {
+  const CommandRun r = run({"solve", "--explain", "8/8/2p5/2R4p/6k1/4B3/7K/8 w - - 0 1"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("\nrejected by the rule against captures"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n1.Rxc6? captures\n1...Kh4 2.Rc4#\n1.Kg2! zz\n"), std::string::npos) << r.out;
+}
+
 TEST(SolveCommand, ReadsStdinAndReportsBadLinesByNumber) {
   const CommandRun r = run({"solve"}, std::string(kCooked) + "\n\n8/8/8/8/8/8/8/8 w - - 0 1\n4k3/8/8/8/8/8/8/4K2R w K - 0 1\n" +
                                    "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1\n");
