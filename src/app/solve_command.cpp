@@ -128,6 +128,10 @@ bool judge(SearchState& s, const std::string& fen, const SolveOptions& o, std::o
     err << "twomover solve: " << where << "bad FEN '" << fen << "': " << e.what() << "\n";
     return false;
   }
+  if (const std::string fault = materialFault(s.board); !fault.empty()) {
+    err << "twomover solve: " << where << "'" << fen << "': illegal position: " << fault << "\n";
+    return false;
+  }
   blackKingInCheck(s);
   if (s.inCheck == 1) {
     err << "twomover solve: " << where << "'" << fen

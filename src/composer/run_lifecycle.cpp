@@ -1,6 +1,7 @@
 #include "composer/run_lifecycle.h"
 
 #include <exception>
+#include <new>
 
 #include "quality/goals.h"
 #include "composer/parallel.h"
@@ -14,12 +15,12 @@ namespace {
 
 // Why the Black men of `settings` can never give the Black force or a theme asked for
 // ("" when they may): only the plainly impossible, counted on the men alone.
-std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& s) {
+std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& s, const std::string& name) {
   const std::int32_t lines = s.blackRookCount + s.blackBishopCount + s.blackQueenCount;
   const std::int32_t men = lines + s.blackPawnCount + s.blackKnightCount;  // besides the king
   const bool orthogonal = s.blackRookCount + s.blackQueenCount > 0;
   const bool diagonal = s.blackBishopCount + s.blackQueenCount > 0;
-  const std::string noMen = " refuses every problem: set_figure.txt gives Black no man but the king";
+  const std::string noMen = " refuses every problem: " + name + " gives Black no man but the king";
   if (men == 0) {
     if (goals.minBlackDefences > 0) return "--min-black-defences " + std::to_string(goals.minBlackDefences) + noMen;
     if (goals.noLoneKing) return "--no-lone-king" + noMen;
@@ -44,32 +45,38 @@ std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSe
     addThemeGoal(one, need.name);
     if ((goals.themes & one.themes) != 0 && !need.possible)
       return goalText(one, Goal::kThemes) + " refuses every problem: it needs " + need.men +
-             ", and set_figure.txt does not give them";
+             ", and " + name + " does not give them";
   }
   return "";
 }
 
-// Why no problem composed with `settings` can meet `goals` ("" when some can):
-// composing would run for ever without storing anything.
-std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, ProblemKind kind) {
+}  // namespace
+
+std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, ProblemKind kind,
+                                const std::string& name) {
   if (const std::string why = threatThemesBeyondKind(goals, kind); !why.empty()) return why;
   if (goals.noKingKey && settings.requiredKeyPiece == kKing)
-    return "--no-king-key refuses every problem: set_figure.txt asks for king keys (line 14)";
-  // A variation is a defence, and a defence a legal Black move; a try is a White first move.
+    return "--no-king-key refuses every problem: " + name + " asks for king keys (line 14)";
+  // A variation is a defence, and a defence a legal Black move; a try is a White first move;
+  // a model mate answers a defence, and there are no more mates than White moves.
   const std::int64_t blackMoves = maxBlackMoves(settings);
   if (goals.minVariations > blackMoves)
-    return "--min-variations " + std::to_string(goals.minVariations) +
-           " refuses every problem: the Black material of set_figure.txt never has more than " +
+    return "--min-variations " + std::to_string(goals.minVariations) + " refuses every problem: the Black material of " +
+           name + " never has more than " + std::to_string(blackMoves) + " legal moves";
+  if (goals.minBlackDefences > blackMoves)
+    return "--min-black-defences " + std::to_string(goals.minBlackDefences) +
+           " refuses every problem: the Black material of " + name + " never has more than " +
            std::to_string(blackMoves) + " legal moves";
   const std::int64_t whiteMoves = maxWhiteMoves(settings);
   if (goals.minTries > whiteMoves - 1)
-    return "--min-tries " + std::to_string(goals.minTries) +
-           " refuses every problem: the White material of set_figure.txt never has more than " +
-           std::to_string(whiteMoves) + " legal first moves, the key among them";
-  return themeGoalsBeyondSettings(goals, settings);
+    return "--min-tries " + std::to_string(goals.minTries) + " refuses every problem: the White material of " + name +
+           " never has more than " + std::to_string(whiteMoves) + " legal first moves, the key among them";
+  if (goals.minModelMates > blackMoves * whiteMoves)
+    return "--model-mates " + std::to_string(goals.minModelMates) + " refuses every problem: the material of " + name +
+           " never gives more than " + std::to_string(blackMoves) + " defences with " + std::to_string(whiteMoves) +
+           " mates each, " + std::to_string(blackMoves * whiteMoves) + " in all";
+  return themeGoalsBeyondSettings(goals, settings, name);
 }
-
-}  // namespace
 
 RunLifecycle::RunLifecycle(RunRequest request)
     : request_(std::move(request)), state_(std::make_unique<EngineState>()) {}
@@ -91,6 +98,10 @@ RunReport RunLifecycle::prepare() {
       return report;
     }
     for (const std::string& note : settingsNotes(state_->settings)) report.messages.push_back(path + ": " + note);
+    if (request_.limits.anyKeyPiece && state_->settings.requiredKeyPiece != 0)
+      report.messages.push_back("--any-key-piece changes nothing here: line 14 of " + path + " asks for keys by one piece (\"" +
+                                state_->settings.keyPieceName +
+                                "\"); only with \"любая\" may each problem have its key by any piece");
     // Refused before anything is written: no collection file, no lock.
     if (const std::string why = goalsBeyondSettings(request_.limits.goals, state_->settings, request_.limits.kind);
         !why.empty()) {
@@ -127,6 +138,9 @@ void RunLifecycle::compose(ComposerHost& host, const Loop& loop) {
     } else {
       composeInParallel(*state_, request_.jobs, host, *display_, *run_, request_.limits, request_.seed);
     }
+  } catch (const std::bad_alloc&) {
+    // what() would read "std::bad_alloc".
+    failure_ = "out of memory";
   } catch (const std::exception& e) {
     failure_ = e.what();
   }

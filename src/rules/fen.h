@@ -20,6 +20,11 @@ class FenError : public std::runtime_error {
 // colour, a pawn on the first or eighth rank and malformed text.
 Board parseFen(std::string_view fen);
 
+// What no game can reach in the men of one side, "9 White pawns", "17 Black men", "3 White
+// queens and 8 White pawns: more men than promotions could give"; "" when nothing.
+// parseFen does not ask it: a diagram may be set up beyond what a game reaches.
+std::string materialFault(const Board& board);
+
 // Reads the placement field alone (eight ranks), with no rule beyond its syntax.
 Board parsePlacement(std::string_view placement);
 

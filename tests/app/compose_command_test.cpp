@@ -83,6 +83,28 @@ TEST(ComposeCommand, AnyKeyPieceStoresKeysBySeveralPieces) {
   EXPECT_GE(keyPieces.size(), 2u) << r.out;
 }
 
+// --any-key-piece matters only when the settings name no key piece: a note says so
+// when they name one (here the king), and the run goes on.
+TEST(ComposeCommand, AnyKeyPieceWithANamedKeyPieceIsNoted) {
+  for (const char* piece : {"король", "конь"}) {
+    TempDir d;
+    std::string settings = kQuickSettings;
+    settings.replace(settings.find("любая"), std::string("любая").size(), piece);
+    d.write("set_figure.txt", settings);
+    const CommandRun r =
+        run({"compose", "--headless", "--dir", d.path().string(), "--positions", "10", "--any-key-piece"});
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_NE(r.err.find("--any-key-piece changes nothing here: line 14 of " + (d.path() / "set_figure.txt").string() +
+                         " asks for keys by one piece (\"" + piece + "\")"),
+              std::string::npos)
+        << r.err;
+  }
+  TempDir d;
+  d.write("set_figure.txt", kQuickSettings);
+  const CommandRun r = run({"compose", "--headless", "--dir", d.path().string(), "--positions", "10", "--any-key-piece"});
+  EXPECT_EQ(r.err.find("--any-key-piece changes nothing"), std::string::npos) << r.err;
+}
+
 TEST(ComposeCommand, InvalidSettingsComposeNothingAndChangeNoFile) {
   TempDir d;
   const std::string settings = "1\n1\n1\n1\n0\n-1\n0\n0\n0\n0\n60\n1\n9\nлюбая\n100\n2\n";

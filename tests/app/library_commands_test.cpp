@@ -98,6 +98,10 @@ TEST(ListCommand, ShowsTheThemesAndKeepsTheProblemsOfOne) {
       {{"list", "--dir", d, "--json", "--theme", "Transferred Mate"}, {1, 2}},
       {{"list", "--dir", d, "--json", "--theme", "grimshaw"}, {}},
       {{"export", "--dir", d, "--format", "yaml-full", "--theme", "black correction"}, {1}},
+      // Motifs too, as `compose --theme` takes them: 1...Bd6 (and the like) blocks a flight.
+      {{"list", "--dir", d, "--json", "--theme", "self-block"}, {1}},
+      {{"export", "--dir", d, "--format", "yaml-full", "--theme", "Flight Move"}, {1, 2, 3, 4}},
+      {{"list", "--dir", d, "--json", "--theme", "self-pin"}, {}},
   };
   for (const Case& c : cases) {
     const auto run = runCommand(c.args);
@@ -249,11 +253,17 @@ TEST(ExportCommand, RefusesWhatItCannotDo) {
       {{"export", "--dir", d, "--format", "pgn", "--figurines"}, 2, "the format 'pgn' does not take them"},
       {{"export", "--dir", d, "--format", "yaml", "--diagram", "bw"}, 2, "the format 'yaml' does not take them"},
       {{"export", "--dir", d, "--format", "html", "--diagram", "grey"}, 2, "--diagram"},
+      // The names are those `compose --theme` takes, themes and motifs, in the same words.
       {{"list", "--dir", d, "--theme", "half pin"}, 2,
-       "unknown theme 'half pin'; the themes are: black correction, grimshaw, novotny, half-pin, star flight, "
+       "\"half pin\" is no theme or motif; the names are: black correction, grimshaw, novotny, half-pin, star flight, "
        "king's cross, changed mates, transferred mate, reciprocal change, zagoruiko, cyclic change, complete block, "
-       "mutate"},
-      {{"export", "--dir", d, "--format", "pgn", "--theme", "model mates"}, 2, "unknown theme 'model mates'"},
+       "mutate, fleck, dombrovskis, le grand, changed threat, self-block, interference, self-pin, unpin, battery mate, "
+       "cross-check, flight move"},
+      {{"export", "--dir", d, "--format", "pgn", "--theme", "model mates"}, 2, "\"model mates\" is no theme or motif"},
+      {{"compose", "--headless", "--dir", d, "--theme", "model mates"}, 2, "\"model mates\" is no theme or motif"},
+      // A score is at most 100, as compose's --min-score knows.
+      {{"export", "--dir", d, "--format", "pgn", "--min-score", "101"}, 2,
+       "--min-score: 101 refuses every problem: a score is at most 100"},
   };
   for (const Case& c : cases) {
     const auto run = runCommand(c.args);

@@ -87,6 +87,31 @@ TEST(SolveCommand, ExplainShowsTheOrdinaryKeyOfAPositionTheCaptureRuleRejects) {
   EXPECT_NE(r.out.find("\n1.Rxc6? captures\n1...Kh4 2.Rc4#\n1.Kg2! zz\n"), std::string::npos) << r.out;
 }
 
+// Men that no game can reach make no position to judge: said so, exit 2.
+TEST(SolveCommand, RefusesAnIllegalPosition) {
+  struct Case {
+    const char* fen;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"k7/8/8/8/8/P7/PPPPPPPP/K7 w - - 0 1", "9 White pawns"},
+      {"K7/pppppppp/p7/8/8/8/8/k7 w - - 0 1", "9 Black pawns"},
+      {"k7/8/8/8/8/8/PPPPPPPP/KRRRNNBB w - - 0 1",
+       "3 White rooks and 8 White pawns: more men than promotions could give"},
+      {"k7/8/8/8/8/8/PPPPPPPP/KQQRRNNB w - - 0 1",
+       "2 White queens and 8 White pawns: more men than promotions could give"},
+      {"k7/8/8/8/1NNNNNNN/8/PPPPPPPP/KQ6 w - - 0 1", "17 White men"},
+  };
+  for (const Case& c : cases) {
+    const CommandRun r = run({"solve", c.fen});
+    EXPECT_EQ(r.status, kExitBadInput) << c.fen;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "twomover solve: '" + std::string(c.fen) + "': illegal position: " + c.why + "\n");
+  }
+  // A promoted piece for each pawn missing is a game's position.
+  EXPECT_EQ(run({"solve", "k7/8/8/8/8/8/PPPPPPP1/KQQRRNNB w - - 0 1"}).status, kExitOk);
+}
+
 TEST(SolveCommand, ReadsStdinAndReportsBadLinesByNumber) {
   const CommandRun r = run({"solve"}, std::string(kCooked) + "\n\n8/8/8/8/8/8/8/8 w - - 0 1\n4k3/8/8/8/8/8/8/4K2R w K - 0 1\n" +
                                    "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1\n");
