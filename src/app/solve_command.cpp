@@ -1,4 +1,6 @@
 // twomover solve: judges positions given as FEN, as arguments or one per line on stdin.
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -122,22 +124,20 @@ void judgeAnyKey(SearchState& s, const std::string& canonical, const SolveOption
 // Judges one FEN; false when it cannot be judged (the message is on err).
 bool judge(SearchState& s, const std::string& fen, const SolveOptions& o, std::ostream& out, std::ostream& err,
            const std::string& where) {
+  // A line from stdin may hold any byte; the message shows each of them.
+  const auto refuse = [&](const std::string& why) {
+    err << shownText("twomover solve: " + where + why) << "\n";
+    return false;
+  };
   try {
     s.board = parseFen(fen);
   } catch (const FenError& e) {
-    err << "twomover solve: " << where << "bad FEN '" << fen << "': " << e.what() << "\n";
-    return false;
+    return refuse("bad FEN '" + fen + "': " + e.what());
   }
-  if (const std::string fault = materialFault(s.board); !fault.empty()) {
-    err << "twomover solve: " << where << "'" << fen << "': illegal position: " << fault << "\n";
-    return false;
-  }
+  if (const std::string fault = materialFault(s.board); !fault.empty())
+    return refuse("'" + fen + "': illegal position: " + fault);
   blackKingInCheck(s);
-  if (s.inCheck == 1) {
-    err << "twomover solve: " << where << "'" << fen
-        << "': the Black king is in check, so it cannot be White's move\n";
-    return false;
-  }
+  if (s.inCheck == 1) return refuse("'" + fen + "': the Black king is in check, so it cannot be White's move");
   s.minDefences = o.minDefences;
   const std::string canonical = boardToFen(s.board);
   if (o.anyKey) {
@@ -185,6 +185,9 @@ int runSolve(const SolveOptions& o, CommandContext& c) {
   if (!o.fens.empty()) {
     for (const std::string& fen : o.fens) allGood = judge(*state, fen, o, c.out, c.err, "") && allGood;
   } else {
+    // Otherwise a user who typed `twomover solve` alone sees nothing happen.
+    if (&c.in == &std::cin && isatty(STDIN_FILENO) == 1)
+      c.err << "twomover solve: reading FENs from standard input, one per line (end with Ctrl-D)\n";
     std::string line;
     for (int number = 1;; ++number) {
       const InputLine read = readInputLine(c.in, line, kMaxFenLine, kMaxSkippedLine);

@@ -125,6 +125,15 @@ Board parseFen(std::string_view fen) {
   return board;
 }
 
+namespace {
+std::string withoutZeroBytes(std::string text) {
+  for (std::size_t at = 0; (at = text.find('\0', at)) != std::string::npos; at += 2) text.replace(at, 1, "\\0");
+  return text;
+}
+}  // namespace
+
+FenError::FenError(const std::string& what) : std::runtime_error(withoutZeroBytes(what)) {}
+
 std::string materialFault(const Board& board) {
   for (const int side : {kWhite, kBlack}) {
     const std::string colour = side == kWhite ? " White " : " Black ";

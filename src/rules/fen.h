@@ -11,7 +11,8 @@ namespace twomover {
 // A FEN that cannot be taken; what() says what is wrong with it.
 class FenError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // A zero byte of the text quoted would end what() there: it reads \0 instead.
+  explicit FenError(const std::string& what);
 };
 
 // Reads a position with White to move: the placement, then optionally "w",

@@ -124,6 +124,18 @@ TEST(SolveCommand, ReadsStdinAndReportsBadLinesByNumber) {
   EXPECT_NE(r.err.find("Black king is in check"), std::string::npos) << r.err;
 }
 
+// A zero byte or a control byte in a line is shown in the message, not cut at or
+// sent to the terminal.
+TEST(SolveCommand, ShowsEveryByteOfABadLine) {
+  const CommandRun r = run({"solve"}, std::string("k7/8/8/8/8/8/8/K") + '\0' + "x w - - 0 1\nk7/8/8/8/8/8/8/K7 w\x1b[31m\n");
+  EXPECT_EQ(r.status, kExitBadInput);
+  EXPECT_EQ(r.err,
+            "twomover solve: line 1: bad FEN 'k7/8/8/8/8/8/8/K\\0x w - - 0 1': unexpected character '\\0' in the "
+            "placement\n"
+            "twomover solve: line 2: bad FEN 'k7/8/8/8/8/8/8/K7 w\\x1b[31m': side to move must be 'w', not "
+            "'w\\x1b[31m'\n");
+}
+
 // No line is held longer than a FEN can be: a long line is skipped and reading
 // goes on; input with no line end at all (as /dev/zero) ends the reading.
 TEST(SolveCommand, OverlongLinesAreRefusedNotHeld) {
