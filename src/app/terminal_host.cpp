@@ -20,12 +20,17 @@ bool TerminalHost::closeRequested() {
 void TerminalHost::setLabelText(int, const std::string&) { progress(false); }
 
 void TerminalHost::sleepMilliseconds(int milliseconds) {
-  progress(true);
-  // Sleep in short steps so that Ctrl-C is not kept waiting for the whole pause;
-  // the stop itself is still taken at the next poll, after the pause.
+  // Sleep in short steps so that Ctrl-C ends the pause at once; the stop itself is
+  // taken at the next poll.
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (std::chrono::steady_clock::now() < end && !stopSignalled())
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+void TerminalHost::composersPausing(int pausing, int composers) {
+  pausing_ = pausing;
+  composers_ = composers;
+  progress(true);
 }
 
 void TerminalHost::problemStored(const StoredProblem& problem) {
@@ -55,7 +60,11 @@ void TerminalHost::progress(bool force, bool onlyWhenChanged) {
   if (onlyWhenChanged && counts == lastCounts_) return;
   lastCounts_ = counts;
   lastProgress_ = now;
-  const std::string text = tally_.progressLine(state_);
+  std::string text = tally_.progressLine(state_);
+  if (pausing_ > 0)
+    text += composers_ == 1 ? std::string(", pausing 10 s (line 15 of the settings)")
+                            : ", " + std::to_string(pausing_) + " of " + std::to_string(composers_) +
+                                  " composers pausing 10 s (line 15 of the settings)";
   if (interactive_)
     err_ << "\r\033[K" << text << std::flush;
   else
