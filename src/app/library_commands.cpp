@@ -235,6 +235,7 @@ void addLibraryCommands(CLI::App& app, CommandContext& context) {
       ->default_val("number");
   cmd->add_option_function<std::int32_t>(
          "--min-score", [exp](const std::int32_t& s) { exp->minScore = s; }, "Only problems scoring at least S (0 to 100)")
+      ->type_name("S")
       ->check(CLI::Validator(
           [](std::string& value) -> std::string {
             // A score is at most 100: more would leave out every problem.

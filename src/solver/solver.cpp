@@ -144,7 +144,6 @@ CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key
     finding->defences = legalDefences;
     finding->answered = answeredDefences;
     finding->noReply = legalDefences == 0;
-    finding->solution = legalDefences > 0 && solution;
   }
   if (!decided && legalDefences == 0) {
     effect.noReply = true;

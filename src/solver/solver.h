@@ -28,9 +28,8 @@ struct CandidateFinding {
   bool noReply = false;   // Black has no legal reply (rule 1; the search stops there)
   bool captures = false;
   int defences = 0;       // Black's legal defences examined: all of them for a solution
-  int answered = 0;       // ... of which White mates after
+  int answered = 0;       // ... of which White mates after (a solution: every one)
   Move answeredDefence;   // of a capture: the first defence answered by mate (rule 2)
-  bool solution = false;  // every defence answered
   bool threat = false;    // of a quiet solution: it threatens mate (rule 3)
   bool kingDefence = false;  // of a quiet solution: a defence is a king move
 };
