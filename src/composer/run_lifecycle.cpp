@@ -1,5 +1,8 @@
 #include "composer/run_lifecycle.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
 #include <exception>
 #include <new>
 
@@ -50,6 +53,38 @@ std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSe
   return "";
 }
 
+// The most White moves that give check in any position of `settings`' White men: a
+// mate gives check, so this bounds the mates after one defence. A man checks
+// directly from few squares: a knight, bishop or rook from at most 2 of those it
+// reaches (where its lines cross the king's), a queen from 12, a pawn with all of its
+// 12 moves, the king never. Every move of a man may uncover a check, but each White
+// queen, rook or bishop has at most one man of its own side between it and the king.
+std::int64_t maxWhiteCheckingMoves(const MaterialSettings& s) {
+  struct Kind {
+    std::int32_t count;
+    std::int64_t moves;   // its most moves (as maxWhiteMoves counts them)
+    std::int64_t direct;  // its most moves that check by themselves
+  };
+  const Kind kinds[] = {{1, 8, 0},
+                        {s.whitePawnCount, 12, 12},
+                        {s.whiteKnightCount, 8, 2},
+                        {s.whiteBishopCount, 13, 2},
+                        {s.whiteRookCount, 14, 2},
+                        {s.whiteQueenCount, 27, 12}};
+  std::int64_t bound = 0;
+  std::vector<std::int64_t> uncovering;  // what each man adds when its moves uncover a check
+  for (const Kind& k : kinds)
+    for (std::int32_t i = 0; i < k.count; ++i) {
+      bound += k.direct;
+      uncovering.push_back(k.moves - k.direct);
+    }
+  const std::size_t lines = static_cast<std::size_t>(
+      std::max(0, s.whiteBishopCount) + std::max(0, s.whiteRookCount) + std::max(0, s.whiteQueenCount));
+  std::sort(uncovering.begin(), uncovering.end(), std::greater<>());
+  for (std::size_t i = 0; i < std::min(lines, uncovering.size()); ++i) bound += uncovering[i];
+  return bound;
+}
+
 }  // namespace
 
 std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, ProblemKind kind,
@@ -58,7 +93,7 @@ std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSetting
   if (goals.noKingKey && settings.requiredKeyPiece == kKing)
     return "--no-king-key refuses every problem: " + name + " asks for king keys (line 14)";
   // A variation is a defence, and a defence a legal Black move; a try is a White first move;
-  // a model mate answers a defence, and there are no more mates than White moves.
+  // a model mate answers a defence, and a mate is a checking move.
   const std::int64_t blackMoves = maxBlackMoves(settings);
   if (goals.minVariations > blackMoves)
     return "--min-variations " + std::to_string(goals.minVariations) + " refuses every problem: the Black material of " +
@@ -71,10 +106,11 @@ std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSetting
   if (goals.minTries > whiteMoves - 1)
     return "--min-tries " + std::to_string(goals.minTries) + " refuses every problem: the White material of " + name +
            " never has more than " + std::to_string(whiteMoves) + " legal first moves, the key among them";
-  if (goals.minModelMates > blackMoves * whiteMoves)
+  const std::int64_t checks = maxWhiteCheckingMoves(settings);
+  if (goals.minModelMates > blackMoves * checks)
     return "--model-mates " + std::to_string(goals.minModelMates) + " refuses every problem: the material of " + name +
-           " never gives more than " + std::to_string(blackMoves) + " defences with " + std::to_string(whiteMoves) +
-           " mates each, " + std::to_string(blackMoves * whiteMoves) + " in all";
+           " never gives more than " + std::to_string(blackMoves) + " defences with " + std::to_string(checks) +
+           " mates (checking moves) after each, " + std::to_string(blackMoves * checks) + " in all";
   return themeGoalsBeyondSettings(goals, settings, name);
 }
 

@@ -83,7 +83,7 @@ TEST(ImproveCommand, RefusesWhatCannotBeImproved) {
       {{"improve", kThin, "--theme", "grimshaw"},
        "--theme grimshaw refuses every problem: it needs a Black rook (or queen) and a Black bishop (or queen), "
        "and the default set_figure.txt does not give them"},
-      {{"improve", kThin, "--model-mates", "5000"}, "--model-mates 5000 refuses every problem"},
+      {{"improve", kThin, "--model-mates", "1000"}, "--model-mates 1000 refuses every problem"},
       // The king in check is named, as solve names it; men no game reaches are refused.
       {{"improve", "k7/8/8/8/8/8/8/R6K w - - 0 1"}, "the Black king is in check, so it cannot be White's move"},
       {{"improve", "k7/8/8/8/8/8/8/K1r5 w - - 0 1"}, "the White king is in check"},

@@ -62,9 +62,13 @@ TEST_P(GoalsBeyondSettingsTest, RefusesOnlyWhatNoProblemCanMeet) {
 }
 
 const BeyondCase kBeyond[] = {
-    {"model_mates_beyond_every_pair", QualityGoals{.minModelMates = 1101},
-     "--model-mates 1101 refuses every problem: the material of set_figure.txt never gives more than 20 defences "
-     "with 55 mates each, 1100 in all"},
+    // Black: king 8 and pawn 12 moves; White's checking moves: the pawn's 12, the knight,
+    // bishop and rook 2 each, and two of them uncovering a check with all their moves
+    // (the rook 12 and the bishop 11 more).
+    {"model_mates_beyond_every_pair", QualityGoals{.minModelMates = 1000},
+     "--model-mates 1000 refuses every problem: the material of set_figure.txt never gives more than 20 defences "
+     "with 41 mates (checking moves) after each, 820 in all"},
+    {"model_mates_at_the_bound", QualityGoals{.minModelMates = 820}, ""},
     {"model_mates_within", QualityGoals{.minModelMates = 3}, ""},
     {"black_defences_beyond_black_moves", QualityGoals{.minBlackDefences = 21},
      "--min-black-defences 21 refuses every problem: the Black material of set_figure.txt never has more than 20 "
