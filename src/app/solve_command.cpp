@@ -217,8 +217,9 @@ void addSolveCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<SolveOptions>();
   CLI::App* cmd = app.add_subcommand("solve", "Judge positions given as FEN (White to move): as arguments, "
                                               "otherwise one per line on standard input.");
-  cmd->add_flag("--json", options->json, "One JSON object per line: fen, keyCount, foundKey, keyPiece, key, and the analysis "
-                                         "of a sound position (of every position with --explain)");
+  cmd->add_flag("--json", options->json, "One JSON object per line: fen, keyCount, foundKey, keyPiece, key, verdict (in words), "
+                                         "reason (the rule that decides, as a code: sound, captureRule, mateInOne, ...), "
+                                         "and the analysis of a sound position (of every position with --explain)");
   cmd->add_flag("--explain", options->explain,
                 "A diagram, the verdict, set play, tries, the key with every defence and all of White's "
                 "mates, merits, flaws and the score");
