@@ -17,6 +17,7 @@
 #include "library/export_formats.h"
 #include "library/problem_library.h"
 #include "library/solution_text.h"
+#include "quality/goals.h"
 #include "quality/judgement_json.h"
 #include "rules/fen.h"
 
@@ -33,8 +34,17 @@ struct LibraryOptions {
   std::string outputFile;
   bool figurines = false;
   std::string diagram = "colour";
-  std::optional<Theme> theme;
+  // --theme: a theme or motif, named as `compose --theme` names them; none when unset.
+  QualityGoals themes;
 };
+
+// The problems showing the theme or motif asked for, as the composing goal judges it.
+std::vector<JudgedProblem> showingThemes(std::vector<JudgedProblem> problems, const QualityGoals& themes) {
+  if (!goalIsSet(themes, Goal::kThemes)) return problems;
+  const GoalRow& row = goalRow(Goal::kThemes);
+  std::erase_if(problems, [&](const JudgedProblem& p) { return !row.meets(themes, p.judgement); });
+  return problems;
+}
 
 // The judged problems of the collection, the warnings on stderr, and a progress
 // line on a terminal (judging a large collection takes a while).
@@ -85,11 +95,11 @@ int runList(const LibraryOptions& o, CommandContext& c) {
   int status = kExitOk;
   std::optional<std::vector<JudgedProblem>> judged = judgedCollection("list", o, c, status);
   if (!judged) return status;
+  const std::size_t collectionSize = judged->size();
   Selection selection;
   selection.order = o.sort == "score" ? LibraryOrder::kScore : LibraryOrder::kNumber;
   selection.top = o.top;
-  selection.theme = o.theme;
-  const std::vector<JudgedProblem> problems = selectProblems(*judged, selection);
+  const std::vector<JudgedProblem> problems = selectProblems(showingThemes(std::move(*judged), o.themes), selection);
   if (o.json) {
     nlohmann::json list = nlohmann::json::array();
     for (const JudgedProblem& p : problems) list.push_back(problemJson(p));
@@ -99,7 +109,7 @@ int runList(const LibraryOptions& o, CommandContext& c) {
   if (problems.empty()) {
     // Said in words, so that an empty list is not taken for a failure.
     c.out << (std::filesystem::path(o.dir) / kCollectionFileName).string()
-          << (judged->empty() ? " holds no problems" : ": no problem to list") << "\n";
+          << (collectionSize == 0 ? " holds no problems" : ": no problem to list") << "\n";
     return kExitOk;
   }
   for (const JudgedProblem& p : problems) {
@@ -109,6 +119,7 @@ int runList(const LibraryOptions& o, CommandContext& c) {
     std::string key = j.sound ? "1." + j.key.name + "!" : "(" + j.verdict + ")";
     c.out << head << key << std::string(key.size() < 10 ? 10 - key.size() : 1, ' ') << boardToFen(p.problem.board)
           << "\n";
+    if (!j.blockVerdict.empty()) c.out << "       " << blockVerdictText(j) << "\n";
     if (!j.threats.empty()) c.out << "       " << threatText(j.threats, SolutionStyle{}) << "\n";
     if (!j.merits.empty()) c.out << "       merits: " << joined(j.merits) << "\n";
     if (const std::vector<std::string> themes = themesInWords(j); !themes.empty())
@@ -155,11 +166,10 @@ int runExport(const LibraryOptions& o, CommandContext& c) {
   Selection selection;
   selection.soundOnly = true;
   selection.minScore = o.minScore;
-  selection.theme = o.theme;
   // The best N, best first; otherwise the collection's order.
   selection.order = o.top > 0 || o.sort == "score" ? LibraryOrder::kScore : LibraryOrder::kNumber;
   selection.top = o.top;
-  const std::string text = format->write(selectProblems(std::move(*judged), selection), options);
+  const std::string text = format->write(selectProblems(showingThemes(std::move(*judged), o.themes), selection), options);
   if (!toFile) {
     c.out << text;
     return kExitOk;
@@ -176,17 +186,19 @@ int runExport(const LibraryOptions& o, CommandContext& c) {
   return kExitOk;
 }
 
-// --theme NAME: only the problems showing that theme. An unknown name is refused
-// with every name there is.
+// --theme NAME: only the problems showing that theme or motif, the names `compose
+// --theme` takes. An unknown name is refused with every name there is.
 void addThemeOption(CLI::App* cmd, const std::shared_ptr<LibraryOptions>& o) {
   std::string names;
-  for (const std::string& name : themeNames()) names += (names.empty() ? "" : ", ") + name;
+  for (const std::string& name : themeGoalNames()) names += (names.empty() ? "" : ", ") + name;
   cmd->add_option_function<std::string>(
-         "--theme", [o](const std::string& name) { o->theme = themeNamed(name); },
-         "Only problems showing this theme, one of: " + names)
+         "--theme", [o](const std::string& name) { addThemeGoal(o->themes, name); },
+         "Only problems showing this theme or motif (a motif shows when one defence and its mate after the key "
+         "show it), one of: " + names)
       ->check(CLI::Validator(
           [names](std::string& name) -> std::string {
-            return themeNamed(name) ? "" : "unknown theme '" + name + "'; the themes are: " + names;
+            QualityGoals probe;
+            return addThemeGoal(probe, name) ? "" : "\"" + name + "\" is no theme or motif; the names are: " + names;
           },
           ""))
       ->type_name("THEME");
@@ -222,7 +234,18 @@ void addLibraryCommands(CLI::App& app, CommandContext& context) {
       ->check(CLI::IsMember({"number", "score"}))
       ->default_val("number");
   cmd->add_option_function<std::int32_t>(
-      "--min-score", [exp](const std::int32_t& s) { exp->minScore = s; }, "Only problems scoring at least S");
+         "--min-score", [exp](const std::int32_t& s) { exp->minScore = s; }, "Only problems scoring at least S (0 to 100)")
+      ->type_name("S")
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            // A score is at most 100: more would leave out every problem.
+            try {
+              if (std::stoll(value) > 100) return value + " refuses every problem: a score is at most 100";
+            } catch (const std::exception&) {
+            }
+            return "";
+          },
+          ""));
   addThemeOption(cmd, exp);
   cmd->add_option("-o,--output", exp->outputFile, "Write to this file (replaced safely; a device or pipe is written into) instead of stdout; never the collection, settings or lock of --dir");
   cmd->add_flag("--figurines", exp->figurines,

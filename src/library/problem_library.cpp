@@ -14,6 +14,21 @@ namespace twomover {
 
 namespace fs = std::filesystem;
 
+std::string diagramFault(SearchState& scratch, const Board& board) {
+  // The rules of a diagram: one king each, no pawn on the first or last rank, men a
+  // game can have, and White to move, so Black not in check.
+  try {
+    parseFen(placementOf(board));
+  } catch (const FenError& e) {
+    return e.what();
+  }
+  if (const std::string fault = materialFault(board); !fault.empty()) return "illegal position: " + fault;
+  scratch.board = board;
+  blackKingInCheck(scratch);
+  if (scratch.inCheck != 0) return "the Black king is in check, so it cannot be White's move";
+  return "";
+}
+
 Library readLibrary(const fs::path& dir) {
   std::error_code error;
   if (!fs::is_directory(dir, error)) throw LibraryInputError(dir.string() + " is not a directory");
@@ -31,18 +46,8 @@ Library readLibrary(const fs::path& dir) {
       library.warnings.push_back(where + parsed.error + "; left out");
       continue;
     }
-    // The rules of a diagram: one king each, no pawn on the first or last rank,
-    // and White to move, so Black not in check.
-    try {
-      parseFen(placementOf(parsed.record->board));
-    } catch (const FenError& e) {
-      library.warnings.push_back(where + e.what() + "; left out");
-      continue;
-    }
-    state->board = parsed.record->board;
-    blackKingInCheck(*state);
-    if (state->inCheck != 0) {
-      library.warnings.push_back(where + "the Black king is in check, so it cannot be White's move; left out");
+    if (const std::string fault = diagramFault(*state, parsed.record->board); !fault.empty()) {
+      library.warnings.push_back(where + fault + "; left out");
       continue;
     }
     library.problems.push_back({static_cast<std::int32_t>(i + 1), parsed.record->board, parsed.record->author});
@@ -59,7 +64,9 @@ Judgement judgeStoredProblem(SearchState& state, const Board& board) {
   JudgeOptions anyKey;
   anyKey.anyKey = true;
   Judgement general = judgePosition(state, anyKey);
-  return general.sound ? general : block;
+  if (!general.sound) return block;
+  if (general.threats.empty() && !general.checkingKey && !general.capturingKey) general.blockVerdict = block.verdict;
+  return general;
 }
 
 std::vector<JudgedProblem> judgeLibrary(const std::vector<LibraryProblem>& problems,

@@ -34,6 +34,11 @@ struct Library {
   std::vector<std::string> warnings;
 };
 
+// What keeps a stored board from being a problem's diagram ("2 White kings: exactly one
+// is needed", "illegal position: 9 White pawns", "the Black king is in check, ..."); ""
+// when nothing. Uses `scratch` for the check test. Every reader of a collection asks it.
+std::string diagramFault(SearchState& scratch, const Board& board);
+
 // The problems of `sadachi.pos` in `dir`, in file order. Reads only: a missing
 // file is a LibraryInputError, not created. Throws FileError when it cannot be read.
 Library readLibrary(const std::filesystem::path& dir);

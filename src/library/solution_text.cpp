@@ -240,6 +240,8 @@ std::string notated(const std::string& name, MoveNotation notation) {
   return out;
 }
 
+std::string blockVerdictText(const Judgement& j) { return "as solve judges it: " + j.blockVerdict; }
+
 std::string threatText(const std::vector<MoveText>& threats, const SolutionStyle& style) {
   std::vector<std::string> names;
   for (const MoveText& t : threats) names.push_back(notated(t.name, style.notation));
@@ -253,6 +255,7 @@ std::string solutionText(const Judgement& j, const Board& board, const SolutionS
   std::ostringstream out;
   if (style.diagram) out << textDiagram(board);
   if (style.verdict) out << j.verdict << "\n";
+  if (style.verdict && !j.blockVerdict.empty()) out << blockVerdictText(j) << "\n";
   if (style.setPlay) writeSetPlay(out, j, style);
   if (!j.sound) {
     if (style.facts) out << "flights: " << j.flightsBefore << "; men: " << j.whiteMen << "+" << j.blackMen << "\n";
@@ -276,16 +279,18 @@ std::string solutionText(const Judgement& j, const Board& board, const SolutionS
 
 std::string firstMovesText(const Analysis& a) {
   std::ostringstream out;
-  const bool sound = a.keyCount() == 1;
-  for (const FirstMove& fm : a.firstMoves) {
-    if (fm.noReply) {
-      out << firstMoveText(fm) << (fm.mates ? "" : " stalemate") << "\n";
-      return out.str();
-    }
+  const VerdictFinding finding = a.finding();
+  if (finding.reason == VerdictReason::kMateInOne || finding.reason == VerdictReason::kStalemateInOne) {
+    const FirstMove& fm = a.firstMoves[static_cast<std::size_t>(finding.moves.front())];
+    out << firstMoveText(fm) << (fm.mates ? "" : " stalemate") << "\n";
+    return out.str();
   }
-  for (const FirstMove& fm : a.firstMoves) {
+  // Without the rule against captures the solution found is the key.
+  const int key = finding.reason == VerdictReason::kSound ? finding.moves.front() : finding.ordinaryKey;
+  for (std::size_t i = 0; i < a.firstMoves.size(); ++i) {
+    const FirstMove& fm = a.firstMoves[i];
     if (fm.isSolution()) {
-      writeFirstMove(out, fm, sound);
+      writeFirstMove(out, fm, static_cast<int>(i) == key);
     } else if (fm.captures && fm.answered > 0) {
       out << firstMoveText(fm) << "? captures\n";
       for (const Variation& v : fm.variations)

@@ -66,6 +66,10 @@ std::vector<std::string> themesInWords(const Judgement& judgement);
 // A move's name ("Nxd3+", "e8=N") in `notation`.
 std::string notated(const std::string& name, MoveNotation notation);
 
+// Why `solve` rejects a problem judged sound as any mate in two whose key a block
+// problem allows: "as solve judges it: rejected by the rule against captures ...".
+std::string blockVerdictText(const Judgement& judgement);
+
 // Threats as the style writes them: "(2.Qa8#, 2.Qb7#)" in a book, else
 // "threat: 2.Qa8#, 2.Qb7#".
 std::string threatText(const std::vector<MoveText>& threats, const SolutionStyle& style);

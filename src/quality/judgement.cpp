@@ -210,7 +210,7 @@ std::string verdictOf(SearchState& s, const Judgement& j, const JudgeOptions& op
   if (options.anyKey) return generalVerdictText(s, solveGeneral(s));
   if (j.keyCount == 0) return "no solution";
   if (!options.wordVerdict) return "not sound";
-  return analysePosition(s, false).verdict();
+  return stateVerdict(s).text;
 }
 
 }  // namespace

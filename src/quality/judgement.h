@@ -121,6 +121,11 @@ struct Judgement {
   bool doubleThreat = false;  // threats to mate from or to different squares
   bool checkingKey = false;
   bool capturingKey = false;
+  // A stored problem judged as any mate in two whose key a block problem allows too (it
+  // neither threatens, checks nor captures): the block problem's verdict, which rejects
+  // it (the rule against captures, no defence by the king), so that a list calling it
+  // sound says why `solve` does not. Empty otherwise.
+  std::string blockVerdict;
 
   // 0 to 100; 0 when not sound.
   std::int32_t score = 0;

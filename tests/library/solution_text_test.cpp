@@ -9,7 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "library/problem_library.h"
 #include "quality/judgement.h"
+#include "rules/fen.h"
 #include "test_support.h"
 
 namespace twomover {
@@ -167,6 +169,25 @@ TEST(SolutionText, ThreatPlayAsBooksTheTerminalAndPopeyeWriteIt) {
     ASSERT_NE(popeye.find(popeyeKey), std::string::npos) << popeye;
     EXPECT_EQ(popeye.substr(popeye.find(popeyeKey)), c.popeye);
   }
+}
+
+// A stored problem sound as any mate in two whose block verdict rejects it: beside the
+// picture (`browse`) the verdict is followed by why `solve` rejects it; a book says
+// nothing of it.
+TEST(SolutionText, BesideThePictureSaysWhySolveRejectsASoundStoredProblem) {
+  auto state = testing::newState();
+  const Board board = parsePlacement("8/8/2p5/2R4p/6k1/4B3/7K/8");
+  const Judgement j = judgeStoredProblem(*state, board);
+  ASSERT_TRUE(j.sound);
+  const std::vector<std::string> lines = linesOf(solutionText(j, board, SolutionStyle::besidePicture()));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "sound: 1.Kg2!");
+  EXPECT_EQ(lines[1],
+            "as solve judges it: rejected by the rule against captures (a first move that captures rejects the "
+            "position when a Black reply to it is answered by mate): 1.Rxc6 Kh4 2.Rc4#; as an ordinary two-mover it "
+            "is sound: 1.Kg2!");
+  EXPECT_EQ(solutionText(j, board, SolutionStyle::book(MoveNotation::kProblem)).find("as solve judges it"),
+            std::string::npos);
 }
 
 TEST(SolutionText, NotationNamesThePiecesAndLeavesTheRest) {
