@@ -6,6 +6,7 @@
 
 #include "files/collection.h"
 #include "library/booklet_html.h"
+#include "library/popeye_solution.h"
 #include "library/solution_text.h"
 #include "quality/score.h"
 #include "rules/fen.h"
@@ -191,7 +192,7 @@ std::string writeYaml(const std::vector<JudgedProblem>& problems, const ExportOp
     if (!j.tries.empty()) options.push_back("Defence 1");
     if (castlingSquaresHeld(p.problem.board)) options.push_back("NoCastling a1e1h1a8e8h8");
     if (!options.empty()) out << YAML::Key << "options" << YAML::Value << options;
-    out << YAML::Key << "solution" << YAML::Value << YAML::Literal << popeyeSolution(j);
+    out << YAML::Key << "solution" << YAML::Value << YAML::Literal << popeyeSolution(j, p.problem.board);
     const std::vector<std::string> keywords = databaseKeywords(j);
     if (!keywords.empty()) out << YAML::Key << "keywords" << YAML::Value << keywords;
     std::vector<std::string> comments = {"twomover: problem " + std::to_string(p.problem.number) + " of " +
@@ -202,6 +203,11 @@ std::string writeYaml(const std::vector<JudgedProblem>& problems, const ExportOp
   }
   std::string text = out.c_str();
   if (!text.empty() && text.back() != '\n') text += '\n';
+  // Popeye's solution starts indented; a literal block takes its indentation from
+  // its first line unless told it: the emitter indents the block by two.
+  const std::string literal = "\nsolution: |\n";
+  for (std::size_t at = 0; (at = text.find(literal, at)) != std::string::npos; at += literal.size())
+    text.replace(at, literal.size(), "\nsolution: |2\n");
   return text;
 }
 
@@ -303,6 +309,28 @@ std::string tagPair(const std::string& name, const std::string& value) {
   return "[" + name + " \"" + oneLine(value, '"') + "\"]\n";
 }
 
+// Popeye reads input lines of at most kPopeyeLineLimit characters: a longer one
+// is a fatal error and stops it reading. Long text goes on several lines of the
+// same command, broken between words (a word too long for a line, inside it).
+constexpr std::size_t kPopeyeLineLimit = 255;
+
+std::string popeyeLines(const std::string& command, const std::string& text) {
+  const std::size_t room = kPopeyeLineLimit - command.size() - 1;
+  std::string out;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    std::size_t cut = rest.size();
+    if (cut > room) {
+      cut = rest.rfind(' ', room);
+      if (cut == std::string_view::npos || cut == 0) cut = room;
+    }
+    out += command + " " + std::string(rest.substr(0, cut)) + "\n";
+    rest.remove_prefix(cut);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> algebraicPieces(const Board& board, int side) {
@@ -330,8 +358,8 @@ std::string popeyeInput(const Board& board, std::string_view author, std::string
     return list;
   };
   std::string out = "BeginProblem\n";
-  if (!author.empty()) out += "Author " + oneLine(author) + "\n";
-  if (!remark.empty()) out += "Remark " + oneLine(remark) + "\n";
+  if (!author.empty()) out += popeyeLines("Author", oneLine(author));
+  if (!remark.empty()) out += popeyeLines("Remark", oneLine(remark));
   out += "Pieces\n";
   out += "  White" + popeyePieces(kWhite) + "\n";
   out += "  Black" + popeyePieces(kBlack) + "\n";

@@ -295,69 +295,6 @@ std::string firstMovesText(const Analysis& a) {
   return out.str();
 }
 
-std::string popeyeMove(const MoveText& move) {
-  // Popeye's English piece letters: S for the knight.
-  auto letter = [](PieceCode code) { return typeOf(code) == kKnight ? 'S' : pieceLetter(typeOf(code)); };
-  const Move& m = move.move;
-  std::string out;
-  if (typeOf(m.mover) != kPawn) out += letter(m.mover);
-  out += squareName(m.fromFile, m.fromRow);
-  out += move.name.find('x') != std::string::npos ? '*' : '-';
-  out += squareName(m.toFile, m.toRow);
-  if (typeOf(m.mover) == kPawn && typeOf(m.placed) != kPawn && typeOf(m.placed) != kEnPassant) {
-    out += '=';
-    out += letter(m.placed);
-  }
-  if (typeOf(m.placed) == kEnPassant) out += " ep.";
-  if (!move.name.empty() && (move.name.back() == '+' || move.name.back() == '#')) {
-    out += ' ';
-    out += move.name.back();
-  }
-  return out;
-}
-
-std::string popeyeSolution(const Judgement& j) {
-  // Popeye's indentation shifted so that no line stands left of the first: a
-  // YAML block of text takes its indentation from its first line.
-  std::ostringstream out;
-  // A threatening first move: "threat:", its threats under it.
-  auto writeThreats = [&out](const std::vector<MoveText>& threats) {
-    out << " threat:\n";
-    for (const MoveText& threat : threats) out << "        2." << popeyeMove(threat) << "\n";
-  };
-  auto writeLine = [&out](const BlackMoveLine& line, const char* indent) {
-    out << indent << "1..." << popeyeMove(line.move) << "\n";
-    for (const MateLine& mate : line.mates) out << indent << "    2." << popeyeMove(mate.mate) << "\n";
-  };
-  bool written = false;
-  for (const BlackMoveLine& line : j.setPlay) {
-    if (line.mates.empty()) continue;
-    writeLine(line, "");
-    written = true;
-  }
-  if (!j.sound) return out.str();
-  for (const TryLine& t : j.tries) {
-    out << (written ? "\n" : "") << "1." << popeyeMove(t.move) << " ?";
-    // A threatening try as Popeye prints it: its threats, then only its defences.
-    if (!t.threats.empty())
-      writeThreats(t.threats);
-    else
-      out << "\n";
-    for (const BlackMoveLine& line : t.play) writeLine(line, "    ");
-    out << "    but\n    1..." << popeyeMove(t.refutation) << " !\n";
-    written = true;
-  }
-  // The key of a block problem threatens nothing: Popeye calls it zugzwang. A
-  // checking key neither threatens nor leaves Black in zugzwang.
-  out << (written ? "\n" : "") << "1." << popeyeMove(j.key) << " !";
-  if (!j.threats.empty())
-    writeThreats(j.threats);
-  else
-    out << (j.checkingKey ? "\n" : " zugzwang.\n");
-  for (const BlackMoveLine& line : j.defences) writeLine(line, "    ");
-  return out.str();
-}
-
 std::string textDiagram(const Board& board) {
   std::ostringstream out;
   out << "  +-----------------+\n";

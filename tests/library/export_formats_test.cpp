@@ -36,6 +36,7 @@ std::vector<JudgedProblem> soundFixture() {
 //   colour   := "White" | "Black"        walk := K | Q | R | B | S | P
 //   squares  := ( [a-h][1-8] )+
 //   option   := "NoCastling" squares | "Variation" | "Try" | "SetPlay"
+// and no line longer than 255 characters (Popeye's "input line overflow").
 // Keywords are not case sensitive. Only what our writer uses is accepted; the
 // checker rebuilds each problem's board from its Pieces.
 struct PopeyeProblem {
@@ -70,6 +71,8 @@ std::vector<PopeyeProblem> checkPopeyeGrammar(const std::string& input) {
   int colour = 0;
   auto fail = [&](const std::string& why) { throw std::runtime_error(why + " at: " + line); };
   while (std::getline(lines, line)) {
+    // Popeye's input lines hold 255 characters: a longer one stops it.
+    if (line.size() > 255) fail("a line of " + std::to_string(line.size()) + " characters");
     std::istringstream words(line);
     std::string word;
     while (words >> word) {
@@ -178,6 +181,35 @@ TEST(PopeyeInput, OneProblemForTheClipboard) {
   const std::vector<PopeyeProblem> read =
       checkPopeyeGrammar(popeyeInput(parsePlacement("4k3/8/8/8/8/8/8/4K3"), "A\nPieces White Qd1"));
   EXPECT_EQ(placementOf(read[0].board), "4k3/8/8/8/8/8/8/4K3");
+}
+
+// Long text goes on several lines of its command, broken between words; a word
+// longer than a line is broken inside it. Nothing of the text is lost.
+TEST(PopeyeInput, LongTextOnSeveralLines) {
+  const Board board = parsePlacement("4k3/8/8/8/8/8/8/4K3");
+  std::string remark;
+  while (remark.size() < 600) remark += "merits: dual-free, 3 variations, tries; ";
+  const std::string longWord(300, 'x');
+  for (const std::string& text : {remark, longWord, "a " + longWord + " b"}) {
+    SCOPED_TRACE(text.substr(0, 20));
+    const std::string input = popeyeInput(board, "", text);
+    EXPECT_EQ(checkPopeyeGrammar(input).size(), 1u);
+    std::istringstream lines(input);
+    std::string line, joined;
+    int remarks = 0;
+    while (std::getline(lines, line)) {
+      EXPECT_LE(line.size(), 255u);
+      if (line.rfind("Remark ", 0) != 0) continue;
+      ++remarks;
+      joined += line.substr(7);
+    }
+    EXPECT_GE(remarks, 2);
+    // The same words in the same order: only the spaces at the breaks are gone.
+    std::string words = text;
+    std::erase(words, ' ');
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, words);
+  }
 }
 
 TEST(YamlFullExport, ReadsBackWithEveryFieldOfOurs) {
@@ -307,9 +339,9 @@ std::vector<std::string> entryViolations(const YAML::Node& d) {
   }
   // Popeye's output, line by line.
   const std::string ply = "(?:[KQRBS]?[a-h][1-8][-*][a-h][1-8](?:=[QRBS])?(?: ep\\.)?)";
-  // The key: "zugzwang." after a block problem's, "threat:" (the threats under it) after
-  // a threatening one's, nothing after a check.
-  const std::regex firstMove("^1\\." + ply + "(?: \\+)? (?:! zugzwang\\.|! threat:|!|\\? threat:|\\?)$");
+  // The key or a try: "zugzwang." after one that threatens nothing, "threat:" (the
+  // threats under it) after a threatening one, nothing after a check.
+  const std::regex firstMove("^1\\." + ply + "(?: \\+)? [!?](?: zugzwang\\.| threat:)?$");
   const std::regex blackMove("^1\\.\\.\\." + ply + "(?: \\+)?(?: !)?$");
   const std::regex mate("^2\\." + ply + " #$");
   std::istringstream lines(d["solution"].as<std::string>());

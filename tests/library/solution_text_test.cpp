@@ -2,6 +2,8 @@
 // tries alone, the pieces named as the notation says; the terminal keeps all.
 #include "library/solution_text.h"
 
+#include "library/popeye_solution.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,7 +126,8 @@ Judgement judgedAnyKey(const char* placement) {
 // Hand-checked threat play (see library_fixture.h for the first two): the key with
 // its threats, then only the defences that stop them. A book gives the threat in
 // parentheses, the terminal names it, Popeye writes "threat:" and each threat under
-// the key; a checking key threatens nothing and leaves no zugzwang.
+// the key (its text here from Popeye 4.104's run, from the key on); a checking key
+// threatens nothing and leaves no zugzwang.
 //   8/2p5/2R5/3Q4/8/2K1k3/8/8, 1.Rf6! (the rook takes f2, f3, f4) threatens four
 //   mates (2.Qf3#, 2.Qe6#, 2.Qe5#, 2.Qd3#); only the flight 1...Ke2 stops them all,
 //   2.Qd2#; 1...c6 and 1...c5 leave them.
@@ -139,16 +142,19 @@ TEST(SolutionText, ThreatPlayAsBooksTheTerminalAndPopeyeWriteIt) {
       {"3R4/2N1pk1K/8/n7/8/8/1B6/8",
        "1.Bg7! (2.Rf8#)\n1...e5 2.Rd7#\n1...e6 2.Rd7#\n",
        "1.Bg7! threat: 2.Rf8#\n",
-       "1.Bb2-g7 ! threat:\n        2.Rd8-f8 #\n    1...e7-e5\n        2.Rd8-d7 #\n    1...e7-e6\n        2.Rd8-d7 #\n"},
+       "   1.Bb2-g7 ! threat:\n          2.Rd8-f8 #\n      1...e7-e5\n          2.Rd8-d7 #\n      1...e7-e6\n"
+       "          2.Rd8-d7 #\n\n   1.Sc7-e6 ? threat:\n          2.Se6-g5 #\n    but\n      1...Kf7*e6 !\n\n"
+       "   1.Rd8-f8 + ?\n    but\n      1...Kf7*f8 !\n"},
       {"8/2p5/2R5/3Q4/8/2K1k3/8/8",
        "1.Rf6! (2.Qf3#, 2.Qe6#, 2.Qe5#, 2.Qd3#)\n1...Ke2 2.Qd2#\n",
        "1.Rf6! threat: 2.Qf3#, 2.Qe6#, 2.Qe5#, 2.Qd3#\n",
-       "1.Rc6-f6 ! threat:\n        2.Qd5-f3 #\n        2.Qd5-e6 #\n        2.Qd5-e5 #\n        2.Qd5-d3 #\n"
-       "    1...Ke3-e2\n        2.Qd5-d2 #\n"},
+       "   1.Rc6-f6 ! threat:\n          2.Qd5-f3 #\n          2.Qd5-e6 #\n          2.Qd5-d3 #\n"
+       "          2.Qd5-e5 #\n      1...Ke3-e2\n          2.Qd5-d2 #\n"},
       {"8/8/8/8/1K1R4/2N3k1/4Q3/8",
        "1.Rg4+!\n1...Kh3 2.Qg2#\n",
        "1.Rg4+!\n",
-       "1.Rd4-g4 + !\n    1...Kg3-h3\n        2.Qe2-g2 #\n"},
+       "   1.Rd4-g4 + !\n      1...Kg3-h3\n          2.Qe2-g2 #\n\n   1.Rd4-e4 ? zugzwang.\n    but\n"
+       "      1...Kg3-h3 !\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.placement);
@@ -162,7 +168,7 @@ TEST(SolutionText, ThreatPlayAsBooksTheTerminalAndPopeyeWriteIt) {
     std::string terminalLine = "\n";  // a line of its own (appended: GCC 12 warns falsely on "\n" + string)
     terminalLine += c.terminal;
     EXPECT_NE(solutionText(j, board, SolutionStyle::terminal()).find(terminalLine), std::string::npos);
-    const std::string popeye = popeyeSolution(j);
+    const std::string popeye = popeyeSolution(j, board);
     const std::string popeyeKey = std::string(c.popeye).substr(0, std::string(c.popeye).find('\n') + 1);
     ASSERT_NE(popeye.find(popeyeKey), std::string::npos) << popeye;
     EXPECT_EQ(popeye.substr(popeye.find(popeyeKey)), c.popeye);
