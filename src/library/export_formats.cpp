@@ -53,31 +53,58 @@ std::string scoreLine(const Judgement& j) {
   return text;
 }
 
-std::string writePopeye(const std::vector<JudgedProblem>& problems, const ExportOptions&) {
-  std::string out;
-  for (std::size_t i = 0; i < problems.size(); ++i) {
-    const JudgedProblem& p = problems[i];
-    std::string one = popeyeInput(p, problemId(p.problem) + ", " + scoreLine(p.judgement));
-    // Problems after the first continue the same input: NextProblem ends each but the last.
-    const std::string begin = "BeginProblem\n", end = "EndProblem\n";
-    if (i > 0) one.erase(0, begin.size());
-    if (i + 1 < problems.size()) one.replace(one.size() - end.size(), end.size(), "NextProblem\n");
-    out += one;
+// A writer of formats whose problems stand one after another: `one` writes a
+// problem (told whether it is the first), `end` what closes a file of `count` problems.
+class EachProblem : public ExportWriter {
+ public:
+  using One = std::string (*)(const JudgedProblem& problem, bool first);
+  using End = std::string (*)(std::size_t count);
+  EachProblem(ExportSink sink, One one, End end = nullptr) : sink_(std::move(sink)), one_(one), end_(end) {}
+  void add(const JudgedProblem& problem) override { sink_(one_(problem, count_++ == 0)); }
+  void finish() override {
+    if (end_ != nullptr) sink_(end_(count_));
   }
-  return out;
+
+ private:
+  ExportSink sink_;
+  One one_;
+  End end_;
+  std::size_t count_ = 0;
+};
+
+// Problems after the first continue the same input: NextProblem between them,
+// EndProblem after the last.
+std::string popeyeProblem(const JudgedProblem& p, bool first) {
+  std::string one = popeyeInput(p, problemId(p.problem) + ", " + scoreLine(p.judgement));
+  const std::string begin = "BeginProblem\n", end = "EndProblem\n";
+  one.resize(one.size() - end.size());
+  if (!first) one.replace(0, begin.size(), "NextProblem\n");
+  return one;
 }
 
-std::string writeEpd(const std::vector<JudgedProblem>& problems, const ExportOptions&) {
-  std::string out;
-  for (const JudgedProblem& p : problems)
-    out += epdLine(p.problem.board, san(p.judgement.key), problemId(p.problem), scoreLine(p.judgement));
-  return out;
+std::string popeyeEnd(std::size_t count) { return count > 0 ? "EndProblem\n" : ""; }
+
+std::unique_ptr<ExportWriter> openPopeye(ExportSink sink, const ExportOptions&) {
+  return std::make_unique<EachProblem>(std::move(sink), popeyeProblem, popeyeEnd);
 }
 
-std::string writePgn(const std::vector<JudgedProblem>& problems, const ExportOptions&) {
-  std::string out;
-  for (const JudgedProblem& p : problems) out += pgnGame(p);
-  return out;
+std::string epdProblem(const JudgedProblem& p, bool) {
+  return epdLine(p.problem.board, san(p.judgement.key), problemId(p.problem), scoreLine(p.judgement));
+}
+
+std::unique_ptr<ExportWriter> openEpd(ExportSink sink, const ExportOptions&) {
+  return std::make_unique<EachProblem>(std::move(sink), epdProblem);
+}
+
+std::unique_ptr<ExportWriter> openPgn(ExportSink sink, const ExportOptions&) {
+  return std::make_unique<EachProblem>(std::move(sink), [](const JudgedProblem& p, bool) { return pgnGame(p); });
+}
+
+// A document of its own, "---" first, ending in a newline.
+std::string documentText(const YAML::Emitter& out) {
+  std::string text = out.c_str();
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text;
 }
 
 // Our terms that the problem database keeps as keywords, under its names.
@@ -169,9 +196,9 @@ bool castlingSquaresHeld(const Board& board) {
 // One entry as the problem database's published schema takes it: its fields
 // only, S for knights, the solution as Popeye prints it, its keyword names;
 // what is ours (the score, our words for the play) goes into its comments.
-std::string writeYaml(const std::vector<JudgedProblem>& problems, const ExportOptions&) {
+std::string yamlDocument(const JudgedProblem& p, bool) {
   YAML::Emitter out;
-  for (const JudgedProblem& p : problems) {
+  {
     const Judgement& j = p.judgement;
     out << YAML::BeginDoc << YAML::BeginMap;
     const std::string author = oneLine(p.problem.author);
@@ -201,21 +228,24 @@ std::string writeYaml(const std::vector<JudgedProblem>& problems, const ExportOp
     out << YAML::Key << "comments" << YAML::Value << comments;
     out << YAML::EndMap;
   }
-  std::string text = out.c_str();
-  if (!text.empty() && text.back() != '\n') text += '\n';
+  std::string text = documentText(out);
   // Popeye's solution starts indented; a literal block takes its indentation from
   // its first line unless told it: the emitter indents the block by two.
   const std::string literal = "\nsolution: |\n";
-  for (std::size_t at = 0; (at = text.find(literal, at)) != std::string::npos; at += literal.size())
+  if (const std::size_t at = text.find(literal); at != std::string::npos)
     text.replace(at, literal.size(), "\nsolution: |2\n");
   return text;
 }
 
+std::unique_ptr<ExportWriter> openYaml(ExportSink sink, const ExportOptions&) {
+  return std::make_unique<EachProblem>(std::move(sink), yamlDocument);
+}
+
 // Every field of ours as the documents had it before they followed the
 // database's schema: id, authors, fen, our words as keywords, themes, flaws, score.
-std::string writeYamlFull(const std::vector<JudgedProblem>& problems, const ExportOptions&) {
+std::string yamlFullDocument(const JudgedProblem& p, bool) {
   YAML::Emitter out;
-  for (const JudgedProblem& p : problems) {
+  {
     const Judgement& j = p.judgement;
     out << YAML::BeginDoc << YAML::BeginMap;
     out << YAML::Key << "id" << YAML::Value << problemId(p.problem);
@@ -250,9 +280,11 @@ std::string writeYamlFull(const std::vector<JudgedProblem>& problems, const Expo
     out << YAML::Key << "score" << YAML::Value << j.score;
     out << YAML::EndMap;
   }
-  std::string text = out.c_str();
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  return text;
+  return documentText(out);
+}
+
+std::unique_ptr<ExportWriter> openYamlFull(ExportSink sink, const ExportOptions&) {
+  return std::make_unique<EachProblem>(std::move(sink), yamlFullDocument);
 }
 
 // PGN movetext in lines of at most 79 characters, broken between tokens.
@@ -451,31 +483,50 @@ std::string pgnGame(const JudgedProblem& p) {
 
 namespace {
 
-std::string writeBooklet(const std::vector<JudgedProblem>& problems, const ExportOptions& options) {
+// The booklet's writer keeps what it writes apart in files of its own until the end.
+class Booklet : public ExportWriter {
+ public:
+  Booklet(ExportSink sink, const BookletOptions& options) : writer_(std::move(sink), options) {}
+  void add(const JudgedProblem& problem) override { writer_.add(problem); }
+  void finish() override { writer_.finish(); }
+
+ private:
+  BookletWriter writer_;
+};
+
+std::unique_ptr<ExportWriter> openBooklet(ExportSink sink, const ExportOptions& options) {
   BookletOptions booklet;
   booklet.source = kCollectionFileName;
   booklet.figurines = options.figurines;
   booklet.blackAndWhite = options.blackAndWhite;
-  return bookletHtml(problems, booklet);
+  return std::make_unique<Booklet>(std::move(sink), booklet);
 }
 
 }  // namespace
 
 const std::vector<ExportFormat>& exportFormats() {
   static const std::vector<ExportFormat> formats = {
-      {"popeye", "input for the Popeye solver (stipulation #2, the whole solution, castling forbidden)", writePopeye},
-      {"epd", "one EPD line each: the key as bm, dm 2", writeEpd},
-      {"pgn", "a PGN game each from the FEN, with the tries and every variation", writePgn},
+      {"popeye", "input for the Popeye solver (stipulation #2, the whole solution, castling forbidden)", openPopeye},
+      {"epd", "one EPD line each: the key as bm, dm 2", openEpd},
+      {"pgn", "a PGN game each from the FEN, with the tries and every variation", openPgn},
       {"yaml", "a YAML document each as the YACPDB problem database takes it: its fields, the solution as Popeye "
                "prints it, its keyword names",
-       writeYaml},
+       openYaml},
       {"yaml-full",
        "a YAML document each with every field of ours: id, authors, fen, solution, merits, themes, flaws, score",
-       writeYamlFull},
+       openYamlFull},
       {"html", "a printable booklet: diagrams, then the solutions as problem books print them; one self-contained file",
-       writeBooklet, true},
+       openBooklet, true},
   };
   return formats;
+}
+
+std::string ExportFormat::write(const std::vector<JudgedProblem>& problems, const ExportOptions& options) const {
+  std::string text;
+  const std::unique_ptr<ExportWriter> writer = open([&text](std::string_view bytes) { text += bytes; }, options);
+  for (const JudgedProblem& p : problems) writer->add(p);
+  writer->finish();
+  return text;
 }
 
 const ExportFormat* findExportFormat(std::string_view name) {

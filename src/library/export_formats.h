@@ -23,6 +23,8 @@
 //   html    the booklet (booklet_html.h).
 // The writers of single problems are free functions so that other outputs (the
 // window's clipboard, the HTML booklet) use the same text.
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,17 +66,28 @@ struct ExportOptions {
   bool blackAndWhite = false;  // the diagrams in black and white, for print
 };
 
+// Where an export's bytes go, piece by piece.
+using ExportSink = std::function<void(std::string_view)>;
+
+// A file of one format written problem by problem, so that a collection of any
+// size passes through in little memory: add() each problem in turn, then finish().
+class ExportWriter {
+ public:
+  virtual ~ExportWriter() = default;
+  virtual void add(const JudgedProblem& problem) = 0;
+  virtual void finish() = 0;
+};
+
 // A format of `twomover export`: its name, a line for --help, and its writer of
 // the selected problems (sound ones only) as one file.
 struct ExportFormat {
   std::string name;
   std::string description;
-  std::string (*writer)(const std::vector<JudgedProblem>& problems, const ExportOptions& options);
+  std::unique_ptr<ExportWriter> (*open)(ExportSink sink, const ExportOptions& options);
   bool takesOptions = false;  // whether the ExportOptions change what it writes
 
-  std::string write(const std::vector<JudgedProblem>& problems, const ExportOptions& options = {}) const {
-    return writer(problems, options);
-  }
+  // The whole file at once.
+  std::string write(const std::vector<JudgedProblem>& problems, const ExportOptions& options = {}) const;
 };
 
 // Every format, in the order --help lists them. A new format is one more entry.

@@ -95,6 +95,37 @@ std::vector<JudgedProblem> selectProblems(std::vector<JudgedProblem> problems, c
   return problems;
 }
 
+std::size_t forEachSelected(
+    const std::vector<LibraryProblem>& problems, const Selection& selection,
+    const std::function<void(const JudgedProblem&)>& use,
+    const std::function<void(const JudgedProblem&, std::size_t, std::size_t)>& judged) {
+  auto state = std::make_unique<SearchState>();
+  // In the collection's order each problem is handed on as soon as it is judged.
+  const bool reorders = selection.order == LibraryOrder::kScore;
+  struct Kept {
+    std::int32_t score;
+    std::size_t at;
+  };
+  std::vector<Kept> kept;
+  std::size_t handed = 0;
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    const JudgedProblem problem{problems[i], judgeStoredProblem(*state, problems[i].board)};
+    if (judged) judged(problem, i + 1, problems.size());
+    if (!selectionKeeps(selection, problem)) continue;
+    if (reorders) {
+      kept.push_back({problem.judgement.score, i});
+    } else if (selection.top == 0 || handed < selection.top) {
+      use(problem);
+      ++handed;
+    }
+  }
+  if (!reorders) return handed;
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.score > b.score; });
+  if (selection.top > 0 && kept.size() > selection.top) kept.resize(selection.top);
+  for (const Kept& k : kept) use({problems[k.at], judgeStoredProblem(*state, problems[k.at].board)});
+  return kept.size();
+}
+
 std::string menText(const Judgement& judgement) {
   return std::to_string(judgement.whiteMen) + "+" + std::to_string(judgement.blackMen);
 }

@@ -73,6 +73,17 @@ bool selectionKeeps(const Selection& selection, const JudgedProblem& problem);
 // The problems that `selection` keeps, in its order.
 std::vector<JudgedProblem> selectProblems(std::vector<JudgedProblem> problems, const Selection& selection);
 
+// Judges `problems` one at a time and hands each one `selection` keeps to `use`, in
+// the selection's order, then lets it go: memory stays flat whatever the size of
+// the collection. `judged` (may be empty) sees every problem as it is judged, with
+// (done, total). Ordered by score or cut to a top, the problems are judged twice:
+// first for the order (only the score and the place of each kept problem stay),
+// then each chosen one again when it is handed on. Returns how many were handed on.
+std::size_t forEachSelected(
+    const std::vector<LibraryProblem>& problems, const Selection& selection,
+    const std::function<void(const JudgedProblem&)>& use,
+    const std::function<void(const JudgedProblem&, std::size_t, std::size_t)>& judged = {});
+
 // The men as problemists count them, "4+1" (White + Black).
 std::string menText(const Judgement& judgement);
 
