@@ -449,18 +449,32 @@ std::string pgnGame(const JudgedProblem& p) {
   text.add("$1");
   // The threat as problem books give it after the key, in a comment: PGN has no
   // move for Black's pass that would let it stand as a variation.
-  if (!j.threats.empty()) {
-    std::vector<std::string> threats;
-    for (const MoveText& threat : j.threats) threats.push_back(san(threat));
-    text.comment("threat: " + movesText(threats, "2."));
-  }
+  const auto threatComment = [&text](const std::vector<MoveText>& threats) {
+    if (threats.empty()) return;
+    std::vector<std::string> names;
+    for (const MoveText& threat : threats) names.push_back(san(threat));
+    text.comment("threat: " + movesText(names, "2."));
+  };
+  // The separation of several threats: each Black move that leaves one of them,
+  // with it, as an alternative to Black's move before.
+  const auto separation = [&text](const std::vector<MoveText>& threats, const std::vector<BlackMoveLine>& lines) {
+    for (const BlackMoveLine& line : threatSeparation(threats, lines)) {
+      text.add("(1...");
+      text.add(san(line.move));
+      addMates(text, line);
+      text.close();
+    }
+  };
+  threatComment(j.threats);
   // Each try as an alternative to the key: $2 (a poor move), and its refutation $1.
   for (const TryLine& t : j.tries) {
     text.add("(1.");
     text.add(san(t.move));
     text.add("$2");
+    threatComment(t.threats);
     text.add(san(t.refutation));
     text.add("$1");
+    separation(t.threats, t.nonDefences);
     text.close();
   }
   if (!j.defences.empty()) {
@@ -475,6 +489,7 @@ std::string pgnGame(const JudgedProblem& p) {
       addMates(text, j.defences[d]);
       text.close();
     }
+    separation(j.threats, j.nonDefences);
     addMates(text, first);
   }
   text.add("1-0");

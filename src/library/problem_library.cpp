@@ -18,9 +18,12 @@ Library readLibrary(const fs::path& dir) {
   std::error_code error;
   if (!fs::is_directory(dir, error)) throw LibraryInputError(dir.string() + " is not a directory");
   const fs::path file = dir / kCollectionFileName;
-  const std::optional<std::string> bytes = readCollectionBytes(file);
+  std::optional<std::string> bytes = readCollectionBytes(file);
   if (!bytes) throw LibraryInputError("there is no " + file.string());
-  const std::vector<std::string> records = splitCollectionLines(*bytes);
+  std::vector<std::string> records = splitCollectionLines(*bytes);
+  // A large collection is held once: its bytes go as soon as they are lines, each
+  // line as soon as it is a board.
+  bytes.reset();
 
   Library library;
   auto state = std::make_unique<SearchState>();
@@ -46,6 +49,7 @@ Library readLibrary(const fs::path& dir) {
       continue;
     }
     library.problems.push_back({static_cast<std::int32_t>(i + 1), parsed.record->board, parsed.record->author});
+    std::string().swap(records[i]);
   }
   return library;
 }

@@ -116,20 +116,30 @@ void writeSetPlay(std::ostringstream& out, const Judgement& j, const SolutionSty
   writePlay(out, mated, style);
 }
 
+// The separation of several threats, one line for each Black move that leaves
+// exactly one of them, not grouped: "1...Kb6 2.Qb5#".
+void writeSeparation(std::ostringstream& out, const std::vector<MoveText>& threats,
+                     const std::vector<BlackMoveLine>& nonDefences, const SolutionStyle& style, const char* indent) {
+  for (const BlackMoveLine& line : threatSeparation(threats, nonDefences))
+    out << indent << "1..." << notated(line.move.name, style.notation) << " " << matesText(line, style) << "\n";
+}
+
 void writeTries(std::ostringstream& out, const Judgement& j, const SolutionStyle& style) {
   std::vector<const TryLine*> shown;
   for (const TryLine& t : j.tries)
     if (!style.quietTries || t.quiet) shown.push_back(&t);
   if (style.headings && !shown.empty()) out << "tries:\n";
   for (const TryLine* t : shown) {
+    // Every try as problem books print it: its threat, if any, then "but" the refutation.
     out << "1." << notated(t->move.name, style.notation) << "? ";
-    // A threatening try as problem books print it: its threat, then "but" the refutation.
-    if (!t->threats.empty()) out << threatText(t->threats, style) << " but 1...";
-    out << notated(t->refutation.name, style.notation) << "!\n";
-    if (!style.tryPlay) continue;
-    std::vector<const BlackMoveLine*> play;
-    for (const BlackMoveLine& line : t->play) play.push_back(&line);
-    writePlay(out, play, style, "  ");
+    if (!t->threats.empty()) out << threatText(t->threats, style) << " ";
+    out << "but 1..." << notated(t->refutation.name, style.notation) << "!\n";
+    if (style.tryPlay) {
+      std::vector<const BlackMoveLine*> play;
+      for (const BlackMoveLine& line : t->play) play.push_back(&line);
+      writePlay(out, play, style, "  ");
+    }
+    writeSeparation(out, t->threats, t->nonDefences, style, "  ");
   }
 }
 
@@ -240,6 +250,24 @@ std::string notated(const std::string& name, MoveNotation notation) {
   return out;
 }
 
+std::vector<BlackMoveLine> threatSeparation(const std::vector<MoveText>& threats,
+                                            const std::vector<BlackMoveLine>& nonDefences) {
+  std::vector<BlackMoveLine> lines;
+  if (threats.size() < 2) return lines;
+  for (const BlackMoveLine& line : nonDefences) {
+    std::vector<MateLine> left;
+    for (const MateLine& mate : line.mates)
+      if (std::any_of(threats.begin(), threats.end(), [&](const MoveText& t) { return t.move == mate.mate.move; }))
+        left.push_back(mate);
+    if (left.size() != 1) continue;
+    BlackMoveLine separated = line;
+    separated.mates = std::move(left);
+    separated.dual = separated.minorDual = false;
+    lines.push_back(std::move(separated));
+  }
+  return lines;
+}
+
 std::string threatText(const std::vector<MoveText>& threats, const SolutionStyle& style) {
   std::vector<std::string> names;
   for (const MoveText& t : threats) names.push_back(notated(t.name, style.notation));
@@ -270,6 +298,7 @@ std::string solutionText(const Judgement& j, const Board& board, const SolutionS
   std::vector<const BlackMoveLine*> defences;
   for (const BlackMoveLine& line : j.defences) defences.push_back(&line);
   writePlay(out, defences, style);
+  writeSeparation(out, j.threats, j.nonDefences, style, "");
   if (style.facts) writeFacts(out, j);
   return out.str();
 }

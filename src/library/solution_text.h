@@ -6,10 +6,11 @@
 //   sound: 1.Kb3!                       verdict
 //   set play: none                      set play, headed
 //   tries:
-//   1.Rxa6? Kxa6!                       tries with their refutations
+//   1.Rxa6? but 1...Kxa6!               tries with their refutations
 //     1...Kb4 2.Bc5#                    and their play
 //   1.Kb3! zz                           the key (with its threat: "1.Qa1! threat: 2.Qa8#")
-//   1...a5 2.Rb6#                       every defence with all its mates
+//   1...a5 2.Rb6#                       every defence with all its mates, then
+//                                       after several threats their separation
 //   1...Ka5 2.Re5# (model)              marks
 //   1...S~ 2.Qb7#                       grouped mates of one man
 //   flights: ...; merits: ...; score    facts of the judgement
@@ -69,6 +70,13 @@ std::string notated(const std::string& name, MoveNotation notation);
 // Threats as the style writes them: "(2.Qa8#, 2.Qb7#)" in a book, else
 // "threat: 2.Qa8#, 2.Qb7#".
 std::string threatText(const std::vector<MoveText>& threats, const SolutionStyle& style);
+
+// The separation of several threats, as problem books and solvers give it: each
+// of `nonDefences` (the Black moves after which a threat still mates) that leaves
+// exactly one of `threats`, with that threat alone as its mate. None for a single
+// threat.
+std::vector<BlackMoveLine> threatSeparation(const std::vector<MoveText>& threats,
+                                            const std::vector<BlackMoveLine>& nonDefences);
 
 // The judgement of `board` (White to move) in the given style.
 std::string solutionText(const Judgement& judgement, const Board& board, const SolutionStyle& style);

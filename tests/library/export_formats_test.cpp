@@ -4,6 +4,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cctype>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -209,6 +210,29 @@ TEST(PopeyeInput, LongTextOnSeveralLines) {
     std::erase(words, ' ');
     std::erase(joined, ' ');
     EXPECT_EQ(joined, words);
+  }
+}
+
+// The separation of several threats (solution_text_test.cpp has the play): each
+// Black move that leaves one threat, with it, as a variation of the key or the try.
+TEST(PgnExport, SeveralThreatsShowTheirSeparation) {
+  struct Case {
+    const char* placement;
+    std::vector<const char*> variations;
+  };
+  const Case cases[] = {
+      {"1K6/3p4/2kr4/8/8/2N5/2R5/4Q3", {"{threat: 2.Na4#, 2.Qb5#}", "(1... Kb6 2. Qb5#)", "(1... Rd1 2. Na4#)",
+                                        "(1... Re6 2. Na4#)", "(1... Rh6 2. Na4#)"}},
+      {"1b6/3B4/8/NK1k4/8/4Q3/5n2/8", {"(1. Nc6 $2 {threat: 2.Qd4#, 2.Qe6#} Kd6 $1 (1... Ba7 2. Qe6#) (1... Ne4 2. Qd4#))"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.placement);
+    JudgedProblem p{{1, parsePlacement(c.placement), "Computer"}, {}};
+    auto state = std::make_unique<SearchState>();
+    p.judgement = judgeStoredProblem(*state, p.problem.board);
+    std::string game = pgnGame(p);
+    std::replace(game.begin(), game.end(), '\n', ' ');  // PGN breaks its lines between tokens
+    for (const char* variation : c.variations) EXPECT_NE(game.find(variation), std::string::npos) << variation << "\n" << game;
   }
 }
 

@@ -21,7 +21,8 @@ namespace {
 // Problems of every kind Popeye prints differently: a Fleck (1.Qe5!, two threats,
 // the Black moves that stop one of them), a block with a checking and a zugzwang
 // try, a block whose try threatens, Black promotions, a threat problem with set
-// play, a zugzwang key beside checking tries. Each text is Popeye 4.104's output
+// play, a zugzwang key beside checking tries, a double threat with set play and a
+// try whose two threats each Black move but the refutation separates. Each text is Popeye 4.104's output
 // for the position with Option Try Variation SetPlay, copied from its run.
 struct PrintedCase {
   const char* placement;
@@ -134,6 +135,52 @@ const PrintedCase kPrinted[] = {
      "   1.Bd8-c7 + ?\n"
      "    but\n"
      "      1...Ke5-f5 !\n"},
+    {"1b6/3B4/8/NK1k4/8/4Q3/5n2/8",
+     "      1...Bb8-d6\n"
+     "          2.Bd7-c6 #\n"
+     "          2.Bd7-e6 #\n"
+     "\n"
+     "   1.Qe3-c5 + ?\n"
+     "    but\n"
+     "      1...Kd5-e4 !\n"
+     "\n"
+     "   1.Qe3-d4 + ?\n"
+     "    but\n"
+     "      1...Kd5*d4 !\n"
+     "\n"
+     "   1.Qe3-e6 + ?\n"
+     "    but\n"
+     "      1...Kd5-d4 !\n"
+     "\n"
+     "   1.Sa5-c4 ! threat:\n"
+     "          2.Bd7-c6 #\n"
+     "          2.Bd7-e6 #\n"
+     "      1...Sf2-e4\n"
+     "          2.Qe3-d3 #\n"
+     "      1...Bb8-e5\n"
+     "          2.Qe3*e5 #\n"
+     "\n"
+     "   1.Sa5-c6 ? threat:\n"
+     "          2.Qe3-d4 #\n"
+     "          2.Qe3-e6 #\n"
+     "      1...Sf2-e4\n"
+     "          2.Qe3-d4 #\n"
+     "          2.Qe3-d3 #\n"
+     "      1...Bb8-a7\n"
+     "          2.Qe3-e6 #\n"
+     "          2.Qe3-e5 #\n"
+     "      1...Bb8-e5\n"
+     "          2.Qe3*e5 #\n"
+     "    but\n"
+     "      1...Kd5-d6 !\n"
+     "\n"
+     "   1.Bd7-c6 + ?\n"
+     "    but\n"
+     "      1...Kd5-d6 !\n"
+     "\n"
+     "   1.Bd7-e6 + ?\n"
+     "    but\n"
+     "      1...Kd5-d6 !\n"},
 };
 
 std::vector<JudgedProblem> printedProblems() {

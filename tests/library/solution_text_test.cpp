@@ -105,7 +105,7 @@ TEST(SolutionText, ABookShowsOnlyTheQuietTriesAndNothingOfTheJudgement) {
   const Judgement withQuietTry = judged(kKnightFirst);
   const std::string quiet =
       solutionText(withQuietTry, parsePlacement(kKnightFirst), SolutionStyle::book(MoveNotation::kProblem));
-  EXPECT_NE(quiet.find("tries:\n1.Qg3? Ke2!\n1.Qe4! zz\n"), std::string::npos) << quiet;
+  EXPECT_NE(quiet.find("tries:\n1.Qg3? but 1...Ke2!\n1.Qe4! zz\n"), std::string::npos) << quiet;
   EXPECT_EQ(quiet.find("Qd3+?"), std::string::npos) << quiet;
 
   // The terminal keeps every try, every move by name and the judgement's lines.
@@ -172,6 +172,33 @@ TEST(SolutionText, ThreatPlayAsBooksTheTerminalAndPopeyeWriteIt) {
     const std::string popeyeKey = std::string(c.popeye).substr(0, std::string(c.popeye).find('\n') + 1);
     ASSERT_NE(popeye.find(popeyeKey), std::string::npos) << popeye;
     EXPECT_EQ(popeye.substr(popeye.find(popeyeKey)), c.popeye);
+  }
+}
+
+// A key or a try with several threats: after the play, each Black move that leaves
+// exactly one threat, with it (the separation of the threats), as problem books
+// print a Fleck. Hand-checked: after 1.Qe5! (2.Sa4#, 2.Qb5#) the rook's moves on
+// the d-file but d1 stop both (2.Qc7#); 1...Kb6 leaves 2.Qb5#, 1...Rd1 and the
+// rook's moves along the sixth rank leave 2.Sa4#. After 1.Sc6? (2.Qd4#, 2.Qe6#)
+// 1...Ba7 leaves 2.Qe6#, 1...Se4 2.Qd4#.
+TEST(SolutionText, SeveralThreatsShowTheirSeparation) {
+  struct Case {
+    const char* placement;
+    const char* book;
+  };
+  const Case cases[] = {
+      {"1K6/3p4/2kr4/8/8/2N5/2R5/4Q3",
+       "1.Qe5! (2.Sa4#, 2.Qb5#)\n1...R~ 2.Qc7#\n1...Kb6 2.Qb5#\n1...Re6 2.Sa4#\n1...Rf6 2.Sa4#\n1...Rg6 2.Sa4#\n"
+       "1...Rh6 2.Sa4#\n1...Rd1 2.Sa4#\n"},
+      {"1b6/3B4/8/NK1k4/8/4Q3/5n2/8",
+       "set play:\n1...Bd6 2.Be6#, 2.Bc6#\ntries:\n1.Sc6? (2.Qd4#, 2.Qe6#) but 1...Kd6!\n  1...Ba7 2.Qe6#\n"
+       "  1...Se4 2.Qd4#\n1.Sc4! (2.Be6#, 2.Bc6#)\n1...Be5 2.Qxe5#\n1...Se4 2.Qd3#\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.placement);
+    const Judgement j = judgedAnyKey(c.placement);
+    ASSERT_TRUE(j.sound) << j.verdict;
+    EXPECT_EQ(solutionText(j, parsePlacement(c.placement), SolutionStyle::book(MoveNotation::kProblem)), c.book);
   }
 }
 
