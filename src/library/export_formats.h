@@ -2,9 +2,10 @@
 // The collection in the formats other chess software reads. Each writer follows
 // its format's published conventions:
 //   popeye  input for the problemists' standard solver: BeginProblem, Author,
-//           Pieces (K Q R B S P), Stipulation #2, Option Variation (Try, SetPlay
-//           where the problem has them) NoCastling, NextProblem between problems,
-//           EndProblem;
+//           Remark (our words, on several lines where long: Popeye reads no line
+//           of more than 255 characters), Pieces (K Q R B S P), Stipulation #2,
+//           Option Variation (Try, SetPlay where the problem has them) NoCastling,
+//           NextProblem between problems, EndProblem;
 //   epd     one line each: four FEN fields, then the opcodes bm (the key in SAN),
 //           dm 2 (direct mate in two), id and c0;
 //   pgn     a game each from [SetUp "1"] and [FEN], the Seven Tag Roster filled
@@ -12,11 +13,12 @@
 //           "1-0"), the key, each try with its refutation and every defence with
 //           its mates as recursive annotation variations, the score, merits,
 //           themes and flaws in a comment before the key; a threat in a comment
-//           after the key, "{threat: 2.Rf8#}";
+//           after the key or try, "{threat: 2.Rf8#}", and after several threats
+//           their separation (solution_text.h) as variations;
 //   yaml    a document per problem as the YACPDB problem database's entry schema
 //           takes it: its fields only (authors only when a person is known),
-//           knights S, the solution as Popeye prints it ("threat:" after a
-//           threatening key), its keyword names for
+//           knights S, the solution exactly as Popeye prints it (popeye_solution.h),
+//           its keyword names for
 //           our merits, themes and motifs, our own words as comments;
 //   yaml-full  a document per problem with every field of ours (id, fen, the
 //           solution in short algebraic, the threat, merits, themes, flaws, score);
