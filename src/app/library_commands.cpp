@@ -115,7 +115,8 @@ int runList(const LibraryOptions& o, CommandContext& c) {
         *problems, selection,
         [&](const JudgedProblem& p) {
           std::string element = problemJson(p).dump(2);
-          for (std::size_t at = 0; (at = element.find('\n', at)) != std::string::npos; at += 3) element.insert(at + 1, "  ");
+          for (std::size_t at = 0; (at = element.find('\n', at)) != std::string::npos; at += 3)
+            element.insert(at + 1, "  ");
           c.out << (written++ == 0 ? "[\n  " : ",\n  ") << element;
         },
         progress);

@@ -119,7 +119,8 @@ void BookletWriter::add(const JudgedProblem& p) {
   ++count_;
   const std::string id = problemId(p);
   const Judgement& j = p.judgement;
-  std::string html = "<article class=\"problem\" id=\"" + id + "\">\n<h2>" + numberText(p) + "</h2>\n<div class=\"diagram\">\n";
+  std::string html =
+      "<article class=\"problem\" id=\"" + id + "\">\n<h2>" + numberText(p) + "</h2>\n<div class=\"diagram\">\n";
   html += diagramSvg(p.problem.board,
                      {320, id + "-", numberText(p) + ": " + boardToFen(p.problem.board), options_.blackAndWhite});
   // The diagram itself says "#2" and the men count.
@@ -143,7 +144,8 @@ void BookletWriter::finish() {
   html += "<title>" + escaped(options_.title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
   html += "<header>\n<h1>" + escaped(options_.title) + "</h1>\n<p class=\"source\">" + std::to_string(count_) +
           (count_ == 1 ? " problem" : " problems") +
-          (options_.source.empty() ? "" : " from " + escaped(options_.source)) + "; White to play and mate in two</p>\n";
+          (options_.source.empty() ? "" : " from " + escaped(options_.source)) +
+          "; White to play and mate in two</p>\n";
   html += "</header>\n<input type=\"checkbox\" id=\"show-solutions\"><label class=\"control\" for=\"show-solutions\">"
           "Show solutions</label>\n<main>\n<section class=\"problems\">\n";
   sink_(html);

@@ -28,7 +28,8 @@ printf '0\n1\n1\n0\n1\n0\n0\n0\n0\n0\n60\n1\n7\nлюбая\n100000\n2\n' > "$dir
 # of the threats stand as variations (tests/library/solution_text_test.cpp).
 mkdir "$dir/threats"
 printf '%s Computer\n' 3R4/2N1pk1K/8/n7/8/8/1B6/8 8/3k4/1K3Q2/8/8/4p3/3P4/4B3 8/8/8/8/1K1R4/2N3k1/4Q3/8 \
-  8/2p5/2R5/3Q4/8/2K1k3/8/8 1K6/3p4/2kr4/8/8/2N5/2R5/4Q3 1b6/3B4/8/NK1k4/8/4Q3/5n2/8 | awk -f "$(dirname "$0")/fen_record.awk" > "$dir/threats/sadachi.pos"
+  8/2p5/2R5/3Q4/8/2K1k3/8/8 1K6/3p4/2kr4/8/8/2N5/2R5/4Q3 1b6/3B4/8/NK1k4/8/4Q3/5n2/8 |
+  awk -f "$(dirname "$0")/fen_record.awk" > "$dir/threats/sadachi.pos"
 "$twomover" merge "$dir/light" "$dir/pawns" "$dir/threats" --into "$dir/all" > /dev/null
 
 # The positions the exports must hold, in the collection's order, from list --json.

@@ -223,7 +223,8 @@ TEST(PgnExport, SeveralThreatsShowTheirSeparation) {
   const Case cases[] = {
       {"1K6/3p4/2kr4/8/8/2N5/2R5/4Q3", {"{threat: 2.Na4#, 2.Qb5#}", "(1... Kb6 2. Qb5#)", "(1... Rd1 2. Na4#)",
                                         "(1... Re6 2. Na4#)", "(1... Rh6 2. Na4#)"}},
-      {"1b6/3B4/8/NK1k4/8/4Q3/5n2/8", {"(1. Nc6 $2 {threat: 2.Qd4#, 2.Qe6#} Kd6 $1 (1... Ba7 2. Qe6#) (1... Ne4 2. Qd4#))"}},
+      {"1b6/3B4/8/NK1k4/8/4Q3/5n2/8",
+       {"(1. Nc6 $2 {threat: 2.Qd4#, 2.Qe6#} Kd6 $1 (1... Ba7 2. Qe6#) (1... Ne4 2. Qd4#))"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.placement);
@@ -232,7 +233,8 @@ TEST(PgnExport, SeveralThreatsShowTheirSeparation) {
     p.judgement = judgeStoredProblem(*state, p.problem.board);
     std::string game = pgnGame(p);
     std::replace(game.begin(), game.end(), '\n', ' ');  // PGN breaks its lines between tokens
-    for (const char* variation : c.variations) EXPECT_NE(game.find(variation), std::string::npos) << variation << "\n" << game;
+    for (const char* variation : c.variations)
+      EXPECT_NE(game.find(variation), std::string::npos) << variation << "\n" << game;
   }
 }
 
