@@ -131,6 +131,7 @@ nlohmann::json judgementJson(const Judgement& jd) {
     j["nonDefences"] = followed;
     j["checkingKey"] = jd.checkingKey;
     j["capturingKey"] = jd.capturingKey;
+    if (!jd.blockVerdict.empty()) j["blockVerdict"] = jd.blockVerdict;
   }
   nlohmann::json frozen = nlohmann::json::array();
   for (Square q : jd.frozenMen) frozen.push_back(squareName(q.file, q.row));

@@ -1,6 +1,6 @@
 #pragma once
 // The themes of a problem, decided on its phases and the motifs of their variations
-// exactly as the project's quality notes define them.
+// exactly as docs/terms.md defines them.
 #include <cstdint>
 #include <array>
 #include <optional>

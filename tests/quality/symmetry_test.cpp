@@ -246,7 +246,7 @@ TEST(QualitySymmetry, EveryImageOfAProblemIsJudgedAlike) {
 
   auto s = testing::newState();
   std::map<std::string, int> judgedBySource;
-  int judged = 0, images = 0, mismatches = 0, scoreChanged = 0, withPawnsOnly = 0;
+  int judged = 0, images = 0, mismatches = 0, scoreChanged = 0, mirrorScoreChanged = 0, withPawnsOnly = 0;
   for (const Problem& p : problems)
     for (const bool anyKey : {false, true}) {
       JudgeOptions options;
@@ -266,6 +266,7 @@ TEST(QualitySymmetry, EveryImageOfAProblemIsJudgedAlike) {
         ++images;
         const std::string expected = summary(j, symmetry), got = summary(image, 0);
         scoreDiffers = scoreDiffers || image.score != j.score;
+        mirrorScoreChanged += symmetry == 1 && image.score != j.score;
         if (expected != got && ++mismatches <= 5)
           ADD_FAILURE() << p.source << (anyKey ? ", any key: " : ": ") << boardToFen(p.board) << " and its image " << symmetry << " "
                         << boardToFen(s->board) << "\nexpected:\n"
@@ -276,15 +277,16 @@ TEST(QualitySymmetry, EveryImageOfAProblemIsJudgedAlike) {
     }
   EXPECT_EQ(mismatches, 0) << "of " << images << " images";
   EXPECT_EQ(scoreChanged, 0) << "problems whose images score otherwise, of " << judged;
+  EXPECT_EQ(mirrorScoreChanged, 0) << "problems whose mirror scores otherwise, of " << judged;
   // The sample must reach both kinds of board and every source.
-  EXPECT_GE(judged, count);
+  EXPECT_GE(judged, static_cast<int>(fromFixture));
   EXPECT_GT(withPawnsOnly, 0);
   EXPECT_LT(withPawnsOnly, judged);
   EXPECT_EQ(judgedBySource.size(), 1u + 4u + 2u);
   std::string sources;
   for (const auto& [source, n] : judgedBySource) sources += " " + source + " " + std::to_string(n) + ";";
-  std::printf("judged %d sound problems (%d with pawns, mirrored only), %d images:%s\n", judged, withPawnsOnly,
-              images, sources.c_str());
+  std::printf("%zu problems: %d sound judgements (block and any key; %d with pawns, mirrored only), %d images:%s\n",
+              problems.size(), judged, withPawnsOnly, images, sources.c_str());
 }
 
 }  // namespace
