@@ -27,6 +27,7 @@ enum Term {
   kDoubleThreat,
   kNoDefence,
   kRepeatedMate,
+  kOneMate,
   kBlackForceMate,
   kPieceDefenceMate,
   kLineEffect,
@@ -81,6 +82,7 @@ constexpr ScoreWeight kWeights[kTermCount] = {
      "the key threatens two different mates, so each defence must stop both: a blur unless it shows Fleck"},
     {"no defence", -20, 1, "every Black move lets a threat mate: no variation at all, nothing for the solver after the key"},
     {"repeated mate", -3, 3, "one mate answering moves of several Black men: problemists count mates, not defences"},
+    {"one mate for every defence", -8, 1, "every defence met alike: whatever Black plays, nothing happens"},
     {"Black-force mate", 5, 5,
      "each distinct mate after moves of Black men other than the king: real defence, not a king's wandering"},
     {"piece-defence mate", 2, 3, "each distinct mate after a knight's, bishop's, rook's or queen's defence: pieces defend with lines"},
@@ -229,6 +231,7 @@ std::int32_t rawScore(const Judgement& j) {
   raw += counted(kDual, j.duals);
   raw += counted(kMinorDual, j.minorDuals);
   raw += counted(kRepeatedMate, j.repeatedMates);
+  raw += counted(kOneMate, j.variations == 1 && j.defences.size() > 1);
   raw += counted(kBlackForceMate, j.blackForceMates);
   raw += counted(kPieceDefenceMate, pieceDefenceMates(j));
   raw += counted(kLineEffect, effects.lineEffects);
