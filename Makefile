@@ -7,16 +7,20 @@ RUN_DIR ?= run
 # `make run RUN_OPTIONS=` runs plain twomover as specified.
 RUN_OPTIONS ?= compose --improve
 
-.PHONY: deps build run test clean
+.PHONY: deps configure build run test clean
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program it runs: the tests and benchmarks are for `make test`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target twomover
 	@bash scripts/run-composer.sh $(BUILD)/src/app/twomover $(RUN_DIR) $(RUN_OPTIONS)
 
 test: build

@@ -64,11 +64,8 @@ void countForceAndRepeats(Judgement& j) {
 void judgeConstruction(Judgement& j, const Board& diagram, const std::vector<Move>& diagramBlack) {
   const std::vector<Move> afterKey = repliesToTheKey(j);
   findFrozenMen(j, diagramBlack, afterKey, diagram);
-  j.countedTries = 0;
-  for (std::size_t i = 0; i < j.tries.size(); ++i) {
-    j.tries[i].counted = countedTry(j, i);
-    j.countedTries += j.tries[i].counted;
-  }
+  for (std::size_t i = 0; i < j.tries.size(); ++i) j.tries[i].counted = countedTry(j, i);
+  j.countedTries = countedTryCount(j);
   countForceAndRepeats(j);
   const std::set<std::pair<int, int>> before = kingSquares(diagramBlack), after = kingSquares(afterKey);
   const bool takes = std::any_of(before.begin(), before.end(), [&](const auto& sq) { return !after.contains(sq); });

@@ -51,8 +51,8 @@ struct TryLine {
   MoveText move;
   MoveText refutation;
   bool quiet = false;  // neither checks nor captures
-  // A counted (thematic) try: quiet, refuted by a Black man other than the king or
-  // changing a mate of the play after the key, the first so refuted in list order.
+  // A counted (thematic) try: quiet, and refuted by a Black man other than the king or
+  // changing a mate of the play after the key.
   bool counted = false;
   // The try play: every legal Black move but the refutation, with all its mates.
   // Judged as any mate in two, only the defences against the try's threats.
@@ -113,7 +113,7 @@ struct Judgement {
   std::int32_t blackForceMates = 0;
   // Mates that answer defences of two or more Black men (the king is one of them).
   std::int32_t repeatedMates = 0;
-  std::int32_t countedTries = 0;     // tries with TryLine::counted
+  std::int32_t countedTries = 0;     // counted tries, those with one refutation once
   // Takes a flight square, gives none, threatens nothing, and adds or changes no mate.
   bool keyOnlyTakesFlights = false;
   // A Black pawn's moves (its promotion choices) answered as a black correction would
@@ -143,6 +143,11 @@ struct Judgement {
   bool doubleThreat = false;  // threats to mate from or to different squares
   bool checkingKey = false;
   bool capturingKey = false;
+  // A stored problem judged as any mate in two whose key a block problem allows too (it
+  // neither threatens, checks nor captures): the block problem's verdict, which rejects
+  // it (the rule against captures, no defence by the king), so that a list calling it
+  // sound says why `solve` does not. Empty otherwise.
+  std::string blockVerdict;
 
   // Men that can be taken off, alone or two together, with the problem kept whole
   // (dead_wood.h); looked for only when JudgeOptions::deadWood asks.
@@ -176,6 +181,16 @@ struct JudgeOptions {
 // unchanged. Uses state.minDefences for the verdict. When White stands in
 // check in the diagram, Black cannot be to move there: the set play is empty.
 Judgement judgePosition(SearchState& state, const JudgeOptions& options = {});
+
+// What White's first move `first` threatens (state.board the diagram, White to
+// move; it comes back unchanged), for the places that print a solver's whole
+// solution, whatever the judgement read the move as: whether it checks, and its
+// threats named as White would play them ("Qa8#"), none after a check.
+struct FirstMoveThreats {
+  bool check = false;
+  std::vector<MoveText> threats;
+};
+FirstMoveThreats firstMoveThreats(SearchState& state, const Move& first);
 
 // The general verdict in words, with the diagram on state.board: "sound: 1.Rd1!",
 // "rejected: short mate (1.Qh5#)", "rejected: 2 keys (1.Rd1, 1.Qb7+)", "no solution".

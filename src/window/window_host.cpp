@@ -30,13 +30,28 @@ void WindowHost::sleepMilliseconds(int milliseconds) {
   window_.repaint();
   QEventLoop pause;
   QTimer::singleShot(milliseconds, Qt::PreciseTimer, &pause, &QEventLoop::quit);
+  // A close request or a stop signal ends the pause; the next poll reports it.
+  QTimer stop;
+  QObject::connect(&stop, &QTimer::timeout, &pause, [this, &pause] {
+    if (window_.closeRequested() || stopSignalled()) pause.quit();
+  });
+  stop.start(50);
   pause.exec();
 }
 
 void WindowHost::problemStored(const StoredProblem& problem) {
+  tally_.problemStored();
   lastSaveFailed_ = !problem.saved;
   if (!problem.saved)
     err_ << "twomover: problem " << problem.number << " not saved yet: " << problem.error << "\n";
+}
+
+void WindowHost::problemImproved(std::int32_t scoreBefore, std::int32_t scoreAfter) {
+  tally_.problemImproved(scoreBefore, scoreAfter);
+}
+
+void WindowHost::problemMissedGoals(const QualityGoals& goals, GoalMisses misses) {
+  tally_.problemMissedGoals(goals, misses);
 }
 
 }  // namespace twomover

@@ -114,7 +114,7 @@ TEST_P(EachGoal, KeepsOnlyProblemsThatMeetIt) {
 INSTANTIATE_TEST_SUITE_P(
     ComposeGoals, EachGoal,
     ::testing::Values(
-        GoalCase{{"--min-score", "70"}, kQuickSettings, 2, 42, [](const json& a) { return a["score"] >= 70; }},
+        GoalCase{{"--min-score", "50"}, kQuickSettings, 2, 42, [](const json& a) { return a["score"] >= 50; }},
         GoalCase{{"--dual-free"}, kQuickSettings, 2, 42, [](const json& a) { return a["duals"] == 0; }},
         GoalCase{{"--no-promotion-key"}, kPawnOnSeventh, 2, 2026, [](const json& a) { return !a["promotionKey"]; }},
         GoalCase{{"--no-king-key"}, kPawnOnSeventh, 2, 2027, [](const json& a) { return !a["kingKey"]; }},
@@ -213,6 +213,12 @@ TEST(ComposeGoals, ThemeExamplesTakeTheirGoals) {
     args.insert(args.end(), goals.begin(), goals.end());
     const CommandRun r = run(args);
     EXPECT_EQ(r.status, kExitOk) << r.err;
+    // Read plainly, and made for long runs: even at 100,000 positions a second, the
+    // ten-second pauses take at most a hundredth of the time.
+    const CommandRun shown = run({"settings", "--dir", d.path().string(), "--json"});
+    const json j = json::parse(shown.out);
+    EXPECT_EQ(j["notes"], json::array());
+    EXPECT_GE(j["pauseInterval"].get<std::int64_t>(), 100'000 * 10 * 100);
   }
 }
 

@@ -44,8 +44,8 @@ inline void writeFixtureCollection(const TempDir& dir, const std::string& author
 
 // Problems showing themes, hand-checked: a black correction (the bishop's moves
 // answered by 2.Qc5#, but 1...Bd6 2.Qe4# and 1...Bd4 2.Qe6#, self-blocks), changed
-// and transferred mates between the tries and the key, changed mates from the set
-// play and a try; and one showing none.
+// mates between the quiet try 1.Rd1? and the key (the checks 1.Rc6+? and 1.Rd2+? are
+// no phases), changed mates from the set play and a try; and one showing none.
 struct ThemedProblem {
   const char* placement;
   std::vector<Theme> themes;
@@ -54,7 +54,7 @@ struct ThemedProblem {
 inline const std::vector<ThemedProblem>& themedProblems() {
   static const std::vector<ThemedProblem> problems = {
       {"8/4R3/8/2Nkb3/8/4Q3/4K3/8", {Theme::kBlackCorrection, Theme::kTransferredMate}},
-      {"1N6/3B4/3R4/8/4p3/KN6/2k1P3/8", {Theme::kChangedMates, Theme::kTransferredMate}},
+      {"1N6/3B4/3R4/8/4p3/KN6/2k1P3/8", {Theme::kChangedMates}},
       {"8/4K3/R6p/5k1B/8/8/6N1/8", {Theme::kChangedMates}},
       {"2R5/3k2P1/6N1/8/8/4K3/7p/7B", {}},
   };
@@ -73,7 +73,7 @@ inline void writeThemedCollection(const TempDir& dir) {
 //   1. 3R4/2N1pk1K/8/n7/8/8/1B6/8, 1.Bg7! (2.Rf8#: the bishop now guards f8 and f6;
 //      e8 is the rook's, e6 the knight's, g6, g7 and g8 the king's). 1...e5 and 1...e6
 //      give the king e7 against Rf8+ but open the seventh rank: 2.Rd7# (e8 the
-//      knight's). The Black knight's moves leave the threat to mate. Try 1.Ne6? Kxe6!
+//      knight's). The Black knight's moves leave the threat to mate. Try 1.Ne6? but 1...Kxe6!
 //   2. 8/3k4/1K3Q2/8/8/4p3/3P4/4B3, 1.Bh4! (2.Qc6#: the bishop now guards d8 and e7
 //      through f6). 1...Kc8 2.Qd8#, 1...Ke8 2.Qe7#; 1...e2 and 1...exd2 leave the threat.
 //   3. 8/8/8/8/1K1R4/2N3k1/4Q3/8, a checking key: 1.Rg4+! Kh3 2.Qg2#; no threat.
