@@ -33,9 +33,12 @@ Library readLibrary(const fs::path& dir) {
   std::error_code error;
   if (!fs::is_directory(dir, error)) throw LibraryInputError(dir.string() + " is not a directory");
   const fs::path file = dir / kCollectionFileName;
-  const std::optional<std::string> bytes = readCollectionBytes(file);
+  std::optional<std::string> bytes = readCollectionBytes(file);
   if (!bytes) throw LibraryInputError("there is no " + file.string());
-  const std::vector<std::string> records = splitCollectionLines(*bytes);
+  std::vector<std::string> records = splitCollectionLines(*bytes);
+  // A large collection is held once: its bytes go as soon as they are lines, each
+  // line as soon as it is a board.
+  bytes.reset();
 
   Library library;
   auto state = std::make_unique<SearchState>();
@@ -51,6 +54,7 @@ Library readLibrary(const fs::path& dir) {
       continue;
     }
     library.problems.push_back({static_cast<std::int32_t>(i + 1), parsed.record->board, parsed.record->author});
+    std::string().swap(records[i]);
   }
   return library;
 }
@@ -86,6 +90,8 @@ bool selectionKeeps(const Selection& selection, const JudgedProblem& problem) {
   if (selection.soundOnly && !j.sound) return false;
   if (selection.minScore && j.score < *selection.minScore) return false;
   if (selection.theme && std::find(j.themes.begin(), j.themes.end(), *selection.theme) == j.themes.end()) return false;
+  if (goalIsSet(selection.themeGoals, Goal::kThemes) && !goalRow(Goal::kThemes).meets(selection.themeGoals, j))
+    return false;
   return !selection.meritKind || std::any_of(j.merits.begin(), j.merits.end(), [&](const std::string& merit) {
            return meritKind(merit) == *selection.meritKind;
          });
@@ -100,6 +106,37 @@ std::vector<JudgedProblem> selectProblems(std::vector<JudgedProblem> problems, c
   }
   if (selection.top > 0 && problems.size() > selection.top) problems.resize(selection.top);
   return problems;
+}
+
+std::size_t forEachSelected(
+    const std::vector<LibraryProblem>& problems, const Selection& selection,
+    const std::function<void(const JudgedProblem&)>& use,
+    const std::function<void(const JudgedProblem&, std::size_t, std::size_t)>& judged) {
+  auto state = std::make_unique<SearchState>();
+  // In the collection's order each problem is handed on as soon as it is judged.
+  const bool reorders = selection.order == LibraryOrder::kScore;
+  struct Kept {
+    std::int32_t score;
+    std::size_t at;
+  };
+  std::vector<Kept> kept;
+  std::size_t handed = 0;
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    const JudgedProblem problem{problems[i], judgeStoredProblem(*state, problems[i].board)};
+    if (judged) judged(problem, i + 1, problems.size());
+    if (!selectionKeeps(selection, problem)) continue;
+    if (reorders) {
+      kept.push_back({problem.judgement.score, i});
+    } else if (selection.top == 0 || handed < selection.top) {
+      use(problem);
+      ++handed;
+    }
+  }
+  if (!reorders) return handed;
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.score > b.score; });
+  if (selection.top > 0 && kept.size() > selection.top) kept.resize(selection.top);
+  for (const Kept& k : kept) use({problems[k.at], judgeStoredProblem(*state, problems[k.at].board)});
+  return kept.size();
 }
 
 std::string menText(const Judgement& judgement) {

@@ -241,6 +241,20 @@ std::string generalVerdictText(SearchState& s, const GeneralVerdict& verdict) {
   return "no solution";
 }
 
+FirstMoveThreats firstMoveThreats(SearchState& s, const Move& first) {
+  const Board start = s.board;
+  FirstMoveThreats out;
+  const std::vector<Move> threats = threatsOf(s, first);
+  auto lists = std::make_unique<PlyLists>();
+  startAtDiagram(s, kWhite);
+  const MadeMove made = makeMove(s, kKeyLevel, first);
+  out.check = checks(s);
+  out.threats = threatTexts(s, *lists, threats);
+  unmakeMove(s, first, made);
+  s.board = start;
+  return out;
+}
+
 std::string moveCoordinates(const Move& m) {
   std::string text = squareName(m.fromFile, m.fromRow) + squareName(m.toFile, m.toRow);
   if (typeOf(m.mover) == kPawn && typeOf(m.placed) != kPawn && typeOf(m.placed) != kEnPassant)

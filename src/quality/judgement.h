@@ -149,6 +149,16 @@ struct JudgeOptions {
 // check in the diagram, Black cannot be to move there: the set play is empty.
 Judgement judgePosition(SearchState& state, const JudgeOptions& options = {});
 
+// What White's first move `first` threatens (state.board the diagram, White to
+// move; it comes back unchanged), for the places that print a solver's whole
+// solution, whatever the judgement read the move as: whether it checks, and its
+// threats named as White would play them ("Qa8#"), none after a check.
+struct FirstMoveThreats {
+  bool check = false;
+  std::vector<MoveText> threats;
+};
+FirstMoveThreats firstMoveThreats(SearchState& state, const Move& first);
+
 // The general verdict in words, with the diagram on state.board: "sound: 1.Rd1!",
 // "rejected: short mate (1.Qh5#)", "rejected: 2 keys (1.Rd1, 1.Qb7+)", "no solution".
 std::string generalVerdictText(SearchState& state, const GeneralVerdict& verdict);

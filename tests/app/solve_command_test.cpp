@@ -161,12 +161,12 @@ TEST(SolveCommand, ExplainShowsDiagramAndEveryMate) {
   EXPECT_NE(r.out.find("1...h1=N+ 2.Rxh1#\n"), std::string::npos) << r.out;
 }
 
-// Ke2 Rd6 Bf6 Ne7 / Kf4 Pg4: 1.Kf2? g3+! leaves 1...Ke4 2.Rd4#, written under the try.
+// Ke2 Rd6 Bf6 Ne7 / Kf4 Pg4: 1.Kf2? but 1...g3+! leaves 1...Ke4 2.Rd4#, written under the try.
 TEST(SolveCommand, ExplainWritesEachTrysPlayUnderIt) {
   const CommandRun r = run({"solve", "--explain", "8/4N3/3R1B2/8/5kp1/8/4K3/8 w - - 0 1"});
   ASSERT_EQ(r.status, kExitOk) << r.err;
-  EXPECT_NE(r.out.find("1.Rd2? Kg3!\n  1...Ke4 2.Rd4#\n  1...g3 2.Rd4#\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("1.Kf2? g3+!\n  1...Ke4 2.Rd4#\n1.Rd3! zz\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1.Rd2? but 1...Kg3!\n  1...Ke4 2.Rd4#\n  1...g3 2.Rd4#\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1.Kf2? but 1...g3+!\n  1...Ke4 2.Rd4#\n1.Rd3! zz\n"), std::string::npos) << r.out;
 }
 
 // Worked out by hand (see tests/solver/general_verdict_test.cpp): a threat problem,
@@ -241,8 +241,12 @@ TEST(SolveCommand, AnyKeyExplainPrintsThreatThemes) {
     const char* theme;  // as the merits line names it
   };
   const Case cases[] = {
-      // Fleck: Rb3 stops both threats; every other Black move leaves one of them.
-      {"8/BR3K2/2p5/1b5N/1rk5/Q7/8/8 w - - 0 1", "1.Rd7! threat: 2.Qd3#, 2.Rd4#\n1...Rb3 2.Qc5#\nflights:", "Fleck"},
+      // Fleck: Rb3 stops both threats; every other Black move leaves one of them,
+      // written after the variation (the separation of the threats).
+      {"8/BR3K2/2p5/1b5N/1rk5/Q7/8/8 w - - 0 1",
+       "1.Rd7! threat: 2.Qd3#, 2.Rd4#\n1...Rb3 2.Qc5#\n1...Ba6 2.Qd3#\n1...Ba4 2.Qd3#\n1...Ra4 2.Rd4#\n"
+       "1...Rb2 2.Rd4#\n1...Rb1 2.Rd4#\n1...c5 2.Qd3#\nflights:",
+       "Fleck"},
       // Le Grand: the try's threat answers Kf7 after the key, and its mate of Kf7 is the
       // key's threat.
       {"3R2b1/8/4k3/8/Q6K/8/8/2B5 w - - 0 1",
@@ -254,8 +258,10 @@ TEST(SolveCommand, AnyKeyExplainPrintsThreatThemes) {
        "1.Qh7! threat: 2.Bd5#\n1...Rc6 2.Qd7#\n1...Rd6 2.Rxd6#\n1...Rxa8 2.Rd6#\n1...Ra5 2.Rd6#\n1...Bb3 2.Qd7#\n"
        "1...Bc6 2.Rd6#\nflights:",
        "Grimshaw"},
-      // Novotny: each capture on d5 lets a threat through, so no Black move defends.
-      {"b7/8/8/2r2k1K/1Np2N2/4Q3/8/B6R w - - 0 1", "1.Nfd5! threat: 2.Ne7#, 2.Qe5#, 2.Rf1#\nflights:", "Novotny"},
+      // Novotny: each capture on d5 lets a threat through, so no Black move defends;
+      // the separation shows which.
+      {"b7/8/8/2r2k1K/1Np2N2/4Q3/8/B6R w - - 0 1",
+       "1.Nfd5! threat: 2.Ne7#, 2.Qe5#, 2.Rf1#\n1...Bxd5 2.Qe5#\n1...Rxd5 2.Rf1#\n1...c3 2.Rf1#\nflights:", "Novotny"},
   };
   for (const Case& c : cases) {
     const CommandRun r = run({"solve", "--any-key", "--explain", c.fen});
