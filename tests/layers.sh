@@ -5,7 +5,8 @@
 # src/window includes Qt. First shown to catch includes planted in a small tree.
 #   layers.sh SRC
 set -uo pipefail
-src=$1
+src=${1:?usage: layers.sh SRC}
+[[ -d $src/rules ]] || { echo "layers: $src is no source tree (it has no rules folder)" >&2; exit 2; }
 
 declare -A knows=(
   [rules]=""
