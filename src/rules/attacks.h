@@ -70,6 +70,12 @@ struct Magic {
   }
 };
 
+// The squares a slider on `square` attacks along directions first..last (0-3 the
+// diagonals, 4-7 the lines), walked ray by ray; and the squares whose occupancy
+// matters to it. The tables below hold the first for every case of the second.
+Bitboard slidingAttacks(int square, Bitboard occupied, int first, int last);
+Bitboard relevantMask(int square, int first, int last);
+
 struct SliderTables {
   Magic bishop[64];
   Magic rook[64];

@@ -1,0 +1,167 @@
+// The attack sets against the board's own square-by-square tests: every slider
+// table entry against a walk along the rays, and on random boards of every
+// density the attackers, the king's safety and the piece sets kept through make
+// and unmake against the board and a fresh count.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "rules/attacks.h"
+#include "rules/check.h"
+#include "rules/fen.h"
+#include "rules/king_safety.h"
+#include "rules/legal.h"
+#include "rules/movegen.h"
+#include "rules/piece_lists.h"
+#include "test_support.h"
+
+namespace twomover {
+namespace {
+
+using attack_detail::relevantMask;
+using attack_detail::slidingAttacks;
+
+TEST(SliderTables, EveryOccupancyGivesTheRayWalksSet) {
+  std::mt19937_64 random(5);
+  for (int square = 0; square < 64; ++square)
+    for (int lines = 0; lines < 2; ++lines) {
+      const int first = lines ? 4 : 0, last = lines ? 7 : 3;
+      const Bitboard mask = relevantMask(square, first, last);
+      Bitboard subset = 0;
+      do {
+        // Squares outside the mask change nothing.
+        const Bitboard occupied = subset | (random() & ~mask);
+        const Bitboard expected = slidingAttacks(square, subset, first, last);
+        ASSERT_EQ(lines ? rookAttacks(square, occupied) : bishopAttacks(square, occupied), expected)
+            << "square " << square << " occupancy " << occupied;
+        subset = (subset - mask) & mask;
+      } while (subset != 0);
+    }
+}
+
+// A random board: each side's king (now and then missing), then up to `crowd`
+// other men each, pawns off the first and last rows.
+Board randomBoard(std::mt19937& random, int crowd) {
+  Board b{};
+  constexpr PieceCode kTypes[] = {kPawn, kPawn, kPawn, kKnight, kBishop, kRook, kQueen};
+  auto place = [&](PieceCode code) {
+    for (;;) {
+      const int f = static_cast<int>(random() % 8) + 1, r = static_cast<int>(random() % 8) + 1;
+      if (b[f][r] != kEmpty || (typeOf(code) == kPawn && (r == 1 || r == 8))) continue;
+      b[f][r] = code;
+      return;
+    }
+  };
+  for (int side : {kWhite, kBlack}) {
+    if (random() % 16 != 0) place(side * kKing);
+    const int men = static_cast<int>(random() % static_cast<unsigned>(crowd + 1));
+    for (int i = 0; i < men; ++i) place(side * kTypes[random() % std::size(kTypes)]);
+  }
+  return b;
+}
+
+// The search context of a random level; a pawn that may have just made its
+// double step may be taken en passant.
+void randomContext(std::mt19937& random, SearchState& s, int side) {
+  startAtDiagram(s, side);
+  int epFile = 0;
+  const Board& b = s.board;
+  for (int f = 1; f <= 8; ++f) {
+    const bool doubleStepped = side == kWhite ? b[f][4] == -kPawn && b[f][3] == kEmpty && b[f][2] == kEmpty
+                                              : b[f][5] == kPawn && b[f][6] == kEmpty && b[f][7] == kEmpty;
+    if (doubleStepped && random() % 2 == 0) epFile = f;
+  }
+  if (side == kWhite && random() % 2 == 0) {
+    s.searchLevel = kDefenceLevel;
+    s.epFileAfterDefence = epFile;
+  } else if (side == kBlack) {
+    s.searchLevel = random() % 2 == 0 ? kKeyLevel : kSecondMoveLevel;
+    (s.searchLevel == kKeyLevel ? s.epFileAfterKey : s.epFileAfterSecondMove) = epFile;
+  }
+}
+
+void expectSameForces(const Forces& a, const Forces& b, bool sameOrder) {
+  EXPECT_EQ(a.occupied, b.occupied);
+  EXPECT_EQ(a.whiteOccupied, b.whiteOccupied);
+  EXPECT_EQ(a.pawns, b.pawns);
+  EXPECT_EQ(a.knights, b.knights);
+  EXPECT_EQ(a.diagonals, b.diagonals);
+  EXPECT_EQ(a.lines, b.lines);
+  EXPECT_EQ(a.kings, b.kings);
+  for (int side : {kWhite, kBlack}) {
+    const PieceList& la = a.of(side);
+    const PieceList& lb = b.of(side);
+    ASSERT_EQ(la.count, lb.count);
+    for (int i = 0; i < la.count; ++i) {
+      const PieceList::Entry& p = la.piece[i];
+      // Each entry's slot names it.
+      EXPECT_EQ(a.slot[squareOf(p.file, p.row)], i);
+      if (!sameOrder) continue;
+      EXPECT_EQ(p.file, lb.piece[i].file);
+      EXPECT_EQ(p.row, lb.piece[i].row);
+      EXPECT_EQ(p.code, lb.piece[i].code);
+    }
+  }
+}
+
+TEST(BitboardDifferential, AttacksLegalityAndMadeMovesAgreeWithTheBoard) {
+  std::mt19937 random(20270103);
+  auto s = testing::newState();
+  auto pseudo = std::make_unique<MoveList>();
+  auto legal = std::make_unique<MoveList>();
+  int legalMoves = 0, checks = 0;
+  for (int position = 0; position < 10000; ++position) {
+    s->board = randomBoard(random, 1 + position % 16);
+    Forces forces;
+    forces.collect(s->board);
+    for (int side : {kWhite, kBlack}) {
+      for (int sq = 0; sq < 64; ++sq)
+        ASSERT_EQ(forces.attackersOf(sq, forces.occupied, side) != 0,
+                  squareAttacked(s->board, fileOf(sq), rowOf(sq), side))
+            << placementOf(s->board) << " square " << sq;
+      // Whether each of a few sets is covered, as a whole.
+      for (int k = 0; k < 4; ++k) {
+        const Bitboard squares = (Bitboard{random()} << 32 | random()) & (Bitboard{random()} << 32 | random()) &
+                                 (Bitboard{random()} << 32 | random());
+        bool all = true;
+        for (Bitboard q = squares; q != 0; q &= q - 1)
+          all = all && squareAttacked(s->board, fileOf(std::countr_zero(q)), rowOf(std::countr_zero(q)), side);
+        ASSERT_EQ(forces.attacksAll(squares, forces.occupied, side), all) << placementOf(s->board);
+      }
+
+      randomContext(random, *s, side);
+      generateMovesInto(*s, side, *pseudo);
+      KingSafety safety;
+      safety.compute(*s, side, forces);
+      checks += safety.checkerCount() > 0;
+      legal->count = 0;
+      for (int i = 1; i <= pseudo->count; ++i) {
+        const Move& m = (*pseudo)[i];
+        const bool onBoard = isLegalMove(*s, m, side);
+        ASSERT_EQ(safety.isLegal(*s, m), onBoard) << placementOf(s->board) << " " << testing::uciName(m);
+        if (onBoard) legal->append(m);
+        // The sets follow the move and come back, the lists in their order.
+        const Forces before = forces;
+        const MadeMove made = makeMove(*s, side == kWhite ? kKeyLevel : kDefenceLevel, m);
+        const Forces::Undo undo = forces.make(m, made.captured);
+        Forces fresh;
+        fresh.collect(s->board);
+        expectSameForces(forces, fresh, false);
+        forces.unmake(m, undo);
+        unmakeMove(*s, m, made);
+        expectSameForces(forces, before, true);
+        if (::testing::Test::HasFailure()) FAIL() << placementOf(s->board) << " " << testing::uciName(m);
+      }
+      legalMoves += legal->count;
+      legalMovesInto(*s, side, forces, *pseudo);
+      ASSERT_EQ(testing::listText(*pseudo), testing::listText(*legal)) << placementOf(s->board);
+    }
+  }
+  // The boards put kings in check and leave moves to judge.
+  EXPECT_GT(checks, 1000);
+  EXPECT_GT(legalMoves, 150000);
+}
+
+}  // namespace
+}  // namespace twomover
