@@ -15,6 +15,7 @@
 #include "rules/movegen.h"
 #include "solver/explain.h"
 #include "solver/general_verdict.h"
+#include "solver/mate_search.h"
 #include "solver/solver.h"
 
 namespace twomover {
@@ -100,10 +101,12 @@ int unansweredReplies(SearchState& s, PlyLists& lists, Move& refutation, int& le
         break;
       }
   int unanswered = 0;
-  std::vector<Move>& mates = lists.mateScratch;
+  // Only whether a mate follows matters here: the search's own test, which stops at
+  // the first mate it finds.
+  Forces forces;
+  forces.collect(s.board);
   for (int i = 1; i <= replies.count && unanswered < 2; ++i) {
-    quality::matesAfterBlackMove(s, lists, replies[i], true, mates);
-    if (!mates.empty()) continue;
+    if (defenceAnswered(s, forces, replies[i])) continue;
     if (++unanswered == 1) refutation = replies[i];
     lists.refuters[1] = lists.refuters[0];
     lists.refuters[0] = replies[i];

@@ -34,7 +34,7 @@ bool blackIsMated(SearchState& s, MoveList& scratch);
 
 // After a Black move (made at kDefenceLevel): White's moves
 // that mate, in list order, appended to `mates` (cleared first). With `firstOnly`
-// the search stops at the first. Uses lists.white and lists.reply.
+// the search stops at the first. Uses lists.white and the state's current list.
 void findMates(SearchState& s, PlyLists& lists, bool firstOnly, std::vector<Move>& mates);
 
 // Makes Black move `d` (Black to move at kKeyLevel), finds White's mates after it,

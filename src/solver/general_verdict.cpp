@@ -143,11 +143,11 @@ std::vector<Move> threatsOf(SearchState& s, const Move& first) {
   blackKingInCheck(s);
   if (s.inCheck == 0) {
     const BlackPasses pass(s);
+    Forces forces;
+    forces.collect(s.board);
     auto moves = std::make_unique<MoveList>();
-    auto scratch = std::make_unique<MoveList>();
-    legalMovesInto(s, kWhite, *moves);
-    for (int i = 1; i <= moves->count; ++i)
-      if (matesAtOnce(s, (*moves)[i], *scratch)) threats.push_back((*moves)[i]);
+    generateMovesInto(s, kWhite, *moves);
+    matesAmong(s, forces, *moves, false, threats);
   }
   unmakeMove(s, first, made);
   return threats;

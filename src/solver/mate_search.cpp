@@ -79,13 +79,30 @@ bool isBlackMove(SearchState& s, const Move& m) {
   return false;
 }
 
+bool matesAfter(SearchState& s, const CheckInfo& info, Forces& forces, const Move& m) {
+  const bool enPassant = m.placed == kEnPassant;
+  const MadeMove made = makeMove(s, kSecondMoveLevel, m);
+  // givesCheck is exact for every other move; en passant is asked on the board.
+  const CheckInfo::Checkers checkers = enPassant ? CheckInfo::Checkers{} : info.checkersAfter(m);
+  const Forces::Undo undo = forces.make(m, made.captured);
+  bool mate = false;
+  if (enPassant) {
+    blackKingInCheck(s);
+    mate = s.inCheck == 1 && !hasLegalMove(s, kBlack, forces);
+  } else {
+    mate = isMate(s, forces, checkers);
+  }
+  forces.unmake(m, undo);
+  unmakeMove(s, m, made);
+  return mate;
+}
+
 bool mateAmong(SearchState& s, const CheckInfo& info, Forces& forces, const MoveList& moves,
                bool movesAreLegal) {
   KingSafety whiteSafety;
   bool safetyKnown = false;
   return visitHintedFirst(moves, s.killerMate, [&](const Move& m) {
-    const bool enPassant = m.placed == kEnPassant;
-    if (!enPassant && !info.givesCheck(m)) return false;
+    if (m.placed != kEnPassant && !info.givesCheck(m)) return false;
     if (!movesAreLegal) {
       if (!safetyKnown) {
         whiteSafety.compute(s, kWhite, forces);
@@ -93,22 +110,30 @@ bool mateAmong(SearchState& s, const CheckInfo& info, Forces& forces, const Move
       }
       if (!whiteSafety.isLegal(s, m)) return false;
     }
-    const MadeMove made = makeMove(s, kSecondMoveLevel, m);
-    // givesCheck is exact for every other move; en passant is asked on the board.
-    const CheckInfo::Checkers checkers = enPassant ? CheckInfo::Checkers{} : info.checkersAfter(m);
-    const Forces::Undo undo = forces.make(m, made.captured);
-    bool mate = false;
-    if (enPassant) {
-      blackKingInCheck(s);
-      mate = s.inCheck == 1 && !hasLegalMove(s, kBlack, forces);
-    } else {
-      mate = isMate(s, forces, checkers);
-    }
-    forces.unmake(m, undo);
-    unmakeMove(s, m, made);
+    const bool mate = matesAfter(s, info, forces, m);
     if (mate) s.killerMate = m;
     return mate;
   });
+}
+
+void matesAmong(SearchState& s, Forces& forces, const MoveList& moves, bool firstOnly, std::vector<Move>& mates) {
+  mates.clear();
+  if (!locateKing(s, kBlack)) return;
+  CheckInfo info;
+  info.compute(s.board, forces.occupied, s.blackKingFile, s.blackKingRow);
+  KingSafety whiteSafety;
+  bool safetyKnown = false;
+  for (int i = 1; i <= moves.count; ++i) {
+    const Move& m = moves[i];
+    if (m.placed != kEnPassant && !info.givesCheck(m)) continue;
+    if (!safetyKnown) {
+      whiteSafety.compute(s, kWhite, forces);
+      safetyKnown = true;
+    }
+    if (!whiteSafety.isLegal(s, m) || !matesAfter(s, info, forces, m)) continue;
+    mates.push_back(m);
+    if (firstOnly) return;
+  }
 }
 
 bool hasMatingReply(SearchState& s, Forces& forces) {
