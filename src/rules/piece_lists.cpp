@@ -2,26 +2,22 @@
 
 namespace twomover {
 
-void PieceList::collect(const Board& b, int colour) {
-  count = 0;
-  for (int f = 1; f <= 8; ++f)
-    for (int r = 1; r <= 8; ++r)
-      if (b[f][r] * colour > 0) piece[count++] = Entry{f, r, b[f][r], attackKinds(b[f][r])};
-}
-
 void Forces::collect(const Board& board) {
-  white.collect(board, kWhite);
-  black.collect(board, kBlack);
+  white.count = black.count = 0;
   occupied = whiteOccupied = 0;
   pawns = knights = diagonals = lines = kings = 0;
-  for (const PieceList* list : {&white, &black})
-    for (int i = 0; i < list->count; ++i) {
-      const PieceList::Entry& p = list->piece[i];
-      const Bitboard bit = bitOf(p.file, p.row);
+  // One pass, file by file, which is the order of each list.
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      const PieceCode code = board[f][r];
+      if (code == kEmpty) continue;
+      PieceList& list = code > 0 ? white : black;
+      const Bitboard bit = bitOf(f, r);
       occupied |= bit;
-      if (p.code > 0) whiteOccupied |= bit;
-      toggle(p.code, bit);
-      slot[squareOf(p.file, p.row)] = static_cast<std::int8_t>(i);
+      if (code > 0) whiteOccupied |= bit;
+      toggle(code, bit);
+      slot[squareOf(f, r)] = static_cast<std::int8_t>(list.count);
+      list.piece[list.count++] = PieceList::Entry{f, r, code, attackKinds(code)};
     }
 }
 

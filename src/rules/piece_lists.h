@@ -70,9 +70,6 @@ struct PieceList {
   };
   int count = 0;
   Entry piece[64];
-
-  // Every piece of `colour` on the board, file by file.
-  void collect(const Board& board, int colour);
 };
 
 // The attack test: whether piece p attacks (file, row), with `occupied` the occupied
@@ -121,6 +118,7 @@ struct Forces {
     PieceList::Entry takenEntry{};
   };
 
+  // Every piece on the board, each colour's list file by file.
   void collect(const Board& board);
   PieceList& of(int side) { return side == kWhite ? white : black; }
   const PieceList& of(int side) const { return side == kWhite ? white : black; }
