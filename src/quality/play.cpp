@@ -33,7 +33,7 @@ bool blackIsMatedWith(SearchState& s, MoveList& scratch, const Forces& forces) {
   KingSafety safety;
   safety.compute(s, kBlack, forces);
   if (safety.kingHasStep()) return false;
-  generateMovesInto(s, kBlack, scratch);
+  generateMovesInto(s, kBlack, forces, scratch);
   for (int i = 1; i <= scratch.count; ++i)
     if (safety.isLegal(s, scratch[i])) return false;
   return true;
@@ -52,7 +52,7 @@ void findMates(SearchState& s, PlyLists& lists, bool firstOnly, std::vector<Move
   // without making them, and its king safety which are legal.
   Forces forces;
   forces.collect(s.board);
-  generateMovesInto(s, kWhite, lists.white);
+  generateMovesInto(s, kWhite, forces, lists.white);
   matesAmong(s, forces, lists.white, firstOnly, mates);
 }
 

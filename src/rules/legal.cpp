@@ -31,7 +31,7 @@ bool isLegalMove(SearchState& state, const Move& move, int side) {
 void legalMovesInto(SearchState& state, int side, const Forces& forces, MoveList& list) {
   KingSafety safety;
   safety.compute(state, side, forces);
-  generateMovesInto(state, side, list);
+  generateMovesInto(state, side, forces, list);
   int kept = 0;
   for (int i = 1; i <= list.count; ++i)
     if (safety.isLegal(state, list[i])) list[++kept] = list[i];

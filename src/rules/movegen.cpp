@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "rules/board_lines.h"
+#include "rules/piece_lists.h"
 
 namespace twomover {
 namespace {
@@ -20,42 +21,63 @@ inline void append(MoveList& list, int ff, int fr, int tf, int tr, PieceCode mov
   list.append(Move{ff, fr, tf, tr, mover, placed});
 }
 
-// Us is +1 for White, -1 for Black: own pieces have the sign of Us.
-template <int Us>
-inline bool isOwn(PieceCode code) {
-  return Us > 0 ? code > 0 : code < 0;
-}
+// Us is +1 for White, -1 for Black: the enemy's pieces have the other sign.
 template <int Us>
 inline bool isEnemy(PieceCode code) {
   return Us > 0 ? code < 0 : code > 0;
 }
 
-template <int Us>
-void kingMoves(const Board& b, MoveList& list, int f, int r) {
-  for (int tf = f - 1; tf <= f + 1; ++tf)
-    for (int tr = r - 1; tr <= r + 1; ++tr)
-      if (onBoard(tf, tr) && !isOwn<Us>(b[tf][tr])) append(list, f, r, tf, tr, Us * kKing, Us * kKing);
+// Per square, the knight's destinations in the order of its jumps.
+struct KnightTargets {
+  std::int8_t count[64];
+  std::int8_t square[64][8];
+};
+constexpr KnightTargets kKnightTargets = [] {
+  KnightTargets t{};
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      const int from = squareOf(f, r);
+      for (const Step& j : kKnightJumpOrder)
+        if (onBoard(f + j.file, r + j.row))
+          t.square[from][t.count[from]++] = static_cast<std::int8_t>(squareOf(f + j.file, r + j.row));
+    }
+  return t;
+}();
+
+// Whether a step in direction d raises the square number: then a ray's nearest
+// squares are its lowest bits.
+constexpr bool kUpwards[8] = {true, false, false, true, false, true, false, true};
+
+inline void appendTo(MoveList& list, int f, int r, int to, PieceCode code) {
+  append(list, f, r, fileOf(to), rowOf(to), code, code);
 }
 
-template <int Us>
-void sliderMoves(const Board& b, MoveList& list, int f, int r, PieceCode code, int firstRay,
-                 int lastRay) {
+// The king's squares come file by file, each file from row 1 up: the order of the bits.
+inline void kingMoves(MoveList& list, int from, int f, int r, PieceCode code, Bitboard own) {
+  for (Bitboard t = kStepMasks.king[from] & ~own; t != 0; t &= t - 1) appendTo(list, f, r, std::countr_zero(t), code);
+}
+
+// Each ray outward up to the first piece, which is taken when it is not its own.
+inline void sliderMoves(MoveList& list, int from, int f, int r, PieceCode code, int firstRay, int lastRay,
+                        Bitboard own, Bitboard occupied) {
   for (int d = firstRay; d <= lastRay; ++d) {
-    for (int tf = f + kDirections[d].file, tr = r + kDirections[d].row; onBoard(tf, tr);
-         tf += kDirections[d].file, tr += kDirections[d].row) {
-      const PieceCode target = b[tf][tr];
-      if (isOwn<Us>(target)) break;
-      append(list, f, r, tf, tr, code, code);
-      if (target != kEmpty) break;
+    Bitboard reach = kRayMasks.ray[from][d];
+    const Bitboard hits = reach & occupied;
+    if (kUpwards[d]) {
+      if (hits != 0) reach &= ~kRayMasks.ray[std::countr_zero(hits)][d];
+      for (reach &= ~own; reach != 0; reach &= reach - 1) appendTo(list, f, r, std::countr_zero(reach), code);
+    } else {
+      if (hits != 0) reach &= ~kRayMasks.ray[63 - std::countl_zero(hits)][d];
+      for (reach &= ~own; reach != 0; reach &= ~(Bitboard{1} << (63 - std::countl_zero(reach))))
+        appendTo(list, f, r, 63 - std::countl_zero(reach), code);
     }
   }
 }
 
-template <int Us>
-void knightMoves(const Board& b, MoveList& list, int f, int r) {
-  for (const Step& j : kKnightJumpOrder) {
-    const int tf = f + j.file, tr = r + j.row;
-    if (onBoard(tf, tr) && !isOwn<Us>(b[tf][tr])) append(list, f, r, tf, tr, Us * kKnight, Us * kKnight);
+inline void knightMoves(MoveList& list, int from, int f, int r, PieceCode code, Bitboard own) {
+  for (int i = 0; i < kKnightTargets.count[from]; ++i) {
+    const int to = kKnightTargets.square[from][i];
+    if ((own & (Bitboard{1} << to)) == 0) appendTo(list, f, r, to, code);
   }
 }
 
@@ -100,42 +122,76 @@ void pawnMoves(const SearchState& s, MoveList& list, int f, int r) {
 }
 
 template <int Us>
-void pieceMoves(const SearchState& s, MoveList& list, int f, int r, PieceCode code) {
-  const Board& b = s.board;
+void pieceMoves(const SearchState& s, MoveList& list, int f, int r, PieceCode code, Bitboard own, Bitboard occupied) {
+  const int from = squareOf(f, r);
   switch (typeOf(code)) {
-    case kKing: kingMoves<Us>(b, list, f, r); break;
-    case kQueen: sliderMoves<Us>(b, list, f, r, code, 0, 7); break;
-    case kRook: sliderMoves<Us>(b, list, f, r, code, 4, 7); break;
-    case kBishop: sliderMoves<Us>(b, list, f, r, code, 0, 3); break;
-    case kKnight: knightMoves<Us>(b, list, f, r); break;
+    case kKing: kingMoves(list, from, f, r, code, own); break;
+    case kQueen: sliderMoves(list, from, f, r, code, 0, 7, own, occupied); break;
+    case kRook: sliderMoves(list, from, f, r, code, 4, 7, own, occupied); break;
+    case kBishop: sliderMoves(list, from, f, r, code, 0, 3, own, occupied); break;
+    case kKnight: knightMoves(list, from, f, r, code, own); break;
     case kPawn: pawnMoves<Us>(s, list, f, r); break;
     default: break;
   }
 }
 
+// The pieces in the order of their squares, which is the order of the bits.
 template <int Us>
-void generate(const SearchState& s, MoveList& list) {
+void generate(const SearchState& s, Bitboard own, Bitboard occupied, MoveList& list) {
   list.count = 0;
-  for (int f = 1; f <= 8; ++f)
-    for (int r = 1; r <= 8; ++r)
-      if (isOwn<Us>(s.board[f][r])) pieceMoves<Us>(s, list, f, r, s.board[f][r]);
+  for (Bitboard p = own; p != 0; p &= p - 1) {
+    const int sq = std::countr_zero(p);
+    const int f = fileOf(sq), r = rowOf(sq);
+    pieceMoves<Us>(s, list, f, r, s.board[f][r], own, occupied);
+  }
+}
+
+// The occupied squares and those of White, read off the board.
+struct Occupancy {
+  Bitboard all = 0, white = 0;
+  explicit Occupancy(const Board& b) {
+    for (int f = 1; f <= 8; ++f)
+      for (int r = 1; r <= 8; ++r) {
+        if (b[f][r] != kEmpty) all |= bitOf(f, r);
+        if (b[f][r] > 0) white |= bitOf(f, r);
+      }
+  }
+  Bitboard of(int side) const { return side == kWhite ? white : all & ~white; }
+};
+
+void appendWith(const SearchState& state, int file, int row, Bitboard own, Bitboard occupied, MoveList& list) {
+  const PieceCode code = state.board[file][row];
+  if (code > 0)
+    pieceMoves<kWhite>(state, list, file, row, code, own, occupied);
+  else if (code < 0)
+    pieceMoves<kBlack>(state, list, file, row, code, own, occupied);
+}
+
+void generateWith(const SearchState& state, int side, Bitboard own, Bitboard occupied, MoveList& list) {
+  if (side == kWhite)
+    generate<kWhite>(state, own, occupied, list);
+  else
+    generate<kBlack>(state, own, occupied, list);
 }
 
 }  // namespace
 
 void appendPieceMoves(const SearchState& state, int file, int row, MoveList& list) {
-  const PieceCode code = state.board[file][row];
-  if (code > 0)
-    pieceMoves<kWhite>(state, list, file, row, code);
-  else if (code < 0)
-    pieceMoves<kBlack>(state, list, file, row, code);
+  const Occupancy o(state.board);
+  appendWith(state, file, row, o.of(colourOf(state.board[file][row])), o.all, list);
+}
+
+void appendPieceMoves(const SearchState& state, const Forces& forces, int file, int row, MoveList& list) {
+  appendWith(state, file, row, forces.occupiedBy(colourOf(state.board[file][row])), forces.occupied, list);
 }
 
 void generateMovesInto(const SearchState& state, int side, MoveList& list) {
-  if (side == kWhite)
-    generate<kWhite>(state, list);
-  else
-    generate<kBlack>(state, list);
+  const Occupancy o(state.board);
+  generateWith(state, side, o.of(side), o.all, list);
+}
+
+void generateMovesInto(const SearchState& state, int side, const Forces& forces, MoveList& list) {
+  generateWith(state, side, forces.occupiedBy(side), forces.occupied, list);
 }
 
 }  // namespace twomover

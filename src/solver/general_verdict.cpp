@@ -67,11 +67,11 @@ Outcome judgeFirstMove(SearchState& s, Forces& forces, const Move& first) {
     return true;
   };
   const Move killer = s.killerDefence;
-  const bool killerLegal = isBlackMove(s, killer) && blackSafety.isLegal(s, killer);
+  const bool killerLegal = isBlackMove(s, forces, killer) && blackSafety.isLegal(s, killer);
   bool refuted = killerLegal && refutes(killer);
   if (!refuted) {
     MoveList& replies = s.defenceList;
-    generateMovesInto(s, kBlack, replies);
+    generateMovesInto(s, kBlack, forces, replies);
     for (int i = 1; i <= replies.count && !refuted; ++i) {
       const Move& d = replies[i];
       if ((killerLegal && sameMove(d, killer)) || !blackSafety.isLegal(s, d)) continue;
@@ -146,7 +146,7 @@ std::vector<Move> threatsOf(SearchState& s, const Move& first) {
     Forces forces;
     forces.collect(s.board);
     auto moves = std::make_unique<MoveList>();
-    generateMovesInto(s, kWhite, *moves);
+    generateMovesInto(s, kWhite, forces, *moves);
     matesAmong(s, forces, *moves, false, threats);
   }
   unmakeMove(s, first, made);

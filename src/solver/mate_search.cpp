@@ -50,7 +50,7 @@ bool anyLegalMove(SearchState& s, int side, const Forces& forces, KingSafety& sa
       continue;
     }
     list.count = 0;
-    appendPieceMoves(s, piece.file, piece.row, list);
+    appendPieceMoves(s, forces, piece.file, piece.row, list);
     for (int i = 1; i <= list.count; ++i)
       if (safety.isLegal(s, list[i])) return true;
   }
@@ -69,11 +69,11 @@ bool isMate(SearchState& s, const Forces& forces, const CheckInfo::Checkers& che
   return !anyLegalMove(s, kBlack, forces, safety);
 }
 
-bool isBlackMove(SearchState& s, const Move& m) {
+bool isBlackMove(SearchState& s, const Forces& forces, const Move& m) {
   if (m.mover >= 0 || s.board[m.fromFile][m.fromRow] != m.mover) return false;
   MoveList& list = s.currentList;
   list.count = 0;
-  appendPieceMoves(s, m.fromFile, m.fromRow, list);
+  appendPieceMoves(s, forces, m.fromFile, m.fromRow, list);
   for (int i = 1; i <= list.count; ++i)
     if (sameMove(list[i], m)) return true;
   return false;
@@ -148,7 +148,7 @@ bool hasMatingReply(SearchState& s, Forces& forces) {
     switch (info.reachOf(p.file, p.row, p.code)) {
       case CheckInfo::Reach::kNone: break;
       case CheckInfo::Reach::kDirect: info.appendDirectChecks(s.board, forces.occupied, p.file, p.row, p.code, moves); break;
-      case CheckInfo::Reach::kAny: appendPieceMoves(s, p.file, p.row, moves); break;
+      case CheckInfo::Reach::kAny: appendPieceMoves(s, forces, p.file, p.row, moves); break;
     }
   }
   return mateAmong(s, info, forces, moves, false);

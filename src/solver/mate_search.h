@@ -23,7 +23,7 @@ bool isMate(SearchState& s, const Forces& forces, const CheckInfo::Checkers& che
 
 // Whether `m` is one of Black's moves in the current search context: it is
 // listed for the piece on its source square. Uses the current list.
-bool isBlackMove(SearchState& s, const Move& m);
+bool isBlackMove(SearchState& s, const Forces& forces, const Move& m);
 
 // White to move: does one of White's moves in `moves` mate? `info` and `forces`
 // describe the position. Only moves that give check are made on the board (at
