@@ -101,4 +101,6 @@ SliderTables::SliderTables() {
   fill(rook, kRookFactors, rookTable, 4, 7);
 }
 
+const SliderTables kSliderTables;
+
 }  // namespace twomover::attack_detail

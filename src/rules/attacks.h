@@ -84,22 +84,20 @@ struct SliderTables {
   SliderTables();
 };
 
-// Built once, on first use, and never changed.
-inline const SliderTables& sliderTables() {
-  static const SliderTables tables;
-  return tables;
-}
+// Built before main from the fixed factors and never changed; no code that runs
+// before main asks for an attack set.
+extern const SliderTables kSliderTables;
 
 }  // namespace attack_detail
 
 // The squares a bishop (a rook) on `square` attacks with `occupied` occupied: along
 // each line up to and including the first occupied square.
 inline Bitboard bishopAttacks(int square, Bitboard occupied) {
-  const attack_detail::Magic& m = attack_detail::sliderTables().bishop[square];
+  const attack_detail::Magic& m = attack_detail::kSliderTables.bishop[square];
   return m.table[m.index(occupied)];
 }
 inline Bitboard rookAttacks(int square, Bitboard occupied) {
-  const attack_detail::Magic& m = attack_detail::sliderTables().rook[square];
+  const attack_detail::Magic& m = attack_detail::kSliderTables.rook[square];
   return m.table[m.index(occupied)];
 }
 

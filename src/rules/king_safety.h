@@ -32,6 +32,13 @@ class KingSafety {
     return forces_->attackersOf(squareOf(toFile, toRow), forces_->occupied & ~bitOf(kf_, kr_), -side_) == 0;
   }
 
+  // The squares next to the king, free of its own pieces, that no enemy attacks
+  // once the king has left its square.
+  Bitboard kingSteps() const {
+    const Bitboard steps = kStepMasks.king[squareOf(kf_, kr_)] & ~forces_->occupiedBy(side_);
+    return steps & ~forces_->attackedAmong(steps, forces_->occupied & ~bitOf(kf_, kr_), -side_);
+  }
+
   // Whether the king has a legal step: a square next to it, free of its own
   // pieces, that no enemy attacks once the king has left its square.
   bool kingHasStep() const {
@@ -44,6 +51,22 @@ class KingSafety {
 
   // Whether the piece on (file, row) is pinned to the king (after findPins).
   bool isPinned(int file, int row) const { return (pinned_ & bitOf(file, row)) != 0; }
+
+  // Where the piece on (file, row), not the king, may move without exposing the
+  // king: nowhere in double check, only onto the checker or between in check, and
+  // only along its line to the king when pinned.
+  Bitboard allowedTargets(int file, int row) const {
+    if (checkers_ >= 2) return 0;
+    if (isPinned(file, row))
+      return checkers_ == 0 ? kRayMasks.ray[squareOf(kf_, kr_)][directionBetween(kf_, kr_, file, row)] : 0;
+    return checkers_ == 1 ? checkTargets_ : ~Bitboard{0};
+  }
+
+  // Whether the king looked at stands on (file, row).
+  bool isKingOn(int file, int row) const { return file == kf_ && row == kr_; }
+
+  // Whether compute found the king; without it only the board can tell what is legal.
+  bool kingFound() const { return kingFound_; }
 
   // How many enemy pieces give check (counting stops at 2).
   int checkerCount() const { return checkers_; }

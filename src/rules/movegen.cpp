@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "rules/board_lines.h"
+#include "rules/king_safety.h"
 #include "rules/piece_lists.h"
 
 namespace twomover {
@@ -52,11 +53,6 @@ inline void appendTo(MoveList& list, int f, int r, int to, PieceCode code) {
   append(list, f, r, fileOf(to), rowOf(to), code, code);
 }
 
-// The king's squares come file by file, each file from row 1 up: the order of the bits.
-inline void kingMoves(MoveList& list, int from, int f, int r, PieceCode code, Bitboard own) {
-  for (Bitboard t = kStepMasks.king[from] & ~own; t != 0; t &= t - 1) appendTo(list, f, r, std::countr_zero(t), code);
-}
-
 // Each ray outward up to the first piece, which is taken when it is not its own.
 inline void sliderMoves(MoveList& list, int from, int f, int r, PieceCode code, int firstRay, int lastRay,
                         Bitboard own, Bitboard occupied) {
@@ -93,27 +89,22 @@ void pawnTo(MoveList& list, int f, int r, int tf, int tr) {
 }
 
 template <int Us>
-void pawnMoves(const SearchState& s, MoveList& list, int f, int r) {
+void pawnMoves(const SearchState& s, MoveList& list, int f, int r, Bitboard allowed) {
   const Board& b = s.board;
   const int forward = -Us;  // White pawns go towards row 1
   const int startRow = Us > 0 ? 7 : 2;
   const int tr = r + forward;
   if (tr < 1 || tr > 8) return;  // a pawn on its last row has no move
+  const auto may = [&](int tf, int row) { return (allowed & bitOf(tf, row)) != 0; };
 
-  if (r == startRow && b[f][tr] == kEmpty && b[f][tr + forward] == kEmpty)
+  if (r == startRow && b[f][tr] == kEmpty && b[f][tr + forward] == kEmpty && may(f, tr + forward))
     append(list, f, r, f, tr + forward, Us * kPawn, Us * kPawn);
-  if (b[f][tr] == kEmpty) pawnTo<Us>(list, f, r, f, tr);
-  if (f - 1 >= 1 && isEnemy<Us>(b[f - 1][tr])) pawnTo<Us>(list, f, r, f - 1, tr);
-  if (f + 1 <= 8 && isEnemy<Us>(b[f + 1][tr])) pawnTo<Us>(list, f, r, f + 1, tr);
+  if (b[f][tr] == kEmpty && may(f, tr)) pawnTo<Us>(list, f, r, f, tr);
+  if (f - 1 >= 1 && isEnemy<Us>(b[f - 1][tr]) && may(f - 1, tr)) pawnTo<Us>(list, f, r, f - 1, tr);
+  if (f + 1 <= 8 && isEnemy<Us>(b[f + 1][tr]) && may(f + 1, tr)) pawnTo<Us>(list, f, r, f + 1, tr);
 
-  // En passant: which file a pawn has just passed, as the search level says.
-  int epFile = 0;
-  if (Us > 0) {
-    if (s.searchLevel == 2) epFile = s.epFileAfterDefence;
-  } else {
-    if (s.searchLevel == 1) epFile = s.epFileAfterKey;
-    if (s.searchLevel == 3) epFile = s.epFileAfterSecondMove;
-  }
+  // En passant takes two pawns off one row: listed whatever `allowed` says.
+  const int epFile = enPassantFileFor(s, Us);
   const int epRow = Us > 0 ? 4 : 5;
   if (epFile > 0 && r == epRow) {
     if (f + 1 == epFile) append(list, f, r, f + 1, tr, Us * kPawn, Us * kEnPassant);
@@ -121,28 +112,45 @@ void pawnMoves(const SearchState& s, MoveList& list, int f, int r) {
   }
 }
 
+// The moves of one piece whose destinations lie in `allowed`; with `safety`, the
+// king's steps only to squares no enemy attacks.
 template <int Us>
-void pieceMoves(const SearchState& s, MoveList& list, int f, int r, PieceCode code, Bitboard own, Bitboard occupied) {
+void pieceMoves(const SearchState& s, MoveList& list, int f, int r, PieceCode code, Bitboard own, Bitboard occupied,
+                Bitboard allowed, const KingSafety* safety) {
   const int from = squareOf(f, r);
   switch (typeOf(code)) {
-    case kKing: kingMoves(list, from, f, r, code, own); break;
-    case kQueen: sliderMoves(list, from, f, r, code, 0, 7, own, occupied); break;
-    case kRook: sliderMoves(list, from, f, r, code, 4, 7, own, occupied); break;
-    case kBishop: sliderMoves(list, from, f, r, code, 0, 3, own, occupied); break;
-    case kKnight: knightMoves(list, from, f, r, code, own); break;
-    case kPawn: pawnMoves<Us>(s, list, f, r); break;
+    case kKing:
+      if (safety != nullptr && safety->isKingOn(f, r)) {
+        for (Bitboard t = safety->kingSteps(); t != 0; t &= t - 1) appendTo(list, f, r, std::countr_zero(t), code);
+        break;
+      }
+      // Another king of the side (boards the rules do not otherwise refuse) is asked square by square.
+      for (Bitboard t = kStepMasks.king[from] & ~own; t != 0; t &= t - 1) {
+        const int to = std::countr_zero(t);
+        if (safety == nullptr || safety->kingMayGo(fileOf(to), rowOf(to))) appendTo(list, f, r, to, code);
+      }
+      break;
+    case kQueen: sliderMoves(list, from, f, r, code, 0, 7, own | ~allowed, occupied); break;
+    case kRook: sliderMoves(list, from, f, r, code, 4, 7, own | ~allowed, occupied); break;
+    case kBishop: sliderMoves(list, from, f, r, code, 0, 3, own | ~allowed, occupied); break;
+    case kKnight: knightMoves(list, from, f, r, code, own | ~allowed); break;
+    case kPawn: pawnMoves<Us>(s, list, f, r, allowed); break;
     default: break;
   }
 }
 
 // The pieces in the order of their squares, which is the order of the bits.
 template <int Us>
-void generate(const SearchState& s, Bitboard own, Bitboard occupied, MoveList& list) {
+void generate(const SearchState& s, Bitboard own, Bitboard occupied, const KingSafety* safety, MoveList& list) {
   list.count = 0;
   for (Bitboard p = own; p != 0; p &= p - 1) {
     const int sq = std::countr_zero(p);
     const int f = fileOf(sq), r = rowOf(sq);
-    pieceMoves<Us>(s, list, f, r, s.board[f][r], own, occupied);
+    const PieceCode code = s.board[f][r];
+    const Bitboard allowed = safety == nullptr ? ~Bitboard{0} : safety->allowedTargets(f, r);
+    // Only a pawn's en passant is listed with nowhere else to go.
+    if (allowed == 0 && typeOf(code) != kKing && typeOf(code) != kPawn) continue;
+    pieceMoves<Us>(s, list, f, r, code, own, occupied, allowed, safety);
   }
 }
 
@@ -162,16 +170,17 @@ struct Occupancy {
 void appendWith(const SearchState& state, int file, int row, Bitboard own, Bitboard occupied, MoveList& list) {
   const PieceCode code = state.board[file][row];
   if (code > 0)
-    pieceMoves<kWhite>(state, list, file, row, code, own, occupied);
+    pieceMoves<kWhite>(state, list, file, row, code, own, occupied, ~Bitboard{0}, nullptr);
   else if (code < 0)
-    pieceMoves<kBlack>(state, list, file, row, code, own, occupied);
+    pieceMoves<kBlack>(state, list, file, row, code, own, occupied, ~Bitboard{0}, nullptr);
 }
 
-void generateWith(const SearchState& state, int side, Bitboard own, Bitboard occupied, MoveList& list) {
+void generateWith(const SearchState& state, int side, Bitboard own, Bitboard occupied, const KingSafety* safety,
+                  MoveList& list) {
   if (side == kWhite)
-    generate<kWhite>(state, own, occupied, list);
+    generate<kWhite>(state, own, occupied, safety, list);
   else
-    generate<kBlack>(state, own, occupied, list);
+    generate<kBlack>(state, own, occupied, safety, list);
 }
 
 }  // namespace
@@ -187,11 +196,22 @@ void appendPieceMoves(const SearchState& state, const Forces& forces, int file, 
 
 void generateMovesInto(const SearchState& state, int side, MoveList& list) {
   const Occupancy o(state.board);
-  generateWith(state, side, o.of(side), o.all, list);
+  generateWith(state, side, o.of(side), o.all, nullptr, list);
 }
 
 void generateMovesInto(const SearchState& state, int side, const Forces& forces, MoveList& list) {
-  generateWith(state, side, forces.occupiedBy(side), forces.occupied, list);
+  generateWith(state, side, forces.occupiedBy(side), forces.occupied, nullptr, list);
+}
+
+void generateSafeMovesInto(const SearchState& state, int side, const Forces& forces, const KingSafety& safety,
+                           MoveList& list) {
+  generateWith(state, side, forces.occupiedBy(side), forces.occupied, &safety, list);
+}
+
+int enPassantFileFor(const SearchState& s, int side) {
+  if (side == kWhite) return s.searchLevel == kDefenceLevel ? s.epFileAfterDefence : 0;
+  if (s.searchLevel == kKeyLevel) return s.epFileAfterKey;
+  return s.searchLevel == kSecondMoveLevel ? s.epFileAfterSecondMove : 0;
 }
 
 }  // namespace twomover

@@ -21,7 +21,8 @@ void Forces::collect(const Board& board) {
     }
 }
 
-bool Forces::attacksAll(Bitboard squares, Bitboard occupied, int by) const {
+Bitboard Forces::attackedAmong(Bitboard squares, Bitboard occupied, int by) const {
+  const Bitboard all = squares;
   const Bitboard own = occupiedBy(by);
   // The cheap steppers first; each slider is asked only while squares are left.
   squares &= ~pawnAttackSet(by, pawns & own);
@@ -32,7 +33,7 @@ bool Forces::attacksAll(Bitboard squares, Bitboard occupied, int by) const {
     squares &= ~bishopAttacks(std::countr_zero(d), occupied);
   for (Bitboard l = lines & own; l != 0 && squares != 0; l &= l - 1)
     squares &= ~rookAttacks(std::countr_zero(l), occupied);
-  return squares == 0;
+  return all & ~squares;
 }
 
 Forces::Undo Forces::make(const Move& m, PieceCode captured) {

@@ -133,9 +133,12 @@ struct Forces {
     return (sliders | steppers) & occupiedBy(by);
   }
 
-  // Whether every square of `squares` is attacked by a piece of colour `by`, with
-  // `occupied` the occupied squares. Stops as soon as all are covered.
-  bool attacksAll(Bitboard squares, Bitboard occupied, int by) const;
+  // The squares of `squares` attacked by a piece of colour `by`, with `occupied`
+  // the occupied squares. Stops as soon as all are covered.
+  Bitboard attackedAmong(Bitboard squares, Bitboard occupied, int by) const;
+  bool attacksAll(Bitboard squares, Bitboard occupied, int by) const {
+    return attackedAmong(squares, occupied, by) == squares;
+  }
 
   // `captured` is what makeMove found on the destination.
   Undo make(const Move& m, PieceCode captured);
