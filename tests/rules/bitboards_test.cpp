@@ -1,13 +1,15 @@
 // The attack sets against the board's own square-by-square tests: every slider
 // table entry against a walk along the rays, and on random boards of every
-// density the attackers, the king's safety and the piece sets kept through make
-// and unmake against the board and a fresh count.
+// density the move lists against a plain square-by-square generator, the
+// attackers, the king's safety and the legal lists against making each move, and
+// the piece sets kept through make and unmake against a fresh count.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
 
 #include "rules/attacks.h"
+#include "rules/board_lines.h"
 #include "rules/check.h"
 #include "rules/fen.h"
 #include "rules/king_safety.h"
@@ -81,6 +83,63 @@ void randomContext(std::mt19937& random, SearchState& s, int side) {
   }
 }
 
+// The generator's order written out plainly, square by square: pieces file by file
+// (a8, a7, ..., h1); a slider's rays in the board's direction order, each outward;
+// the knight's jumps in their order; the king's squares file by file; a pawn's double
+// step, single step (or its promotions N B R Q), captures to the lower then the
+// higher file, en passant to the higher then the lower.
+void referenceMoves(const SearchState& s, int side, MoveList& list) {
+  const Board& b = s.board;
+  constexpr Step kJumps[8] = {{+2, -1}, {+2, +1}, {-2, -1}, {-2, +1}, {-1, +2}, {+1, +2}, {-1, -2}, {+1, -2}};
+  const auto own = [&](int f, int r) { return b[f][r] * side > 0; };
+  const auto enemy = [&](int f, int r) { return b[f][r] * side < 0; };
+  const auto add = [&](int f, int r, int tf, int tr, PieceCode placed) {
+    list.append(Move{f, r, tf, tr, b[f][r], placed});
+  };
+  list.count = 0;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      if (!own(f, r)) continue;
+      const PieceCode code = b[f][r];
+      const PieceCode type = typeOf(code);
+      if (type == kKing) {
+        for (int tf = f - 1; tf <= f + 1; ++tf)
+          for (int tr = r - 1; tr <= r + 1; ++tr)
+            if (onBoard(tf, tr) && !own(tf, tr)) add(f, r, tf, tr, code);
+      } else if (type == kKnight) {
+        for (const Step& j : kJumps)
+          if (onBoard(f + j.file, r + j.row) && !own(f + j.file, r + j.row)) add(f, r, f + j.file, r + j.row, code);
+      } else if (type == kPawn) {
+        const int to = r - side;
+        if (to < 1 || to > 8) continue;
+        const auto step = [&](int tf) {
+          if (to == (side > 0 ? 1 : 8)) {
+            for (PieceCode p : {kKnight, kBishop, kRook, kQueen}) add(f, r, tf, to, side * p);
+          } else {
+            add(f, r, tf, to, code);
+          }
+        };
+        if (r == (side > 0 ? 7 : 2) && b[f][to] == kEmpty && b[f][to - side] == kEmpty) add(f, r, f, to - side, code);
+        if (b[f][to] == kEmpty) step(f);
+        if (f > 1 && enemy(f - 1, to)) step(f - 1);
+        if (f < 8 && enemy(f + 1, to)) step(f + 1);
+        const int ep = enPassantFileFor(s, side);
+        if (ep != 0 && r == (side > 0 ? 4 : 5)) {
+          if (f + 1 == ep) add(f, r, f + 1, to, side * kEnPassant);
+          if (f - 1 == ep) add(f, r, f - 1, to, side * kEnPassant);
+        }
+      } else {
+        const int first = type == kRook ? 4 : 0, last = type == kBishop ? 3 : 7;
+        for (int d = first; d <= last; ++d)
+          for (int tf = f + kDirections[d].file, tr = r + kDirections[d].row; onBoard(tf, tr) && !own(tf, tr);
+               tf += kDirections[d].file, tr += kDirections[d].row) {
+            add(f, r, tf, tr, code);
+            if (b[tf][tr] != kEmpty) break;
+          }
+      }
+    }
+}
+
 void expectSameForces(const Forces& a, const Forces& b, bool sameOrder) {
   EXPECT_EQ(a.occupied, b.occupied);
   EXPECT_EQ(a.whiteOccupied, b.whiteOccupied);
@@ -131,7 +190,16 @@ TEST(BitboardDifferential, AttacksLegalityAndMadeMovesAgreeWithTheBoard) {
       }
 
       randomContext(random, *s, side);
+      // Every way of listing gives the plain order.
+      referenceMoves(*s, side, *legal);
       generateMovesInto(*s, side, *pseudo);
+      ASSERT_EQ(testing::listText(*pseudo), testing::listText(*legal)) << placementOf(s->board);
+      generateMovesInto(*s, side, forces, *pseudo);
+      ASSERT_EQ(testing::listText(*pseudo), testing::listText(*legal)) << placementOf(s->board);
+      pseudo->count = 0;
+      for (int sq = 0; sq < 64; ++sq)
+        if (s->board[fileOf(sq)][rowOf(sq)] * side > 0) appendPieceMoves(*s, forces, fileOf(sq), rowOf(sq), *pseudo);
+      ASSERT_EQ(testing::listText(*pseudo), testing::listText(*legal)) << placementOf(s->board);
       KingSafety safety;
       safety.compute(*s, side, forces);
       checks += safety.checkerCount() > 0;
@@ -155,6 +223,8 @@ TEST(BitboardDifferential, AttacksLegalityAndMadeMovesAgreeWithTheBoard) {
       }
       legalMoves += legal->count;
       legalMovesInto(*s, side, forces, *pseudo);
+      ASSERT_EQ(testing::listText(*pseudo), testing::listText(*legal)) << placementOf(s->board);
+      legalMovesInto(*s, side, *pseudo);
       ASSERT_EQ(testing::listText(*pseudo), testing::listText(*legal)) << placementOf(s->board);
     }
   }
