@@ -5,7 +5,7 @@ namespace twomover {
 void Forces::collect(const Board& board) {
   white.count = black.count = 0;
   occupied = whiteOccupied = 0;
-  pawns = knights = diagonals = lines = kings = 0;
+  for (Bitboard& set : byType) set = 0;
   // One pass, file by file, which is the order of each list.
   for (int f = 1; f <= 8; ++f)
     for (int r = 1; r <= 8; ++r) {
@@ -25,13 +25,14 @@ Bitboard Forces::attackedAmong(Bitboard squares, Bitboard occupied, int by) cons
   const Bitboard all = squares;
   const Bitboard own = occupiedBy(by);
   // The cheap steppers first; each slider is asked only while squares are left.
-  squares &= ~pawnAttackSet(by, pawns & own);
-  for (Bitboard k = kings & own; k != 0 && squares != 0; k &= k - 1) squares &= ~kStepMasks.king[std::countr_zero(k)];
-  for (Bitboard n = knights & own; n != 0 && squares != 0; n &= n - 1)
+  squares &= ~pawnAttackSet(by, pawns() & own);
+  for (Bitboard k = kings() & own; k != 0 && squares != 0; k &= k - 1)
+    squares &= ~kStepMasks.king[std::countr_zero(k)];
+  for (Bitboard n = knights() & own; n != 0 && squares != 0; n &= n - 1)
     squares &= ~kStepMasks.knight[std::countr_zero(n)];
-  for (Bitboard d = diagonals & own; d != 0 && squares != 0; d &= d - 1)
+  for (Bitboard d = diagonals() & own; d != 0 && squares != 0; d &= d - 1)
     squares &= ~bishopAttacks(std::countr_zero(d), occupied);
-  for (Bitboard l = lines & own; l != 0 && squares != 0; l &= l - 1)
+  for (Bitboard l = lines() & own; l != 0 && squares != 0; l &= l - 1)
     squares &= ~rookAttacks(std::countr_zero(l), occupied);
   return all & ~squares;
 }

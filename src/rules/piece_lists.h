@@ -104,8 +104,8 @@ struct Forces {
   PieceList white, black;
   Bitboard occupied = 0;
   Bitboard whiteOccupied = 0;
-  // The pieces of both colours by how they attack: queens are in both slider sets.
-  Bitboard pawns = 0, knights = 0, diagonals = 0, lines = 0, kings = 0;
+  // The pieces of both colours by type (kPawnSet ... kKingSet).
+  Bitboard byType[6] = {};
   // Per occupied square, the index of its piece in its colour's list.
   std::int8_t slot[64] = {};
 
@@ -127,11 +127,20 @@ struct Forces {
   // The pieces of colour `by` that attack `square`, with `occupied` the occupied
   // squares; a piece on `square` itself is not among them.
   Bitboard attackersOf(int square, Bitboard occupied, int by) const {
-    const Bitboard sliders = (bishopAttacks(square, occupied) & diagonals) | (rookAttacks(square, occupied) & lines);
-    const Bitboard steppers = (kStepMasks.knight[square] & knights) | (kStepMasks.king[square] & kings) |
-                              (pawnAttacks(-by, square) & pawns);
+    const Bitboard sliders =
+        (bishopAttacks(square, occupied) & diagonals()) | (rookAttacks(square, occupied) & lines());
+    const Bitboard steppers = (kStepMasks.knight[square] & byType[kKnightSet]) |
+                              (kStepMasks.king[square] & byType[kKingSet]) |
+                              (pawnAttacks(-by, square) & byType[kPawnSet]);
     return (sliders | steppers) & occupiedBy(by);
   }
+
+  Bitboard pawns() const { return byType[kPawnSet]; }
+  Bitboard knights() const { return byType[kKnightSet]; }
+  Bitboard kings() const { return byType[kKingSet]; }
+  // The pieces that attack along diagonals (bishops, queens) and along lines (rooks, queens).
+  Bitboard diagonals() const { return byType[kBishopSet] | byType[kQueenSet]; }
+  Bitboard lines() const { return byType[kRookSet] | byType[kQueenSet]; }
 
   // The squares of `squares` attacked by a piece of colour `by`, with `occupied`
   // the occupied squares. Stops as soon as all are covered.
@@ -145,18 +154,24 @@ struct Forces {
   void unmake(const Move& m, const Undo& undo);
 
  private:
-  // Adds or removes a piece of type `code` on the squares of `bit` in the attack sets.
-  void toggle(PieceCode code, Bitboard bit) {
-    switch (typeOf(code)) {
-      case kPawn: pawns ^= bit; break;
-      case kKnight: knights ^= bit; break;
-      case kBishop: diagonals ^= bit; break;
-      case kRook: lines ^= bit; break;
-      case kQueen: diagonals ^= bit; lines ^= bit; break;
-      case kKing: kings ^= bit; break;
-      default: break;
-    }
-  }
+  enum : int { kPawnSet, kKnightSet, kBishopSet, kRookSet, kQueenSet, kKingSet };
+  // Adds or removes a piece of `code` on the squares of `bit` in its type's set.
+  void toggle(PieceCode code, Bitboard bit) { byType[kSetOf.of[typeOf(code)]] ^= bit; }
+
+  // The set of each piece type, indexed by type code.
+  struct SetTable {
+    std::uint8_t of[kKing + 1];
+  };
+  static constexpr SetTable kSetOf = [] {
+    SetTable t{};
+    t.of[kPawn] = kPawnSet;
+    t.of[kKnight] = kKnightSet;
+    t.of[kBishop] = kBishopSet;
+    t.of[kRook] = kRookSet;
+    t.of[kQueen] = kQueenSet;
+    t.of[kKing] = kKingSet;
+    return t;
+  }();
 };
 
 }  // namespace twomover

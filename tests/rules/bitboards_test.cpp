@@ -143,11 +143,7 @@ void referenceMoves(const SearchState& s, int side, MoveList& list) {
 void expectSameForces(const Forces& a, const Forces& b, bool sameOrder) {
   EXPECT_EQ(a.occupied, b.occupied);
   EXPECT_EQ(a.whiteOccupied, b.whiteOccupied);
-  EXPECT_EQ(a.pawns, b.pawns);
-  EXPECT_EQ(a.knights, b.knights);
-  EXPECT_EQ(a.diagonals, b.diagonals);
-  EXPECT_EQ(a.lines, b.lines);
-  EXPECT_EQ(a.kings, b.kings);
+  for (int type = 0; type < 6; ++type) EXPECT_EQ(a.byType[type], b.byType[type]) << "type " << type;
   for (int side : {kWhite, kBlack}) {
     const PieceList& la = a.of(side);
     const PieceList& lb = b.of(side);
