@@ -208,9 +208,10 @@ void readTryThreats(SearchState& s, PlyLists& lists, TryLine& t) {
   splitOffNonDefences(t.play, threats, t.nonDefences);
 }
 
-std::string verdictOf(SearchState& s, const Judgement& j, const JudgeOptions& options) {
+// `general` is the verdict solveGeneral gave when `options.anyKey`.
+std::string verdictOf(SearchState& s, const Judgement& j, const JudgeOptions& options, const GeneralVerdict& general) {
   if (j.sound) return "sound: 1." + j.key.name + "!";
-  if (options.anyKey) return generalVerdictText(s, solveGeneral(s));
+  if (options.anyKey) return generalVerdictText(s, general);
   if (j.keyCount == 0) return "no solution";
   if (!options.wordVerdict) return "not sound";
   return analysePosition(s, false).verdict();
@@ -271,9 +272,10 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
   // With anyKey: the key and its threats.
   Move generalKey;
   std::vector<Move> keyThreats;
+  GeneralVerdict general;
   if (options.anyKey) {
     j.anyKey = true;
-    const GeneralVerdict general = solveGeneral(s);
+    general = solveGeneral(s);
     j.keyCount = static_cast<std::int32_t>(general.keys.size());
     j.sound = general.sound();
     if (j.sound) {
@@ -367,7 +369,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
 
   s.board = start;
   startAtDiagram(s, kWhite);
-  j.verdict = verdictOf(s, j, options);
+  j.verdict = verdictOf(s, j, options, general);
   s.board = start;
   if (j.sound) {
     describeMeritsAndFlaws(j);

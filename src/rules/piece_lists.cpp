@@ -21,20 +21,34 @@ void Forces::collect(const Board& board) {
     }
 }
 
-Bitboard Forces::attackedAmong(Bitboard squares, Bitboard occupied, int by) const {
+Bitboard Forces::attackedOf(Bitboard squares, Bitboard occupied, int by, Bitboard own, const Bitboard* sets) {
   const Bitboard all = squares;
-  const Bitboard own = occupiedBy(by);
   // The cheap steppers first; each slider is asked only while squares are left.
-  squares &= ~pawnAttackSet(by, pawns() & own);
-  for (Bitboard k = kings() & own; k != 0 && squares != 0; k &= k - 1)
+  squares &= ~pawnAttackSet(by, sets[kPawnSet] & own);
+  for (Bitboard k = sets[kKingSet] & own; k != 0 && squares != 0; k &= k - 1)
     squares &= ~kStepMasks.king[std::countr_zero(k)];
-  for (Bitboard n = knights() & own; n != 0 && squares != 0; n &= n - 1)
+  for (Bitboard n = sets[kKnightSet] & own; n != 0 && squares != 0; n &= n - 1)
     squares &= ~kStepMasks.knight[std::countr_zero(n)];
-  for (Bitboard d = diagonals() & own; d != 0 && squares != 0; d &= d - 1)
+  for (Bitboard d = (sets[kBishopSet] | sets[kQueenSet]) & own; d != 0 && squares != 0; d &= d - 1)
     squares &= ~bishopAttacks(std::countr_zero(d), occupied);
-  for (Bitboard l = lines() & own; l != 0 && squares != 0; l &= l - 1)
+  for (Bitboard l = (sets[kRookSet] | sets[kQueenSet]) & own; l != 0 && squares != 0; l &= l - 1)
     squares &= ~rookAttacks(std::countr_zero(l), occupied);
   return all & ~squares;
+}
+
+Bitboard Forces::attackedAmong(Bitboard squares, Bitboard occupied, int by) const {
+  return attackedOf(squares, occupied, by, occupiedBy(by), byType);
+}
+
+Bitboard Forces::attackedAmongAfter(Bitboard squares, Bitboard occupied, const Move& m) const {
+  const int by = colourOf(m.mover);
+  const Bitboard from = bitOf(m.fromFile, m.fromRow), to = bitOf(m.toFile, m.toRow);
+  const PieceCode lands = typeOf(m.placed) == kEnPassant ? m.mover : m.placed;
+  Bitboard sets[6];
+  for (int i = 0; i < 6; ++i) sets[i] = byType[i];
+  sets[kSetOf.of[typeOf(m.mover)]] &= ~from;
+  sets[kSetOf.of[typeOf(lands)]] |= to;
+  return attackedOf(squares, occupied, by, (occupiedBy(by) & ~from) | to, sets);
 }
 
 Forces::Undo Forces::make(const Move& m, PieceCode captured) {

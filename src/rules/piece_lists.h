@@ -148,6 +148,9 @@ struct Forces {
   bool attacksAll(Bitboard squares, Bitboard occupied, int by) const {
     return attackedAmong(squares, occupied, by) == squares;
   }
+  // The same as if `m`, a move of colour `by`, were made: its mover attacks from its
+  // destination as what lands there. `occupied` is the occupancy to look through.
+  Bitboard attackedAmongAfter(Bitboard squares, Bitboard occupied, const Move& m) const;
 
   // `captured` is what makeMove found on the destination.
   Undo make(const Move& m, PieceCode captured);
@@ -155,6 +158,8 @@ struct Forces {
 
  private:
   enum : int { kPawnSet, kKnightSet, kBishopSet, kRookSet, kQueenSet, kKingSet };
+  // attackedAmong for the pieces `own` of colour `by`, with `sets` the pieces by type.
+  static Bitboard attackedOf(Bitboard squares, Bitboard occupied, int by, Bitboard own, const Bitboard* sets);
   // Adds or removes a piece of `code` on the squares of `bit` in its type's set.
   void toggle(PieceCode code, Bitboard bit) { byType[kSetOf.of[typeOf(code)]] ^= bit; }
 

@@ -81,6 +81,14 @@ bool isBlackMove(SearchState& s, const Forces& forces, const Move& m) {
 
 bool matesAfter(SearchState& s, const CheckInfo& info, Forces& forces, const Move& m) {
   const bool enPassant = m.placed == kEnPassant;
+  if (!enPassant) {
+    // Most checks leave the king a flight: asked before the move is made.
+    const Bitboard king = bitOf(s.blackKingFile, s.blackKingRow), to = bitOf(m.toFile, m.toRow);
+    const Bitboard flights = kStepMasks.king[squareOf(s.blackKingFile, s.blackKingRow)] &
+                             ~(forces.occupiedBy(kBlack) & ~to);
+    const Bitboard after = ((forces.occupied & ~bitOf(m.fromFile, m.fromRow)) | to) & ~king;
+    if ((flights & ~forces.attackedAmongAfter(flights, after, m)) != 0) return false;
+  }
   const MadeMove made = makeMove(s, kSecondMoveLevel, m);
   // givesCheck is exact for every other move; en passant is asked on the board.
   const CheckInfo::Checkers checkers = enPassant ? CheckInfo::Checkers{} : info.checkersAfter(m);
