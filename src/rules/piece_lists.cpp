@@ -6,19 +6,26 @@ void Forces::collect(const Board& board) {
   white.count = black.count = 0;
   occupied = whiteOccupied = 0;
   for (Bitboard& set : byType) set = 0;
-  // One pass, file by file, which is the order of each list.
-  for (int f = 1; f <= 8; ++f)
+  // The occupied squares first, a file at a time without a branch per square; then
+  // the pieces in the order of their squares, file by file, the order of each list.
+  for (int f = 1; f <= 8; ++f) {
+    unsigned any = 0, whites = 0;
     for (int r = 1; r <= 8; ++r) {
-      const PieceCode code = board[f][r];
-      if (code == kEmpty) continue;
-      PieceList& list = code > 0 ? white : black;
-      const Bitboard bit = bitOf(f, r);
-      occupied |= bit;
-      if (code > 0) whiteOccupied |= bit;
-      toggle(code, bit);
-      slot[squareOf(f, r)] = static_cast<std::int8_t>(list.count);
-      list.piece[list.count++] = PieceList::Entry{f, r, code, attackKinds(code)};
+      any |= static_cast<unsigned>(board[f][r] != kEmpty) << (r - 1);
+      whites |= static_cast<unsigned>(board[f][r] > 0) << (r - 1);
     }
+    occupied |= static_cast<Bitboard>(any) << squareOf(f, 1);
+    whiteOccupied |= static_cast<Bitboard>(whites) << squareOf(f, 1);
+  }
+  for (Bitboard rest = occupied; rest != 0; rest &= rest - 1) {
+    const int square = std::countr_zero(rest);
+    const int f = fileOf(square), r = rowOf(square);
+    const PieceCode code = board[f][r];
+    PieceList& list = code > 0 ? white : black;
+    toggle(code, Bitboard{1} << square);
+    slot[square] = static_cast<std::int8_t>(list.count);
+    list.piece[list.count++] = PieceList::Entry{f, r, code, attackKinds(code)};
+  }
 }
 
 Bitboard Forces::attackedOf(Bitboard squares, Bitboard occupied, int by, Bitboard own, const Bitboard* sets) {

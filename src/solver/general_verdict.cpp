@@ -145,9 +145,9 @@ std::vector<Move> threatsOf(SearchState& s, const Move& first) {
     const BlackPasses pass(s);
     Forces forces;
     forces.collect(s.board);
-    auto moves = std::make_unique<MoveList>();
-    generateMovesInto(s, kWhite, forces, *moves);
-    matesAmong(s, forces, *moves, false, threats);
+    // White's moves as if Black had passed: the list the search keeps for the threat.
+    generateMovesInto(s, kWhite, forces, s.threatList);
+    matesAmong(s, forces, s.threatList, false, threats);
   }
   unmakeMove(s, first, made);
   return threats;
