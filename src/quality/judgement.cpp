@@ -90,7 +90,10 @@ void judgeMotifs(SearchState& s, MoveList& scratch, std::vector<BlackMoveLine>& 
 // (with exactly one, it is the one). The moves that refuted earlier first moves are
 // asked first: they often refute this one too, which settles it at once.
 int unansweredReplies(SearchState& s, PlyLists& lists, Move& refutation, int& legalReplies) {
-  legalMovesInto(s, kBlack, lists.black);
+  // The search's own pieces, kept in step through the replies.
+  Forces forces;
+  forces.collect(s.board);
+  legalMovesInto(s, kBlack, forces, lists.black);
   MoveList& replies = lists.black;
   legalReplies = replies.count;
   int front = 1;
@@ -103,8 +106,6 @@ int unansweredReplies(SearchState& s, PlyLists& lists, Move& refutation, int& le
   int unanswered = 0;
   // Only whether a mate follows matters here: the search's own test, which stops at
   // the first mate it finds.
-  Forces forces;
-  forces.collect(s.board);
   for (int i = 1; i <= replies.count && unanswered < 2; ++i) {
     if (defenceAnswered(s, forces, replies[i])) continue;
     if (++unanswered == 1) refutation = replies[i];
