@@ -276,7 +276,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
   GeneralVerdict general;
   if (options.anyKey) {
     j.anyKey = true;
-    general = solveGeneral(s);
+    general = options.general != nullptr ? *options.general : solveGeneral(s);
     j.keyCount = static_cast<std::int32_t>(general.keys.size());
     j.sound = general.sound();
     if (j.sound) {
