@@ -58,6 +58,18 @@ inline constexpr BetweenMasks kBetween = [] {
   return t;
 }();
 
+// Per square, the squares a bishop and a rook there attack on an empty board.
+struct EmptyBoardAttacks {
+  Bitboard bishop[64];
+  Bitboard rook[64];
+};
+inline constexpr EmptyBoardAttacks kEmptyBoardAttacks = [] {
+  EmptyBoardAttacks t{};
+  for (int sq = 0; sq < 64; ++sq)
+    for (int d = 0; d < 8; ++d) (d < 4 ? t.bishop : t.rook)[sq] |= kRayMasks.ray[sq][d];
+  return t;
+}();
+
 namespace attack_detail {
 
 struct Magic {

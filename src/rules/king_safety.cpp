@@ -48,7 +48,8 @@ void KingSafety::findPins(const Board&) {
   const int king = squareOf(kf_, kr_);
   const Bitboard enemies = forces_->occupiedBy(-side_);
   // The enemy sliders that would attack the king on an empty board.
-  Bitboard snipers = enemies & ((bishopAttacks(king, 0) & forces_->diagonals()) | (rookAttacks(king, 0) & forces_->lines()));
+  Bitboard snipers = enemies & ((kEmptyBoardAttacks.bishop[king] & forces_->diagonals()) |
+                                 (kEmptyBoardAttacks.rook[king] & forces_->lines()));
   for (; snipers != 0; snipers &= snipers - 1) {
     // Exactly one piece between, an own one, is pinned.
     const Bitboard between = kBetween.of[king][std::countr_zero(snipers)] & forces_->occupied;

@@ -22,12 +22,6 @@ inline void append(MoveList& list, int ff, int fr, int tf, int tr, PieceCode mov
   list.append(Move{ff, fr, tf, tr, mover, placed});
 }
 
-// Us is +1 for White, -1 for Black: the enemy's pieces have the other sign.
-template <int Us>
-inline bool isEnemy(PieceCode code) {
-  return Us > 0 ? code < 0 : code > 0;
-}
-
 // Per square, the knight's destinations in the order of its jumps.
 struct KnightTargets {
   std::int8_t count[64];
@@ -78,6 +72,7 @@ inline void knightMoves(MoveList& list, int from, int f, int r, PieceCode code, 
 }
 
 // A pawn step or capture onto (tf, tr): four promotion entries on the last row.
+// Us is +1 for White, -1 for Black.
 template <int Us>
 void pawnTo(MoveList& list, int f, int r, int tf, int tr) {
   const int lastRow = Us > 0 ? 1 : 8;
@@ -88,23 +83,24 @@ void pawnTo(MoveList& list, int f, int r, int tf, int tr) {
   }
 }
 
+// `epFile` is the file the search context lets the side take en passant on, else 0.
 template <int Us>
-void pawnMoves(const SearchState& s, MoveList& list, int f, int r, Bitboard allowed) {
-  const Board& b = s.board;
+void pawnMoves(MoveList& list, int f, int r, Bitboard own, Bitboard occupied, Bitboard allowed, int epFile) {
   const int forward = -Us;  // White pawns go towards row 1
   const int startRow = Us > 0 ? 7 : 2;
   const int tr = r + forward;
   if (tr < 1 || tr > 8) return;  // a pawn on its last row has no move
-  const auto may = [&](int tf, int row) { return (allowed & bitOf(tf, row)) != 0; };
+  const Bitboard enemies = occupied & ~own;
+  const auto empty = [&](int tf, int row) { return (occupied & bitOf(tf, row)) == 0; };
+  const auto takes = [&](int tf) { return (enemies & allowed & bitOf(tf, tr)) != 0; };
 
-  if (r == startRow && b[f][tr] == kEmpty && b[f][tr + forward] == kEmpty && may(f, tr + forward))
+  if (r == startRow && empty(f, tr) && empty(f, tr + forward) && (allowed & bitOf(f, tr + forward)) != 0)
     append(list, f, r, f, tr + forward, Us * kPawn, Us * kPawn);
-  if (b[f][tr] == kEmpty && may(f, tr)) pawnTo<Us>(list, f, r, f, tr);
-  if (f - 1 >= 1 && isEnemy<Us>(b[f - 1][tr]) && may(f - 1, tr)) pawnTo<Us>(list, f, r, f - 1, tr);
-  if (f + 1 <= 8 && isEnemy<Us>(b[f + 1][tr]) && may(f + 1, tr)) pawnTo<Us>(list, f, r, f + 1, tr);
+  if (empty(f, tr) && (allowed & bitOf(f, tr)) != 0) pawnTo<Us>(list, f, r, f, tr);
+  if (f - 1 >= 1 && takes(f - 1)) pawnTo<Us>(list, f, r, f - 1, tr);
+  if (f + 1 <= 8 && takes(f + 1)) pawnTo<Us>(list, f, r, f + 1, tr);
 
   // En passant takes two pawns off one row: listed whatever `allowed` says.
-  const int epFile = enPassantFileFor(s, Us);
   const int epRow = Us > 0 ? 4 : 5;
   if (epFile > 0 && r == epRow) {
     if (f + 1 == epFile) append(list, f, r, f + 1, tr, Us * kPawn, Us * kEnPassant);
@@ -115,8 +111,8 @@ void pawnMoves(const SearchState& s, MoveList& list, int f, int r, Bitboard allo
 // The moves of one piece whose destinations lie in `allowed`; with `safety`, the
 // king's steps only to squares no enemy attacks.
 template <int Us>
-void pieceMoves(const SearchState& s, MoveList& list, int f, int r, PieceCode code, Bitboard own, Bitboard occupied,
-                Bitboard allowed, const KingSafety* safety) {
+void pieceMoves(MoveList& list, int f, int r, PieceCode code, Bitboard own, Bitboard occupied, Bitboard allowed,
+                const KingSafety* safety, int epFile) {
   const int from = squareOf(f, r);
   switch (typeOf(code)) {
     case kKing:
@@ -134,7 +130,7 @@ void pieceMoves(const SearchState& s, MoveList& list, int f, int r, PieceCode co
     case kRook: sliderMoves(list, from, f, r, code, 4, 7, own | ~allowed, occupied); break;
     case kBishop: sliderMoves(list, from, f, r, code, 0, 3, own | ~allowed, occupied); break;
     case kKnight: knightMoves(list, from, f, r, code, own | ~allowed); break;
-    case kPawn: pawnMoves<Us>(s, list, f, r, allowed); break;
+    case kPawn: pawnMoves<Us>(list, f, r, own, occupied, allowed, epFile); break;
     default: break;
   }
 }
@@ -143,6 +139,7 @@ void pieceMoves(const SearchState& s, MoveList& list, int f, int r, PieceCode co
 template <int Us>
 void generate(const SearchState& s, Bitboard own, Bitboard occupied, const KingSafety* safety, MoveList& list) {
   list.count = 0;
+  const int epFile = enPassantFileFor(s, Us);
   for (Bitboard p = own; p != 0; p &= p - 1) {
     const int sq = std::countr_zero(p);
     const int f = fileOf(sq), r = rowOf(sq);
@@ -150,7 +147,7 @@ void generate(const SearchState& s, Bitboard own, Bitboard occupied, const KingS
     const Bitboard allowed = safety == nullptr ? ~Bitboard{0} : safety->allowedTargets(f, r);
     // Only a pawn's en passant is listed with nowhere else to go.
     if (allowed == 0 && typeOf(code) != kKing && typeOf(code) != kPawn) continue;
-    pieceMoves<Us>(s, list, f, r, code, own, occupied, allowed, safety);
+    pieceMoves<Us>(list, f, r, code, own, occupied, allowed, safety, epFile);
   }
 }
 
@@ -170,9 +167,9 @@ struct Occupancy {
 void appendWith(const SearchState& state, int file, int row, Bitboard own, Bitboard occupied, MoveList& list) {
   const PieceCode code = state.board[file][row];
   if (code > 0)
-    pieceMoves<kWhite>(state, list, file, row, code, own, occupied, ~Bitboard{0}, nullptr);
+    pieceMoves<kWhite>(list, file, row, code, own, occupied, ~Bitboard{0}, nullptr, enPassantFileFor(state, kWhite));
   else if (code < 0)
-    pieceMoves<kBlack>(state, list, file, row, code, own, occupied, ~Bitboard{0}, nullptr);
+    pieceMoves<kBlack>(list, file, row, code, own, occupied, ~Bitboard{0}, nullptr, enPassantFileFor(state, kBlack));
 }
 
 void generateWith(const SearchState& state, int side, Bitboard own, Bitboard occupied, const KingSafety* safety,
