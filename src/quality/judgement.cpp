@@ -31,7 +31,7 @@ MoveText textOf(const Board& before, const Move& m, const MoveList& legal) {
 // With the Black move `d` of line.move made (at kDefenceLevel): every White mate,
 // named, with its purity and economy when `judgeMates`.
 void fillMates(SearchState& s, PlyLists& lists, BlackMoveLine& line, std::vector<Move>& mates, bool judgeMates) {
-  quality::findMates(s, lists, false, mates);
+  quality::findMates(s, lists, mates);
   line.mates.clear();
   if (mates.empty()) return;
   legalMovesInto(s, kWhite, lists.naming);

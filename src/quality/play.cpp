@@ -47,18 +47,18 @@ bool blackIsMated(SearchState& s, MoveList& scratch) {
   return blackIsMatedWith(s, scratch, forces);
 }
 
-void findMates(SearchState& s, PlyLists& lists, bool firstOnly, std::vector<Move>& mates) {
+void findMates(SearchState& s, PlyLists& lists, std::vector<Move>& mates) {
   // Only a move that gives check can mate: the search's check table tells which do
   // without making them, and its king safety which are legal.
   Forces forces;
   forces.collect(s.board);
   generateMovesInto(s, kWhite, forces, lists.white);
-  matesAmong(s, forces, lists.white, firstOnly, mates);
+  matesAmong(s, forces, lists.white, mates);
 }
 
-void matesAfterBlackMove(SearchState& s, PlyLists& lists, const Move& d, bool firstOnly, std::vector<Move>& mates) {
+void matesAfterBlackMove(SearchState& s, PlyLists& lists, const Move& d, std::vector<Move>& mates) {
   const MadeMove made = makeMove(s, kDefenceLevel, d);
-  findMates(s, lists, firstOnly, mates);
+  findMates(s, lists, mates);
   unmakeMove(s, d, made);
 }
 

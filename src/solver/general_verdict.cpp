@@ -147,7 +147,7 @@ std::vector<Move> threatsOf(SearchState& s, const Move& first) {
     forces.collect(s.board);
     // White's moves as if Black had passed: the list the search keeps for the threat.
     generateMovesInto(s, kWhite, forces, s.threatList);
-    matesAmong(s, forces, s.threatList, false, threats);
+    matesAmong(s, forces, s.threatList, threats);
   }
   unmakeMove(s, first, made);
   return threats;

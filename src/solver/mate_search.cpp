@@ -124,7 +124,7 @@ bool mateAmong(SearchState& s, const CheckInfo& info, Forces& forces, const Move
   });
 }
 
-void matesAmong(SearchState& s, Forces& forces, const MoveList& moves, bool firstOnly, std::vector<Move>& mates) {
+void matesAmong(SearchState& s, Forces& forces, const MoveList& moves, std::vector<Move>& mates) {
   mates.clear();
   if (!locateKing(s, kBlack)) return;
   CheckInfo info;
@@ -138,9 +138,7 @@ void matesAmong(SearchState& s, Forces& forces, const MoveList& moves, bool firs
       whiteSafety.compute(s, kWhite, forces);
       safetyKnown = true;
     }
-    if (!whiteSafety.isLegal(s, m) || !matesAfter(s, info, forces, m)) continue;
-    mates.push_back(m);
-    if (firstOnly) return;
+    if (whiteSafety.isLegal(s, m) && matesAfter(s, info, forces, m)) mates.push_back(m);
   }
 }
 

@@ -36,9 +36,9 @@ bool mateAmong(SearchState& s, const CheckInfo& info, Forces& forces, const Move
 bool matesAfter(SearchState& s, const CheckInfo& info, Forces& forces, const Move& m);
 
 // White to move, Black not in check: the pseudo-legal moves of `moves` that are
-// legal and mate, in list order, into `mates` (cleared first); with `firstOnly`
-// the first alone. None when Black has no king.
-void matesAmong(SearchState& s, Forces& forces, const MoveList& moves, bool firstOnly, std::vector<Move>& mates);
+// legal and mate, in list order, into `mates` (cleared first). None when Black
+// has no king.
+void matesAmong(SearchState& s, Forces& forces, const MoveList& moves, std::vector<Move>& mates);
 
 // White to move at any level: can White mate at once? Only moves that may give
 // check are listed (into the second-move list).
