@@ -71,9 +71,22 @@ class Stockfish:
         self.proc.wait()
 
 
+def usage_error(message):
+    print("perft_vs_stockfish: " + message, file=sys.stderr)
+    sys.exit(2)
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help"):
+        print(__doc__.strip())
+        return
     bench = sys.argv[1] if len(sys.argv) > 1 else "build/bench/perft_bench"
-    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    if not os.access(bench, os.X_OK):
+        usage_error("%s is not an executable (build the perft_bench target)" % bench)
+    try:
+        repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    except ValueError:
+        usage_error("repeats must be a whole number, not '%s'" % sys.argv[2])
     rows = ours(bench, repeats)
     engine = Stockfish()
     total_ours = total_theirs = 0.0
