@@ -141,6 +141,7 @@ nlohmann::json judgementJson(const Judgement& jd) {
     j["nonDefences"] = std::move(followed);
     j["checkingKey"] = jd.checkingKey;
     j["capturingKey"] = jd.capturingKey;
+    if (!jd.blockVerdict.empty()) j["blockVerdict"] = jd.blockVerdict;
   }
   j["score"] = jd.score;
   j["merits"] = jd.merits;
