@@ -142,6 +142,9 @@ struct JudgeOptions {
   // Judge with the general verdict (any key, see solver/general_verdict.h) and read
   // the play after the key as a threat problem's.
   bool anyKey = false;
+  // With anyKey: solveGeneral's verdict on the position when the caller has it
+  // already, so that it is not worked out twice.
+  const GeneralVerdict* general = nullptr;
 };
 
 // Judges state.board with White to move (Black not in check); the board comes back
