@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "quality/construction.h"
 #include "quality/phases.h"
 #include "quality/play.h"
 #include "quality/score.h"
@@ -125,7 +126,7 @@ std::vector<Move> sortedMates(const BlackMoveLine& line) {
 
 // Variations, duals, changed and added mates, the block, the model mates, Black force
 // and the themes.
-void judgeThePlay(Judgement& j, const Board& diagram) {
+void judgeThePlay(Judgement& j, const Board& diagram, bool withThemes) {
   std::vector<std::vector<Move>> distinct;
   for (const BlackMoveLine& line : j.defences) {
     if (line.dual) ++j.duals;
@@ -148,7 +149,7 @@ void judgeThePlay(Judgement& j, const Board& diagram) {
   }
   // A key that threatens or checks makes no block, whatever the set play.
   if (!j.threats.empty() || j.checkingKey) j.block = BlockKind::kNone;
-  judgeThemes(j, diagram);
+  if (withThemes) judgeThemes(j, diagram);
 }
 
 void countMen(Judgement& j, const Board& board) {
@@ -283,6 +284,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
   auto lists = std::make_unique<PlyLists>();
   countMen(j, start);
 
+  const bool judgeMates = !options.playOnly;
   KeyMove found;
   // With anyKey: the key and its threats.
   Move generalKey;
@@ -310,11 +312,12 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
   startAtDiagram(s, kBlack);
   legalMovesInto(s, kBlack, lists->black);
   j.flightsBefore = countFlights(lists->black);
+  const std::vector<Move> diagramBlack(lists->black.entry.begin() + 1, lists->black.entry.begin() + 1 + lists->black.count);
   locateKing(s, kWhite);
   whiteKingInCheck(s);
   if (s.inCheck == 0) {
-    j.setPlay = blackLines(s, *lists, true);
-    judgeMotifs(s, lists->naming, j.setPlay);
+    j.setPlay = blackLines(s, *lists, judgeMates);
+    if (judgeMates) judgeMotifs(s, lists->naming, j.setPlay);
   }
 
   if (j.sound) {
@@ -334,8 +337,8 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       if (onKeySquares && !keyFound && replies > 0 && unanswered == 0) {
         keyFound = true;
         j.key = textOf(start, m, first);
-        j.defences = blackLines(s, *lists, true);
-        judgeMotifs(s, lists->naming, j.defences);
+        j.defences = blackLines(s, *lists, judgeMates);
+        if (judgeMates) judgeMotifs(s, lists->naming, j.defences);
         j.flightsAfter = countFlights(lists->black);
         for (const BlackMoveLine& line : j.defences) {
           const Move& d = line.move.move;
@@ -367,7 +370,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
         unmakeMove(s, refutation, madeRefutation);
         line.play = blackLines(s, *lists, false);
         std::erase_if(line.play, [&](const BlackMoveLine& l) { return sameMove(l.move.move, refutation); });
-        judgeMotifs(s, lists->naming, line.play);
+        if (judgeMates) judgeMotifs(s, lists->naming, line.play);
         j.tries.push_back(std::move(line));
       }
       unmakeMove(s, m, madeFirst);
@@ -379,14 +382,19 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
     j.kingKey = j.key.move.mover == kKing;
     j.flightGivingKey = j.flightsAfter > j.flightsBefore;
     j.flightTakingKey = j.flightsAfter < j.flightsBefore;
-    judgeThePlay(j, start);
+    judgeThePlay(j, start, judgeMates);
+    quality::judgeConstruction(j, start, diagramBlack);
   }
 
   s.board = start;
   startAtDiagram(s, kWhite);
   j.verdict = verdictOf(s, j, options, general);
   s.board = start;
-  if (j.sound) {
+  if (j.sound && !options.playOnly) {
+    if (options.deadWood) {
+      j.deadWood = findDeadWood(s, j, options);
+      j.deadWoodJudged = true;
+    }
     describeMeritsAndFlaws(j);
     j.score = problemScore(j);
   }

@@ -83,4 +83,22 @@ KeyPlay judgeKeyPlay(SearchState& s, std::vector<KeyPlayLine>* lines) {
   return play;
 }
 
+bool everyReplyMatedAfter(SearchState& s, const Move& key, std::vector<KeyPlayLine>& lines) {
+  lines.clear();
+  auto lists = std::make_unique<PlyLists>();
+  startAtDiagram(s, kWhite);
+  legalMovesInto(s, kWhite, lists->first);
+  for (int i = 1; i <= lists->first.count; ++i) {
+    const Move m = lists->first[i];
+    if (!sameMove(m, key)) continue;
+    std::vector<std::vector<std::int64_t>> mateSets;
+    KeyPlay play;
+    const MadeMove made = makeMove(s, kKeyLevel, m);
+    const bool solves = everyReplyMated(s, *lists, mateSets, play, &lines);
+    unmakeMove(s, m, made);
+    return solves;
+  }
+  return false;
+}
+
 }  // namespace twomover

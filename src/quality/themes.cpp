@@ -252,10 +252,14 @@ const MateLine* interferenceWith(const BlackMoveLine& line, Square piece) {
   return nullptr;
 }
 
-bool blackCorrection(const Judgement& j, const Phase& key) {
+// A Black man's random move and its correction: of a piece (knight, bishop, rook,
+// queen) a black correction, of a pawn (its promotion choices) a promotion choice.
+bool correction(const Judgement& j, const Phase& key, bool ofPawns) {
   std::map<std::pair<int, int>, std::vector<const BlackMoveLine*>> byMan;
-  for (const BlackMoveLine& line : j.defences)
-    if (line.move.move.mover != -kKing) byMan[{line.move.move.fromFile, line.move.move.fromRow}].push_back(&line);
+  for (const BlackMoveLine& line : j.defences) {
+    const PieceCode man = typeOf(line.move.move.mover);
+    if (man != kKing && (man == kPawn) == ofPawns) byMan[{line.move.move.fromFile, line.move.move.fromRow}].push_back(&line);
+  }
   for (const auto& [square, lines] : byMan) {
     if (lines.size() < 3) continue;
     std::map<MateId, int> answered;
@@ -447,7 +451,8 @@ void judgeThemes(Judgement& j, const Board& diagram) {
   auto found = [&](Theme theme, bool holds) {
     if (holds) j.themes.push_back(theme);
   };
-  found(Theme::kBlackCorrection, blackCorrection(j, key));
+  found(Theme::kBlackCorrection, correction(j, key, false));
+  j.promotionChoice = correction(j, key, true);
   found(Theme::kGrimshaw, grimshaw(j, key));
   found(Theme::kNovotny, novotny(j));
   found(Theme::kHalfPin, halfPin(j, king));

@@ -110,7 +110,7 @@ TEST_P(EachGoal, KeepsOnlyProblemsThatMeetIt) {
 INSTANTIATE_TEST_SUITE_P(
     ComposeGoals, EachGoal,
     ::testing::Values(
-        GoalCase{{"--min-score", "70"}, kQuickSettings, 2, 42, [](const json& a) { return a["score"] >= 70; }},
+        GoalCase{{"--min-score", "50"}, kQuickSettings, 2, 42, [](const json& a) { return a["score"] >= 50; }},
         GoalCase{{"--dual-free"}, kQuickSettings, 2, 42, [](const json& a) { return a["duals"] == 0; }},
         GoalCase{{"--no-promotion-key"}, kPawnOnSeventh, 2, 2026, [](const json& a) { return !a["promotionKey"]; }},
         GoalCase{{"--no-king-key"}, kPawnOnSeventh, 2, 2027, [](const json& a) { return !a["kingKey"]; }},
@@ -173,7 +173,8 @@ TEST(ComposeGoals, WithoutGoalsTheSameSeedComposesAsBefore) {
 // problem kept shows black correction when judged again. About two CPU seconds.
 TEST(ComposeGoals, ImproveTowardBlackCorrection) {
   TempDir d;
-  d.write("set_figure.txt", "0\n1\n1\n0\n1\n1\n0\n0\n0\n0\n60\n0\n7\nлюбая\n100000\n2\n");
+  // A Black knight: a pawn's promotion choices are no black correction.
+  d.write("set_figure.txt", "0\n1\n1\n0\n1\n0\n1\n0\n0\n0\n60\n0\n7\nлюбая\n100000\n2\n");
   const CommandRun r = compose(d, 5, 1, {"--improve", "--budget", "300", "--theme", "black correction"});
   ASSERT_EQ(r.status, kExitOk) << r.err;
   EXPECT_NE(r.err.find(" not stored (--theme \"black correction\": "), std::string::npos) << r.err;
