@@ -218,7 +218,7 @@ class Remover {
       const auto before = std::find_if(whole_.setPlay.begin(), whole_.setPlay.end(),
                                        [&](const BlackMoveLine& l) { return sameMove(l.move.move, d); });
       if (before == whole_.setPlay.end()) return false;
-      quality::matesAfterBlackMove(s_, *lists_, d, false, mates);
+      quality::matesAfterBlackMove(s_, *lists_, d, mates);
       if (!sameMoveSet(mates, matesOf(*before))) return false;
     }
     s_.board = diagram;

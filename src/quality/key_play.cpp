@@ -26,7 +26,7 @@ bool everyReplyMated(SearchState& s, PlyLists& lists, std::vector<std::vector<st
   play.duals = 0;
   std::vector<Move>& mates = lists.mateScratch;
   for (int i = 1; i <= replies.count; ++i) {
-    quality::matesAfterBlackMove(s, lists, replies[i], false, mates);
+    quality::matesAfterBlackMove(s, lists, replies[i], mates);
     if (mates.empty()) return false;
     if (lines) lines->push_back({replies[i], mates});
     std::vector<std::int64_t> set;
