@@ -140,7 +140,14 @@ SaveResult writeProblemCollection(const ProblemCollection& collection, const fs:
     // old one's place: another run may have taken over meanwhile.
     writer.sync();
     if (std::string refusal = collectionWriteRefusal(dir); !refusal.empty()) return {false, std::move(refusal)};
-    writer.commit();
+    // Checked once more on the very file the save puts aside: a run stopped between
+    // the look above and the replacement must not save over another's problems.
+    const auto ours = [&](const struct stat& displaced) { return collectionDisplacedIsOwn(dir, displaced); };
+    if (!writer.commitOver(ours)) {
+      std::string refusal = collectionWriteRefusal(dir);
+      if (refusal.empty()) refusal = "another run wrote the collection in " + dir.string() + " during this save";
+      return {false, std::move(refusal)};
+    }
     noteCollectionWritten(dir, writer.published());
     return {};
   } catch (const FileError& e) {

@@ -147,6 +147,25 @@ std::string collectionWriteRefusal(const fs::path& dir) {
   return "";
 }
 
+bool collectionDisplacedIsOwn(const fs::path& dir, const struct stat& displaced) {
+  const std::lock_guard<std::mutex> guard(registryMutex);
+  struct stat info {};
+  if (registry.empty() || ::stat(dir.c_str(), &info) != 0) return true;
+  for (CollectionLock* lock : registry) {
+    if (lock->dirDevice_ != info.st_dev || lock->dirInode_ != info.st_ino) continue;
+    struct stat held {};
+    struct stat named {};
+    const fs::path path = dir / kCollectionLockFileName;
+    if (::fstat(lock->fd_, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      return true;
+    const CollectionLock::FileIdentity& own = lock->collection_;
+    return own.exists && own.device == displaced.st_dev && own.inode == displaced.st_ino &&
+           own.size == displaced.st_size;
+  }
+  return true;
+}
+
 void noteCollectionWritten(const fs::path& dir, const std::optional<struct stat>& written) {
   const std::lock_guard<std::mutex> guard(registryMutex);
   struct stat info {};

@@ -56,6 +56,7 @@ class CollectionLock {
 
  private:
   friend std::string collectionWriteRefusal(const std::filesystem::path& dir);
+  friend bool collectionDisplacedIsOwn(const std::filesystem::path& dir, const struct stat& displaced);
   friend void noteCollectionWritten(const std::filesystem::path& dir, const std::optional<struct stat>& written);
   std::string checkHeld();
 
@@ -72,6 +73,12 @@ class CollectionLock {
 // lock file /x/.sadachi.pos.lock was removed during the run and another twomover
 // run (process 1234) now writes the collection in /x; this run saves no more".
 std::string collectionWriteRefusal(const std::filesystem::path& dir);
+
+// Whether `displaced`, the file a save of the collection in `dir` has just put aside,
+// may be replaced: this process holds no lock there, or its lock file is still the one
+// it holds (no other run can have written), or the file is the one this run left
+// (device, inode and size: the exchange itself changes its change time).
+bool collectionDisplacedIsOwn(const std::filesystem::path& dir, const struct stat& displaced);
 
 // After this process wrote the collection in `dir`: remembered as this run's own,
 // as `written` (SafeFileWriter::published) says it was the moment it took its name,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <random>
 #include <system_error>
 
@@ -163,13 +164,19 @@ void SafeFileWriter::sync() {
   synced_ = true;
 }
 
-bool SafeFileWriter::publish(bool replace) {
+struct stat SafeFileWriter::closeSynced() {
   if (fd_ < 0) fail(EBADF);
   if (!synced_) sync();
+  struct stat own {};
+  if (::fstat(fd_, &own) != 0) fail(errno);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fail(errno);
+  return own;
+}
 
+bool SafeFileWriter::publish(bool replace) {
+  const struct stat own = closeSynced();
   if (replace) {
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
   } else if (::link(temporary_.c_str(), target_.c_str()) == 0) {
@@ -184,14 +191,48 @@ bool SafeFileWriter::publish(bool replace) {
     fail(errno);
   }
   committed_ = true;
+  finishPublish(own);
+  return true;
+}
+
+bool SafeFileWriter::commitOver(const std::function<bool(const struct stat& displaced)>& accepts) {
+  const struct stat own = closeSynced();
+  if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+    struct stat displaced {};
+    const bool known = ::lstat(temporary_.c_str(), &displaced) == 0;
+    // An exchange also swaps a directory or other kind of file, which a rename refuses.
+    const bool file = known && S_ISREG(displaced.st_mode);
+    if (!file || !accepts(displaced)) {
+      if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) != 0) {
+        // The other file stays under the temporary name rather than be lost.
+        committed_ = true;
+        fail(errno);
+      }
+      if (!file) fail(known && S_ISDIR(displaced.st_mode) ? EISDIR : EINVAL);
+      return false;  // the destructor removes the new contents
+    }
+    ::unlink(temporary_.c_str());
+  } else if (errno == ENOENT || errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
+  } else {
+    fail(errno);
+  }
+  committed_ = true;
+  finishPublish(own);
+  return true;
+}
+
+void SafeFileWriter::finishPublish(const struct stat& own) {
+  // The name as it is now, unless another writer has replaced it already: then what
+  // this writer wrote, which no longer matches the name.
   struct stat info {};
-  if (::stat(target_.c_str(), &info) == 0) published_ = info;
+  const bool named = ::stat(target_.c_str(), &info) == 0 && info.st_dev == own.st_dev && info.st_ino == own.st_ino;
+  published_ = named ? info : own;
 
   // Makes the new name itself durable.
   Descriptor dir(::open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) fail(errno);
   if (::fsync(dir.get()) != 0 && errno != EINVAL) fail(errno);
-  return true;
 }
 
 }  // namespace twomover

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,12 @@ class SafeFileWriter {
   // Puts the new contents in place only when no file of the target's name
   // exists; returns false, and keeps nothing, when one has appeared meanwhile.
   bool commitIfAbsent();
+  // Puts the new contents in place of the target when `accepts` takes the file they
+  // displace: the two names change places at once, and change back when it does not
+  // (false, and nothing kept). No check is left between the look and the replacement
+  // for another writer to slip into. Where the file system cannot exchange two names,
+  // or no target exists, as commit.
+  bool commitOver(const std::function<bool(const struct stat& displaced)>& accepts);
   // The target as the commit left it, looked at the moment it took its name (before
   // the directory is made durable, which takes time): what this writer published.
   const std::optional<struct stat>& published() const { return published_; }
@@ -70,6 +77,11 @@ class SafeFileWriter {
  private:
   void flushBuffer();
   bool publish(bool replace);
+  // After the new contents took the target's name: what was published, and the name
+  // made durable.
+  void finishPublish(const struct stat& own);
+  // Closes the synced file; what it is, for telling it from another writer's.
+  struct stat closeSynced();
   [[noreturn]] void fail(int errorNumber) const;
 
   std::filesystem::path target_;

@@ -67,6 +67,41 @@ TEST(SafeFileWriter, CommitIfAbsentNeverReplaces) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"data"});
 }
 
+// commitOver shows the file it would displace and replaces it only when that file is
+// taken: refused, the other writer's file stays as it was, and nothing else is left.
+TEST(SafeFileWriter, CommitOverReplacesOnlyTheFileItAccepts) {
+  for (const bool accept : {true, false}) {
+    SCOPED_TRACE(accept ? "accepted" : "refused");
+    TempDir dir;
+    dir.write("data", "another writer's");
+    struct stat before {};
+    ASSERT_EQ(::stat((dir / "data").c_str(), &before), 0);
+    ino_t shown = 0;
+    {
+      SafeFileWriter writer(dir / "data");
+      writer.write("ours");
+      const auto take = [&](const struct stat& displaced) {
+        shown = displaced.st_ino;
+        return accept;
+      };
+      EXPECT_EQ(writer.commitOver(take), accept);
+      EXPECT_EQ(writer.published().has_value(), accept);
+    }
+    EXPECT_EQ(shown, before.st_ino);
+    EXPECT_EQ(dir.read("data"), accept ? "ours" : "another writer's");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"data"});
+  }
+}
+
+TEST(SafeFileWriter, CommitOverWithNoTargetPutsTheFileInPlace) {
+  TempDir dir;
+  SafeFileWriter writer(dir / "data");
+  writer.write("ours");
+  EXPECT_TRUE(writer.commitOver([](const struct stat&) { return false; }));
+  EXPECT_EQ(dir.read("data"), "ours");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"data"});
+}
+
 TEST(ReadFileIfPresent, TellsMissingFromUnreadable) {
   TempDir dir;
   EXPECT_EQ(readFileIfPresent(dir / "none"), std::nullopt);
