@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -7,6 +9,11 @@
 #include "app/cli.h"
 
 int main(int argc, char** argv) {
+  // The judgement takes and gives back its move lists (a few hundred KB) for every
+  // problem and every man it takes off: the heap's top is kept, not handed back to the
+  // system and asked for again each time, which cost more than the judging.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
     return twomover::runCommandLine(args, std::cin, std::cout, std::cerr);
