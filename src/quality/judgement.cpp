@@ -268,16 +268,17 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
   // With anyKey: the key and its threats.
   Move generalKey;
   std::vector<Move> keyThreats;
+  const bool wanted = options.wantedKey != nullptr;
   if (options.anyKey) {
     j.anyKey = true;
     const GeneralVerdict general = solveGeneral(s);
     j.keyCount = static_cast<std::int32_t>(general.keys.size());
     j.sound = general.sound();
-    if (j.sound) {
-      generalKey = general.keys.front();
+    if (j.sound || wanted) {
+      generalKey = wanted ? *options.wantedKey : general.keys.front();
       found = KeyMove{generalKey.fromFile, generalKey.fromRow, generalKey.toFile, generalKey.toRow};
       j.keyPiece = generalKey.mover;
-      keyThreats = threatsOf(s, generalKey);
+      if (!wanted) keyThreats = threatsOf(s, generalKey);
     }
   } else {
     solveMateInTwo(s);
@@ -285,7 +286,13 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
     j.sound = s.keyCount == 1;
     found = s.foundKey;
     j.keyPiece = j.sound ? s.keyPiece : 0;
+    if (wanted) {
+      generalKey = *options.wantedKey;
+      found = KeyMove{generalKey.fromFile, generalKey.fromRow, generalKey.toFile, generalKey.toRow};
+      j.keyPiece = generalKey.mover;
+    }
   }
+  const bool judgeMates = !wanted || options.judgeMates;
 
   startAtDiagram(s, kBlack);
   legalMovesInto(s, kBlack, lists->black);
@@ -293,14 +300,17 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
   locateKing(s, kWhite);
   whiteKingInCheck(s);
   if (s.inCheck == 0) {
-    j.setPlay = blackLines(s, *lists, true);
+    j.setPlay = blackLines(s, *lists, judgeMates);
     judgeMotifs(s, lists->naming, j.setPlay);
   }
 
-  if (j.sound) {
+  if (j.sound || wanted) {
     startAtDiagram(s, kWhite);
     legalMovesInto(s, kWhite, lists->first);
     const MoveList& first = lists->first;
+    if (wanted && options.anyKey)
+      for (int i = 1; i <= first.count; ++i)
+        if (sameMove(first[i], generalKey)) keyThreats = threatsOf(s, generalKey);
     bool keyFound = false;
     for (int i = 1; i <= first.count; ++i) {
       const Move& m = first[i];
@@ -308,13 +318,18 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       Move refutation;
       int replies = 0;
       const int unanswered = unansweredReplies(s, *lists, refutation, replies);
-      const bool onKeySquares = options.anyKey ? sameMove(m, generalKey)
-                                              : m.fromFile == found.fromFile && m.fromRow == found.fromRow &&
-                                                    m.toFile == found.toFile && m.toRow == found.toRow;
-      if (onKeySquares && !keyFound && replies > 0 && unanswered == 0) {
+      const bool onKeySquares = options.anyKey || wanted
+                                    ? sameMove(m, generalKey)
+                                    : m.fromFile == found.fromFile && m.fromRow == found.fromRow &&
+                                          m.toFile == found.toFile && m.toRow == found.toRow;
+      if (wanted && !onKeySquares) {
+        j.otherSolutions += replies > 0 && unanswered == 0;
+        j.noReplyMoves += replies == 0;
+      }
+      if (onKeySquares && !keyFound && (wanted || (replies > 0 && unanswered == 0))) {
         keyFound = true;
         j.key = textOf(start, m, first);
-        j.defences = blackLines(s, *lists, true);
+        j.defences = blackLines(s, *lists, judgeMates);
         judgeMotifs(s, lists->naming, j.defences);
         j.flightsAfter = countFlights(lists->black);
         for (const BlackMoveLine& line : j.defences) {
@@ -332,7 +347,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
           if (j.checkingKey) j.key.name += "+";
           j.capturingKey = madeFirst.captured != kEmpty || m.placed == kEnPassant;
         }
-      } else if (replies > 0 && unanswered == 1) {
+      } else if (replies > 0 && unanswered == 1 && (!wanted || options.readTries)) {
         const Board afterTry = s.board;
         legalMovesInto(s, kBlack, lists->naming);
         TryLine line;
@@ -352,7 +367,11 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       }
       unmakeMove(s, m, madeFirst);
     }
-    if (!keyFound) throw std::logic_error("judgePosition: the solver's key does not solve " + boardToFen(start));
+    if (!keyFound && !wanted)
+      throw std::logic_error("judgePosition: the solver's key does not solve " + boardToFen(start));
+    j.playRead = keyFound;
+  }
+  if (j.playRead) {
     if (options.anyKey)
       for (TryLine& t : j.tries) readTryThreats(s, *lists, t);
     j.promotionKey = typeOf(j.key.move.mover) == kPawn && typeOf(j.key.move.placed) != kPawn;
@@ -366,7 +385,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
   startAtDiagram(s, kWhite);
   j.verdict = verdictOf(s, j, options);
   s.board = start;
-  if (j.sound) {
+  if (j.sound && !wanted) {
     describeMeritsAndFlaws(j);
     j.score = problemScore(j);
   }
