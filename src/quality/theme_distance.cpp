@@ -6,7 +6,11 @@
 #include <limits>
 #include <map>
 
+#include "quality/play.h"
 #include "quality/theme_parts.h"
+#include "rules/legal.h"
+#include "rules/movegen.h"
+#include <memory>
 
 namespace twomover {
 namespace {
@@ -447,6 +451,47 @@ ThemeDistance goalThemesDistance(const Judgement& j, const Board& diagram, const
   for (int m = 0; m < kMotifCount; ++m)
     if ((goals.themes >> (kMotifGoalShift + m)) & 1) add(motifDistance(j, diagram, static_cast<Motif>(m)));
   return sum;
+}
+
+bool nearestKey(SearchState& s, const Move* preferred, Move& key) {
+  auto lists = std::make_unique<quality::PlyLists>();
+  const Board start = s.board;
+  startAtDiagram(s, kWhite);
+  legalMovesInto(s, kWhite, lists->first);
+  const MoveList& first = lists->first;
+  int fewest = std::numeric_limits<int>::max();
+  std::vector<Move> mates;
+  auto unanswered = [&](const Move& m, int enough) {
+    const MadeMove made = makeMove(s, kKeyLevel, m);
+    legalMovesInto(s, kBlack, lists->black);
+    // A move that leaves Black no reply is no key to want.
+    int count = lists->black.count == 0 ? std::numeric_limits<int>::max() - 1 : 0;
+    const MoveList& replies = lists->black;
+    for (int i = 1; i <= replies.count && count < enough; ++i) {
+      quality::matesAfterBlackMove(s, *lists, replies[i], true, mates);
+      count += mates.empty();
+    }
+    unmakeMove(s, m, made);
+    return count;
+  };
+  for (int i = 0; i <= first.count; ++i) {
+    const Move* m = nullptr;
+    if (i == 0) {
+      for (int k = 1; k <= first.count && preferred != nullptr; ++k)
+        if (sameMove(first[k], *preferred)) m = &first[k];
+    } else {
+      m = &first[i];
+    }
+    if (m == nullptr || (i > 0 && preferred != nullptr && sameMove(*m, *preferred))) continue;
+    const int count = unanswered(*m, fewest);
+    if (count < fewest) {
+      fewest = count;
+      key = *m;
+    }
+  }
+  s.board = start;
+  startAtDiagram(s, kWhite);
+  return fewest != std::numeric_limits<int>::max();
 }
 
 ThemeMen menForGoals(const QualityGoals& goals) {

@@ -10,6 +10,7 @@
 
 #include "quality/goals.h"
 #include "quality/judgement.h"
+#include "rules/search_state.h"
 
 namespace twomover {
 
@@ -27,6 +28,12 @@ ThemeDistance themeDistance(const Judgement& judgement, const Board& diagram, Th
 ThemeDistance motifDistance(const Judgement& judgement, const Board& diagram, Motif motif);
 // Every theme and motif of the goals, summed, their thematic lines together.
 ThemeDistance goalThemesDistance(const Judgement& judgement, const Board& diagram, const QualityGoals& goals);
+
+// White's legal first move after which the fewest Black replies have no mating answer
+// (the first such in list order, `preferred` first when it is legal and no worse): the
+// key a search toward a theme wants next. False when White has no legal move. The board
+// comes back unchanged.
+bool nearestKey(SearchState& state, const Move* preferred, Move& key);
 
 // The men a theme needs, besides the kings: what a start toward it places first.
 struct ThemeMen {
