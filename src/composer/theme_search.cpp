@@ -180,4 +180,30 @@ ThemeSearchResult searchTowardTheme(EngineState& s, const MaterialCounts& limits
   return result;
 }
 
+ImproveResult improveTowardTheme(EngineState& s, const MaterialCounts& limits, const QualityGoals& goals,
+                                 std::int32_t requiredKeyPiece, std::int32_t budget,
+                                 const std::function<bool(std::int32_t tried)>& keepGoing) {
+  ImproveResult r;
+  const Board given = s.search.board;
+  r.scoreBefore = judgedScore(s);
+  ThemeSearchOptions options;
+  bool stopped = false;
+  options.keepGoing = [&] { return !(stopped = stopped || !keepGoing(r.tried)); };
+  bool found = false;
+  while (!found && !stopped && r.tried < budget) {
+    s.search.board = given;
+    options.budget = std::min(ThemeSearchOptions{}.budget, budget - r.tried);
+    const ThemeSearchResult searched = searchTowardTheme(s, limits, goals, requiredKeyPiece, options);
+    r.tried += searched.tried;
+    found = searched.found;
+    if (!found && !stopped) stopped = !keepGoing(r.tried);
+  }
+  if (!found) s.search.board = given;
+  r.scoreAfter = judgedScore(s);
+  r.sound = r.kept = found;
+  isSoundOfKind(s.search);
+  s.composer.acceptedKey = s.search.foundKey;
+  return r;
+}
+
 }  // namespace twomover

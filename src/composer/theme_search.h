@@ -52,4 +52,15 @@ void placeThemeStart(EngineState& state, const MaterialCounts& limits, const Qua
 ThemeSearchResult searchTowardTheme(EngineState& state, const MaterialCounts& limits, const QualityGoals& goals,
                                     std::int32_t requiredKeyPiece, const ThemeSearchOptions& options);
 
+struct ImproveResult;
+
+// improve FEN toward a theme: searches from the sound problem on the board again and
+// again (each search of ThemeSearchOptions' budget at most) until `budget` changes are
+// tried or one finds the theme; the problem given comes back when none does. `keepGoing`
+// is asked with the changes tried so far; false stops. scoreBefore and scoreAfter are
+// judged scores; `tried` counts the changes. The verdict is left in the state.
+ImproveResult improveTowardTheme(EngineState& state, const MaterialCounts& limits, const QualityGoals& goals,
+                                 std::int32_t requiredKeyPiece, std::int32_t budget,
+                                 const std::function<bool(std::int32_t tried)>& keepGoing);
+
 }  // namespace twomover
