@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "composer/economy.h"
 #include "composer/improve.h"
@@ -17,12 +18,27 @@ namespace {
 constexpr std::int32_t kThemeStep = 1000;
 constexpr std::int32_t kSoundnessStep = 20;
 
+
+
+bool wantsAny(const QualityGoals& goals, std::initializer_list<Theme> themes) {
+  return std::any_of(themes.begin(), themes.end(), [&](Theme t) { return (goals.themes >> static_cast<int>(t)) & 1; });
+}
+
+// The set play is a phase of the themes of change and of a block.
+bool needsSetPlay(const QualityGoals& goals) {
+  return wantsAny(goals, {Theme::kChangedMates, Theme::kTransferredMate, Theme::kReciprocalChange, Theme::kZagoruiko,
+                          Theme::kCyclicChange, Theme::kCompleteBlock, Theme::kMutate});
+}
+
+// The motifs of the mates: for the interferences and pins of a theme, and for a motif.
+bool needsMotifs(const QualityGoals& goals) {
+  return (goals.themes >> kMotifGoalShift) != 0 || wantsAny(goals, {Theme::kGrimshaw, Theme::kNovotny, Theme::kHalfPin});
+}
+
 // Whether a goal's theme is read between phases: only then are the tries' plays read.
 bool needsTries(const QualityGoals& goals) {
-  for (Theme t : {Theme::kChangedMates, Theme::kTransferredMate, Theme::kReciprocalChange, Theme::kZagoruiko,
-                  Theme::kCyclicChange, Theme::kDombrovskis, Theme::kLeGrand, Theme::kChangedThreat})
-    if ((goals.themes >> static_cast<int>(t)) & 1) return true;
-  return false;
+  return wantsAny(goals, {Theme::kChangedMates, Theme::kTransferredMate, Theme::kReciprocalChange, Theme::kZagoruiko,
+                          Theme::kCyclicChange, Theme::kDombrovskis, Theme::kLeGrand, Theme::kChangedThreat});
 }
 
 bool inThematic(const std::vector<Move>& thematic, const Move& m) {
@@ -59,6 +75,8 @@ std::int32_t themeCost(EngineState& s, const QualityGoals& goals, Move& key, boo
   options.anyKey = threats;
   options.readTries = needsTries(goals);
   options.judgeMates = false;
+  options.readSetPlay = needsSetPlay(goals);
+  options.readMotifs = needsMotifs(goals);
   Judgement j;
   if (keyKnown) {
     options.wantedKey = &key;

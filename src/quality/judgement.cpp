@@ -293,15 +293,16 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
     }
   }
   const bool judgeMates = !wanted || options.judgeMates;
+  const bool readMotifs = !wanted || options.readMotifs;
 
   startAtDiagram(s, kBlack);
   legalMovesInto(s, kBlack, lists->black);
   j.flightsBefore = countFlights(lists->black);
   locateKing(s, kWhite);
   whiteKingInCheck(s);
-  if (s.inCheck == 0) {
+  if (s.inCheck == 0 && (!wanted || options.readSetPlay)) {
     j.setPlay = blackLines(s, *lists, judgeMates);
-    judgeMotifs(s, lists->naming, j.setPlay);
+    if (readMotifs) judgeMotifs(s, lists->naming, j.setPlay);
   }
 
   if (j.sound || wanted) {
@@ -330,7 +331,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
         keyFound = true;
         j.key = textOf(start, m, first);
         j.defences = blackLines(s, *lists, judgeMates);
-        judgeMotifs(s, lists->naming, j.defences);
+        if (readMotifs) judgeMotifs(s, lists->naming, j.defences);
         j.flightsAfter = countFlights(lists->black);
         for (const BlackMoveLine& line : j.defences) {
           const Move& d = line.move.move;
@@ -362,7 +363,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
         unmakeMove(s, refutation, madeRefutation);
         line.play = blackLines(s, *lists, false);
         std::erase_if(line.play, [&](const BlackMoveLine& l) { return sameMove(l.move.move, refutation); });
-        judgeMotifs(s, lists->naming, line.play);
+        if (readMotifs) judgeMotifs(s, lists->naming, line.play);
         j.tries.push_back(std::move(line));
       }
       unmakeMove(s, m, madeFirst);

@@ -152,6 +152,10 @@ struct JudgeOptions {
   // purity and economy of the mates (only model mates need them).
   bool readTries = true;
   bool judgeMates = true;
+  // With wantedKey: the set play (a phase of its own) and the motifs of each mate (the
+  // themes of one phase read them).
+  bool readSetPlay = true;
+  bool readMotifs = true;
   // Judge with the general verdict (any key, see solver/general_verdict.h) and read
   // the play after the key as a threat problem's.
   bool anyKey = false;
