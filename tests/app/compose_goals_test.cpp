@@ -186,6 +186,29 @@ TEST(ComposeGoals, DISABLED_ImproveTowardBlackCorrection) {
   }
 }
 
+// A short seeded run toward a motif with the self-block example: the search finds one
+// within its first start, and the same seed stores the same problem.
+TEST(ComposeGoals, ASeededThemeSearchStoresAProblemShowingTheMotif) {
+  const std::string examples = std::string(TWOMOVER_TEST_DATA) + "/../../examples/themes/";
+  std::ifstream in(examples + "self-block/set_figure.txt", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::stringstream settings;
+  settings << in.rdbuf();
+  std::string printed[2];
+  for (std::string& out : printed) {
+    TempDir d;
+    d.write("set_figure.txt", settings.str());
+    const CommandRun r = compose(d, 3, 1, {"--improve", "--any-key-piece", "--theme", "self-block"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    out = r.out;
+  }
+  EXPECT_EQ(printed[0], printed[1]);
+  const std::vector<json> judged = rejudge(printed[0], 2);
+  ASSERT_EQ(judged.size(), 1u) << printed[0];
+  EXPECT_EQ(judged[0]["keyCount"], 1);
+  EXPECT_NE(judged[0]["analysis"]["defences"].dump().find("self-block"), std::string::npos) << judged[0].dump();
+}
+
 // The example settings for themes, each with the goals the README runs it with: the
 // settings are valid and the goals possible with them (a run is refused otherwise).
 TEST(ComposeGoals, ThemeExamplesTakeTheirGoals) {
