@@ -217,6 +217,14 @@ TEST(ComposeGoals, ThemeExamplesTakeTheirGoals) {
       {"black-correction", {"--improve", "--any-key-piece", "--theme", "black correction"}},
       {"self-block", {"--improve", "--any-key-piece", "--theme", "self-block", "--min-black-defences", "3"}},
       {"grimshaw", {"--threats", "--improve", "--any-key-piece", "--theme", "grimshaw"}},
+      {"grimshaw", {"--improve", "--any-key-piece", "--theme", "grimshaw"}},
+      {"fleck", {"--threats", "--improve", "--any-key-piece", "--theme", "fleck"}},
+      {"novotny", {"--threats", "--improve", "--any-key-piece", "--theme", "novotny"}},
+      {"half-pin", {"--threats", "--improve", "--any-key-piece", "--theme", "half-pin"}},
+      {"dombrovskis", {"--threats", "--improve", "--any-key-piece", "--theme", "dombrovskis"}},
+      {"le-grand", {"--threats", "--improve", "--any-key-piece", "--theme", "le grand"}},
+      {"reciprocal-change", {"--improve", "--any-key-piece", "--theme", "reciprocal change"}},
+      {"cyclic-change", {"--improve", "--any-key-piece", "--theme", "cyclic change"}},
   };
   for (const auto& [folder, goals] : cases) {
     SCOPED_TRACE(folder);
@@ -226,8 +234,9 @@ TEST(ComposeGoals, ThemeExamplesTakeTheirGoals) {
     settings << in.rdbuf();
     TempDir d;
     d.write("set_figure.txt", settings.str());
+    // One short search each: the run must start, not find.
     std::vector<std::string> args = {"compose", "--headless", "--no-pause", "--dir", d.path().string(), "--positions",
-                                     "50"};
+                                     "2", "--budget", "50"};
     args.insert(args.end(), goals.begin(), goals.end());
     const CommandRun r = run(args);
     EXPECT_EQ(r.status, kExitOk) << r.err;
