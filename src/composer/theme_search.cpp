@@ -45,13 +45,33 @@ bool inThematic(const std::vector<Move>& thematic, const Move& m) {
   return std::any_of(thematic.begin(), thematic.end(), [&](const Move& t) { return sameMove(t, m); });
 }
 
+// Whether every defence is a thematic line: of the themes that are not made by one or
+// two Black men (a change of play, threats), the whole play shows them.
+constexpr std::int32_t kPieceThemes = (1 << static_cast<int>(Theme::kBlackCorrection)) |
+                                      (1 << static_cast<int>(Theme::kGrimshaw)) |
+                                      (1 << static_cast<int>(Theme::kNovotny)) | (1 << static_cast<int>(Theme::kHalfPin));
+bool everyLineThematic(const QualityGoals& goals) {
+  const std::int32_t themes = goals.themes & ((1 << kMotifGoalShift) - 1);
+  return (themes & ~kPieceThemes) != 0;
+}
+
+// A thematic line: one of the pattern's Black moves, or, for a theme of one or two Black
+// men, any move of such a man (not the king): a bishop's other moves are as much the
+// theme as the two shown.
+bool thematicLine(const std::vector<Move>& thematic, const Move& m, bool ofTheMen) {
+  return inThematic(thematic, m) || (ofTheMen && m.mover != -kKing && std::any_of(thematic.begin(), thematic.end(), [&](const Move& t) {
+                                       return t.mover != -kKing && t.fromFile == m.fromFile && t.fromRow == m.fromRow;
+                                     }));
+}
+
 // The floor: no dual in a thematic line, no king key, and the run's other goals as far
 // as the play after the key tells.
 std::int32_t floorSteps(const Judgement& j, const QualityGoals& goals, const std::vector<Move>& thematic) {
   std::int32_t steps = 0;
   std::int32_t blackForce = 0;
+  const bool everyLine = goals.dualFree || everyLineThematic(goals);
   for (const BlackMoveLine& line : j.defences) {
-    const bool dual = line.dual && (goals.dualFree || inThematic(thematic, line.move.move));
+    const bool dual = line.dual && (everyLine || thematicLine(thematic, line.move.move, (goals.themes & kPieceThemes) != 0));
     steps += dual;
     blackForce += line.move.move.mover != -kKing;
   }
