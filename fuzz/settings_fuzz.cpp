@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(s.blackKingSpan == (s.blackKingZone >= 0 && s.blackKingZone <= 3 ? 7 - 2 * s.blackKingZone : 0));
 
   for (const std::string& message : validateMaterialSettings(s)) check(message.rfind("line ", 0) == 0);
-  for (const auto& [line, fault] : s.lineFaults) check(line >= 1 && line <= kSettingsLineCount);
+  for (const auto& [line, note] : s.readingNotes) check(line >= 1 && line <= kSettingsLineCount && !note.empty());
 
   const std::int32_t numbers[] = {s.whitePawnCount,   s.whiteKnightCount, s.whiteBishopCount,
                                   s.whiteRookCount,   s.whiteQueenCount,  s.blackPawnCount,
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t n : numbers) text += std::to_string(n) + "\r\n";
   text += s.keyPieceName + "\n" + std::to_string(s.pauseInterval) + "\r" + std::to_string(s.minDefences);
   const MaterialSettings again = parseMaterialSettings(text);
-  // Every value read is a value that can be written: the text has no line without one.
-  check(again.lineFaults.empty());
+  // Every value read is a value that can be written plainly: nothing in it needs a note.
+  check(again.readingNotes.empty());
   check(again.whitePawnCount == s.whitePawnCount && again.blackQueenCount == s.blackQueenCount &&
         again.cellSize == s.cellSize && again.blackKingZone == s.blackKingZone &&
         again.whitePawnTopRank == s.whitePawnTopRank && again.keyPieceName == s.keyPieceName &&

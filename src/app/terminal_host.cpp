@@ -21,12 +21,17 @@ bool TerminalHost::closeRequested() {
 void TerminalHost::setLabelText(int, const std::string&) { progress(false); }
 
 void TerminalHost::sleepMilliseconds(int milliseconds) {
-  progress(true);
-  // Sleep in short steps so that Ctrl-C is not kept waiting for the whole pause;
-  // the stop itself is still taken at the next poll, after the pause.
+  // Sleep in short steps so that Ctrl-C ends the pause at once; the stop itself is
+  // taken at the next poll.
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (std::chrono::steady_clock::now() < end && !stopSignalled())
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+void TerminalHost::composersPausing(int pausing, int composers) {
+  pausing_ = pausing;
+  composers_ = composers;
+  progress(true);
 }
 
 void TerminalHost::problemStored(const StoredProblem& problem) {
@@ -84,6 +89,10 @@ void TerminalHost::progress(bool force, bool onlyWhenChanged) {
   // Nothing kept yet: which goals the sound problems missed, so that a goal out of
   // reach of this material shows itself.
   if (problems_ == 0 && missed_ > 0) text += "; missed " + missedGoalsText();
+  if (pausing_ > 0)
+    text += composers_ == 1 ? std::string(", pausing 10 s (line 15 of the settings)")
+                            : ", " + std::to_string(pausing_) + " of " + std::to_string(composers_) +
+                                  " composers pausing 10 s (line 15 of the settings)";
   if (interactive_)
     err_ << "\r\033[K" << text << std::flush;
   else

@@ -23,6 +23,8 @@ class TerminalHost : public ComposerHost {
   void setLabelText(int, const std::string&) override;
   void drawBoard(const Board&) override {}
   void sleepMilliseconds(int milliseconds) override;
+  // The progress line says so while composers pause.
+  void composersPausing(int pausing, int composers) override;
   void problemStored(const StoredProblem& problem) override;
   void problemImproved(std::int32_t scoreBefore, std::int32_t scoreAfter) override;
   void problemMissedGoals(const QualityGoals& goals, GoalMisses misses) override;
@@ -53,6 +55,8 @@ class TerminalHost : public ComposerHost {
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastProgress_;
   std::int64_t polls_ = 0;
+  int pausing_ = 0;  // composers in the pause of line 15, of composers_
+  int composers_ = 1;
   std::array<std::int64_t, 5> lastCounts_{-1, -1, -1, -1, -1};  // what the last progress line counted
 };
 

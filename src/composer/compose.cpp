@@ -1,6 +1,7 @@
 #include "composer/compose.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "composer/economy.h"
 #include "composer/random_position.h"
@@ -19,6 +20,13 @@ std::string positionsText(std::int64_t generated) {
 
 std::string pauseText(std::int64_t sincePause, std::int64_t generated) {
   return "Сгенерировано  позиций - " + std::to_string(sincePause) + " / " + std::to_string(generated);
+}
+
+int pauseMilliseconds(double maxSeconds, double elapsedSeconds) {
+  constexpr int kPause = 10000;
+  if (maxSeconds <= 0) return kPause;
+  const double left = std::ceil((maxSeconds - elapsedSeconds) * 1000);
+  return left >= kPause ? kPause : left <= 0 ? 0 : static_cast<int>(left);
 }
 
 std::string problemsText(std::int32_t problemCount, bool lastSaveFailed) {
@@ -75,6 +83,7 @@ void storeProblem(EngineState& s, ComposerHost& host, const ComposeLimits& limit
 void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& limits, ComposingRun& run) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
+  auto elapsedSeconds = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
   std::int64_t generatedHere = 0;
   // Positions are reported to the run in batches, so that composers side by side do
   // not fight over one counter for every position; the rest on the way out.
@@ -97,12 +106,13 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
     if (host.closeRequested()) return;
     if (limits.maxProblems > 0 && run.problemsAccepted() >= limits.maxProblems) return;
     if (limits.maxPositions > 0 && generatedHere >= limits.maxPositions) return;
-    if (limits.maxSeconds > 0 && std::chrono::duration<double>(Clock::now() - start).count() >= limits.maxSeconds)
-      return;
+    if (limits.maxSeconds > 0 && elapsedSeconds() >= limits.maxSeconds) return;
 
     if (!limits.noPause && s.composer.positionsSincePause >= s.settings.pauseInterval) {
       host.setLabelText(kPositionCountLabel, pauseText(s.composer.positionsSincePause, totalPositions()));
-      host.sleepMilliseconds(10000);
+      host.composersPausing(1, 1);
+      host.sleepMilliseconds(pauseMilliseconds(limits.maxSeconds, elapsedSeconds()));
+      host.composersPausing(0, 1);
       s.composer.positionsSincePause = 0;
     }
     if (s.composer.positionsSinceRefresh == 100) {

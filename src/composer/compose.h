@@ -41,6 +41,10 @@ std::string positionsText(std::int64_t generated);
 std::string pauseText(std::int64_t sincePause, std::int64_t generated);
 std::string problemsText(std::int32_t problemCount, bool lastSaveFailed);
 
+// How long the pause of line 15 lasts: ten seconds, or what is left of a run limited
+// to `maxSeconds` (0: no limit) after `elapsedSeconds`, if that is less.
+int pauseMilliseconds(double maxSeconds, double elapsedSeconds);
+
 class ComposingRun;
 
 // Composes until the host asks to stop or a limit is reached, storing into `run`:

@@ -34,8 +34,12 @@ class ComposerHost {
   virtual void setLabelText(int control, const std::string& text) = 0;
   // Shows the position, visibly, before returning.
   virtual void drawBoard(const Board& board) = 0;
-  // The pause of the loop (ten seconds as configured).
+  // The pause of the loop (ten seconds as configured, less when the run's time ends
+  // sooner). Ends early once a stop is requested.
   virtual void sleepMilliseconds(int milliseconds) = 0;
+  // How many of the run's composers are in the pause now, of how many; said when
+  // a pause starts and when it ends (one composer: 1 of 1, then 0 of 1).
+  virtual void composersPausing(int /*pausing*/, int /*composers*/) {}
   // An accepted problem has been stored.
   virtual void problemStored(const StoredProblem& problem) = 0;
   // A sound problem went through the improvement search (equal scores: nothing better found).

@@ -25,6 +25,8 @@ struct Mailbox {
   std::vector<StoredProblem> problems;
   std::vector<std::pair<std::int32_t, std::int32_t>> improvements;  // scores before, after
   std::vector<GoalMisses> missedGoals;  // one entry per sound problem that missed a goal
+  int pausing = 0;       // composers in the pause of line 15 now
+  int pausingShown = 0;  // ... as last told to the host; only the delivering thread uses it
 };
 
 class WorkerHost : public ComposerHost {
@@ -47,6 +49,10 @@ class WorkerHost : public ComposerHost {
     while (std::chrono::steady_clock::now() < end && !run_.stopRequested())
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  void composersPausing(int pausing, int) override {
+    std::lock_guard<std::mutex> lock(box_.mutex);
+    box_.pausing += pausing > 0 ? 1 : -1;
+  }
   void problemStored(const StoredProblem& problem) override {
     std::lock_guard<std::mutex> lock(box_.mutex);
     box_.problems.push_back(problem);
@@ -67,14 +73,16 @@ class WorkerHost : public ComposerHost {
 
 // Hands what the composers left in the mailbox to the host.
 void deliver(Mailbox& box, ComposerHost& host, EngineState& display, const ComposingRun& run,
-             const QualityGoals& goals) {
+             const QualityGoals& goals, int composers) {
   std::map<int, std::string> labels;
   std::vector<StoredProblem> problems;
   std::vector<std::pair<std::int32_t, std::int32_t>> improvements;
   std::vector<GoalMisses> missedGoals;
   bool boardChanged = false;
+  int pausing = 0;
   {
     std::lock_guard<std::mutex> lock(box.mutex);
+    pausing = box.pausing;
     labels.swap(box.labels);
     problems.swap(box.problems);
     improvements.swap(box.improvements);
@@ -86,6 +94,8 @@ void deliver(Mailbox& box, ComposerHost& host, EngineState& display, const Compo
   display.composer.positionsGenerated = run.positionsGenerated();
   display.composer.repeatsFound = run.repeatsFound();
   for (const auto& [control, text] : labels) host.setLabelText(control, text);
+  if (pausing != box.pausingShown) host.composersPausing(pausing, composers);
+  box.pausingShown = pausing;
   if (boardChanged) host.drawBoard(display.search.board);
   for (const auto& [before, after] : improvements) host.problemImproved(before, after);
   for (const GoalMisses misses : missedGoals) host.problemMissedGoals(goals, misses);
@@ -155,11 +165,11 @@ void composeInParallel(const EngineState& prototype, int jobs, ComposerHost& hos
   }
   while (running.load() > 0) {
     if (host.closeRequested()) run.requestStop();
-    deliver(box, host, display, run, limits.goals);
+    deliver(box, host, display, run, limits.goals, jobs);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   for (std::thread& t : threads) t.join();
-  deliver(box, host, display, run, limits.goals);
+  deliver(box, host, display, run, limits.goals, jobs);
   if (failure) std::rethrow_exception(failure);
 }
 

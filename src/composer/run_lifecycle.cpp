@@ -84,13 +84,14 @@ RunReport RunLifecycle::prepare() {
     const std::string path = settings.file.path.string();
     if (settings.file.created) report.messages.push_back(path + " did not exist; created it with default settings");
     state_->settings = std::move(settings.settings);
+    // How a line was read comes first: it may be what explains a fault.
+    for (const std::string& note : settingsNotes(state_->settings)) report.messages.push_back(path + ": " + note);
     const std::vector<std::string> faults = validateMaterialSettings(state_->settings);
     if (!faults.empty()) {
       for (const std::string& fault : faults) report.messages.push_back(path + ": " + fault);
       report.fail(RunStatus::kBadInput, "nothing composed; correct the settings and start again");
       return report;
     }
-    for (const std::string& note : settingsNotes(state_->settings)) report.messages.push_back(path + ": " + note);
     // Refused before anything is written: no collection file, no lock.
     if (const std::string why = goalsBeyondSettings(request_.limits.goals, state_->settings, request_.limits.kind);
         !why.empty()) {

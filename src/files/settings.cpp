@@ -97,15 +97,54 @@ constexpr std::array<std::string_view, kSettingsLineCount + 1> kFieldHelp = {
     "positions between pauses of 10 seconds (0 or less: a pause before every position)",
     "least number of Black replies after the key"};
 
-struct SettingsNumber {
-  enum Kind { kValue, kNotANumber, kOutOfRange } kind = kNotANumber;
-  std::int32_t value = 0;
-};
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view withoutBlanks(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string lineName(int line) {
+  return "line " + std::to_string(line) + " (" + std::string(settingsFieldName(line)) + ")";
+}
+
+// What a numeric line reads when that may not be what was written; empty when it is plain.
+std::string numberNote(int line, std::string_view text) {
+  if (withoutBlanks(text).empty())
+    return lineName(line) + ": " + (text.empty() ? "the empty line" : "a line of blanks") + " reads 0";
+  const SettingsNumber number = readSettingsNumber(text);
+  std::vector<std::string> why;
+  if (!number.hasDigit) why.push_back("it starts with no number");
+  else if (!number.ignored.empty())
+    why.push_back("the text after the number, " + visibleSettingsText(number.ignored) + ", is ignored");
+  if (number.past64Bits)
+    why.push_back("the number is past 64 bits, wraps as it is accumulated, and keeps only its low 32 bits");
+  else if (number.past32Bits)
+    why.push_back("the number is past the 32-bit range (-2147483648 to 2147483647) and keeps only its low 32 bits");
+  if (why.empty()) return "";
+  std::string note =
+      lineName(line) + ": " + visibleSettingsText(text) + " reads " + std::to_string(number.value) + ": ";
+  for (std::size_t i = 0; i < why.size(); ++i) note += (i == 0 ? "" : "; ") + why[i];
+  return note;
+}
+
+std::string missingLinesNote(std::size_t linesRead) {
+  const int first = static_cast<int>(linesRead) + 1;
+  const std::string start =
+      linesRead == 0 ? "the file is empty: " : "the file ends after line " + std::to_string(linesRead) + ": ";
+  const std::string missing = first == kSettingsLineCount
+                                  ? "line 16 is missing and reads as an empty line"
+                                  : "lines " + std::to_string(first) + " to " + std::to_string(kSettingsLineCount) +
+                                        " are missing and read as empty lines";
+  return start + missing + (first <= kKeyPieceLine ? " (numbers 0, and line 14 names no piece)" : " (0)");
+}
+
+}  // namespace
 
 SettingsNumber readSettingsNumber(std::string_view line) {
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
-  while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+  SettingsNumber number;
+  while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
   bool negative = false;
   if (!line.empty() && (line[0] == '-' || line[0] == '+')) {
     negative = line[0] == '-';
@@ -116,21 +155,26 @@ SettingsNumber readSettingsNumber(std::string_view line) {
     base = line[0] == '$' ? 16 : 2;
     line.remove_prefix(1);
   }
-  if (line.empty()) return {};
-  // Counted in 64 bits and held at the edge of the 32-bit range, so nothing wraps.
-  constexpr std::int64_t kLimit = std::int64_t{1} << 31;
-  std::int64_t value = 0;
-  for (const char c : line) {
-    const int digit = digitValue(c, base);
-    if (digit < 0) return {};
-    value = std::min(value * base + digit, kLimit + 1);
+  // Unsigned, so that a number past 64 bits wraps as a 64-bit register does; its low
+  // 32 bits are those of the number as written all the same.
+  std::uint64_t accumulated = 0;
+  std::size_t digits = 0;
+  for (; digits < line.size(); ++digits) {
+    const int digit = digitValue(line[digits], base);
+    if (digit < 0) break;
+    const auto b = static_cast<std::uint64_t>(base);
+    const auto d = static_cast<std::uint64_t>(digit);
+    if (accumulated > (UINT64_MAX - d) / b) number.past64Bits = true;
+    accumulated = accumulated * b + d;
   }
-  if (negative) value = -value;
-  if (value < -kLimit || value >= kLimit) return {SettingsNumber::kOutOfRange, 0};
-  return {SettingsNumber::kValue, static_cast<std::int32_t>(value)};
+  number.hasDigit = digits > 0;
+  number.ignored = withoutBlanks(line.substr(digits));
+  constexpr std::uint64_t kLargestPositive = (std::uint64_t{1} << 31) - 1;
+  number.past32Bits = number.past64Bits || accumulated > kLargestPositive + (negative ? 1 : 0);
+  if (negative) accumulated = 0 - accumulated;
+  number.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(accumulated));
+  return number;
 }
-
-}  // namespace
 
 const MaterialSettings kDefaultMaterialSettings = {
     .whitePawnCount = 1,
@@ -163,46 +207,34 @@ SettingsNumberField settingsNumberField(int line) {
   return line >= 1 && line <= kSettingsLineCount ? kNumberFields[static_cast<std::size_t>(line)] : nullptr;
 }
 
-std::optional<std::int32_t> parseSettingsNumber(std::string_view line) {
-  const SettingsNumber number = readSettingsNumber(line);
-  if (number.kind != SettingsNumber::kValue) return std::nullopt;
-  return number.value;
-}
-
 MaterialSettings parseMaterialSettings(std::string_view bytes) {
   // Editors on some systems start a UTF-8 file with a byte-order mark; it is no part of line 1.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  // A zero byte is a fault of its line, not the end of it, so later lines keep their numbers.
-  const std::vector<std::string_view> lines = splitLines(bytes, kSettingsLineCount, ZeroByte::kIsText);
+  const std::vector<std::string_view> lines = splitLines(bytes, kSettingsLineCount, ZeroByte::kEndsLine);
   MaterialSettings settings;
+  auto note = [&settings](int line, std::string text) {
+    if (!text.empty()) settings.readingNotes.emplace_back(line, std::move(text));
+  };
   for (int line = 1; line <= kSettingsLineCount; ++line) {
     const std::size_t index = static_cast<std::size_t>(line - 1);
-    const std::string_view text = index < lines.size() ? lines[index] : std::string_view();
-    const std::string where = "line " + std::to_string(line) + " (" + std::string(settingsFieldName(line)) + "): ";
-    std::string fault;
     if (index >= lines.size()) {
-      // Told once, at the first missing line; the others are marked without a message.
-      if (index == lines.size())
-        fault = where + "missing (the file ends after line " + std::to_string(lines.size()) + ")" +
-                (line == kSettingsLineCount - 1 ? ", and so is line 16"
-                 : line < kSettingsLineCount
-                     ? ", and so are lines " + std::to_string(line + 1) + " to " + std::to_string(kSettingsLineCount)
-                     : "");
-      settings.lineFaults.emplace_back(line, std::move(fault));
+      if (index == lines.size()) note(line, missingLinesNote(lines.size()));
       continue;
-    } else if (text.find('\0') != std::string_view::npos) {
-      fault = where + visibleSettingsText(text) + " holds a zero byte";
-    } else if (line == kKeyPieceLine) {
-      settings.keyPieceName = std::string(text);
-    } else if (const SettingsNumber number = readSettingsNumber(text); number.kind == SettingsNumber::kValue) {
-      settings.*settingsNumberField(line) = number.value;
-    } else {
-      fault = where + visibleSettingsText(text) +
-              (number.kind == SettingsNumber::kOutOfRange ? " is out of range: a line holds -2147483648 to 2147483647"
-                                                          : " is not a whole number");
     }
-    if (!fault.empty()) settings.lineFaults.emplace_back(line, std::move(fault));
+    const std::string_view text = lines[index];
+    if (line == kKeyPieceLine) {
+      settings.keyPieceName = std::string(text);
+    } else {
+      settings.*settingsNumberField(line) = readSettingsNumber(text).value;
+      note(line, numberNote(line, text));
+    }
+    // The views point into `bytes`: the byte after a line is its ending.
+    const std::size_t end = static_cast<std::size_t>(text.data() - bytes.data()) + text.size();
+    if (end < bytes.size() && bytes[end] == '\0')
+      note(line, lineName(line) + " ends at a zero byte, taken as a line end" +
+                     (line < kSettingsLineCount ? ": what follows it is line " + std::to_string(line + 1)
+                                                : "; nothing after it is read"));
   }
   settings.requiredKeyPiece = keyPieceOf(settings.keyPieceName);
   settings.blackKingSpan = blackKingSpanOf(settings.blackKingZone);

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,10 +34,11 @@ struct MaterialSettings {
   // Derived from the lines above.
   std::int32_t blackKingSpan = 0;
   std::int32_t requiredKeyPiece = 0;
-  // Lines of the file that hold no value (not a whole number in range, a zero
-  // byte, missing): the line's number and what is wrong (empty for the missing
-  // lines after the first, whose message tells them all); such a field reads 0.
-  std::vector<std::pair<std::int32_t, std::string>> lineFaults{};
+  // What reading the file met that the writer may not have meant: text ignored
+  // after a number, a line without a number (read as 0), a number cut to its low
+  // 32 bits, a zero byte taken as a line end, lines missing at the end. The line's
+  // number and the note, in line order; the values above are read all the same.
+  std::vector<std::pair<std::int32_t, std::string>> readingNotes{};
 };
 
 inline constexpr std::string_view kSettingsFileName = "set_figure.txt";
@@ -68,17 +68,28 @@ std::string_view settingsFieldName(int line);
 using SettingsNumberField = std::int32_t MaterialSettings::*;
 SettingsNumberField settingsNumberField(int line);
 
-// One numeric line: blanks and tabs, an optional sign, then decimal digits, "$"
-// and hexadecimal digits, or "%" and binary digits, then blanks and tabs. The
-// value, or nothing when the line holds anything else ("one", "1.9", "") or a
-// number outside -2147483648 to 2147483647.
-std::optional<std::int32_t> parseSettingsNumber(std::string_view line);
+// One numeric line as read: blanks and tabs are skipped, an optional sign follows,
+// then digits, decimal, or hexadecimal after "$", or binary after "%", up to the
+// first character that is none; the rest of the line is ignored. A line without
+// a digit there reads 0. The number is accumulated in 64 bits (which wrap),
+// negated after a minus sign, and its low 32 bits are the value.
+struct SettingsNumber {
+  std::int32_t value = 0;
+  bool hasDigit = false;
+  // What follows the digits, without the blanks and tabs around it: "pixels" of "60 pixels".
+  std::string_view ignored;
+  // The number as written lies outside -2147483648 to 2147483647, or even outside
+  // what 64 bits hold; either way `value` is its low 32 bits.
+  bool past32Bits = false;
+  bool past64Bits = false;
+};
+SettingsNumber readSettingsNumber(std::string_view line);
 
 // The settings held in the bytes of a settings file, derived values included.
-// Anything after line 16 is ignored. A line that holds no value (no whole number
-// in range on a numeric line, a zero byte on any line, a line missing at the
-// end) reads 0 or empty and is named in `lineFaults`, e.g. 'line 2
-// (whiteKnightCount): "one" is not a whole number'.
+// Lines end at CR LF, LF, CR or a zero byte; anything after line 16 is ignored,
+// and lines missing at the end read as empty lines. Every line reads a value;
+// what may not be what the writer meant is in `readingNotes`, e.g. 'line 11
+// (cellSize): "60 pixels" reads 60: the text after the number, "pixels", is ignored'.
 MaterialSettings parseMaterialSettings(std::string_view bytes);
 
 // The text of a freshly created settings file: the sixteen default values, then
@@ -103,19 +114,20 @@ std::int64_t maxWhiteMoves(const MaterialSettings& settings);
 
 // What is wrong with the settings for composing: counts below 0, a Black king zone
 // or White pawn rank that leaves the board, material that may not fit on the squares
-// allowed to it, a key piece that White does not have, a square size that cannot be drawn,
-// and the lines of the file that hold no value (lineFaults). One message per fault, in
-// line order, each naming the line, its field, the value read and what is allowed,
+// allowed to it, a key piece that White does not have, a square size that cannot be drawn.
+// One message per fault, in line order, each naming the line, its field, the value
+// read and what is allowed (settingsNotes says how a line was read),
 // e.g. "line 13 (whitePawnTopRank): 0 is not allowed; use 2 to 7". Empty when the
 // settings are fit to compose with.
 std::vector<std::string> validateMaterialSettings(const MaterialSettings& settings);
 
-// What may not mean what was written, though the settings work: a line 14 that is
-// none of the seven words, which means "любая". One line each, naming the line and
-// the text as read, and the word probably meant when it can be told (capitals,
-// blanks around it, the Windows Cyrillic encoding, the English name), e.g.
-// 'line 14 (keyPieceName): "Ферзь" is none of ..., so it means любая: the first
-// key found decides the piece; for the queen write ферзь'. Empty when all is plain.
+// What may not mean what was written, though the settings may work: the reading
+// notes, a line 14 that is none of the seven words, which means "любая" (with the
+// word probably meant when it can be told: capitals, blanks around it, the Windows
+// Cyrillic encoding, the English name), e.g. 'line 14 (keyPieceName): "Ферзь" is
+// none of ..., so it means любая: the first key found decides the piece; for the
+// queen write ферзь', and a line 15 of 0 or less, which pauses before every
+// position. One line each, in line order, naming the line. Empty when all is plain.
 std::vector<std::string> settingsNotes(const MaterialSettings& settings);
 
 // The text in quotes, with control characters and bytes that are not UTF-8 shown

@@ -1,5 +1,6 @@
 // What `settings` and the start of a run say about settings that work but may not
 // mean what was written.
+#include <algorithm>
 #include <array>
 
 #include "files/settings.h"
@@ -127,11 +128,9 @@ std::string visibleSettingsText(std::string_view text) {
 }
 
 std::vector<std::string> settingsNotes(const MaterialSettings& s) {
-  std::vector<std::string> notes;
+  std::vector<std::pair<std::int32_t, std::string>> notes = s.readingNotes;
   bool isKeyWord = false;
   for (const KeyWord& k : kKeyWords) isKeyWord = isKeyWord || s.keyPieceName == k.word;
-  // A line 14 that holds no value is an error of its own, told by validateMaterialSettings.
-  for (const auto& fault : s.lineFaults) isKeyWord = isKeyWord || fault.first == 14;
   if (!isKeyWord) {
     std::string note = "line 14 (keyPieceName): " + visibleSettingsText(s.keyPieceName) +
                        " is none of пешка, конь, слон, ладья, ферзь, король, любая, so it means любая: "
@@ -139,9 +138,18 @@ std::vector<std::string> settingsNotes(const MaterialSettings& s) {
     if (const KeyWord* meant = meantKeyWord(s.keyPieceName))
       note += "; for " + (meant->english == "any" ? std::string("any piece") : "the " + std::string(meant->english)) +
               " write " + std::string(meant->word);
-    notes.push_back(note);
+    notes.emplace_back(14, std::move(note));
   }
-  return notes;
+  // The loop pauses whenever the positions since the last pause reach line 15.
+  if (s.pauseInterval <= 0)
+    notes.emplace_back(15, "line 15 (pauseInterval): " + std::to_string(s.pauseInterval) +
+                               " pauses the composer 10 s before every position; for long runs write a large "
+                               "number (as 10000000), or compose with --no-pause");
+  std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> texts;
+  texts.reserve(notes.size());
+  for (auto& note : notes) texts.push_back(std::move(note.second));
+  return texts;
 }
 
 }  // namespace twomover

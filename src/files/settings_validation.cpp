@@ -69,14 +69,8 @@ std::int64_t maxWhiteMoves(const MaterialSettings& s) {
 
 std::vector<std::string> validateMaterialSettings(const MaterialSettings& s) {
   std::vector<Fault> faults;
-  // A line that holds no value is named for that alone; the 0 it reads says nothing more.
-  std::array<bool, kSettingsLineCount + 1> unread{};
-  for (const auto& [line, message] : s.lineFaults) {
-    if (!message.empty()) faults.push_back({line, message});
-    if (line >= 1 && line <= kSettingsLineCount) unread[static_cast<std::size_t>(line)] = true;
-  }
-  auto refuse = [&faults, &unread](int line, std::int32_t value, const std::string& allowed) {
-    if (!unread[static_cast<std::size_t>(line)]) faults.push_back({line, refusal(line, value, allowed)});
+  auto refuse = [&faults](int line, std::int32_t value, const std::string& allowed) {
+    faults.push_back({line, refusal(line, value, allowed)});
   };
 
   for (int line = 1; line <= 10; ++line) {
@@ -183,9 +177,7 @@ std::vector<std::string> validateMaterialSettings(const MaterialSettings& s) {
                                                         {kRook, 4, "rook"},
                                                         {kQueen, 5, "queen"}}};
   for (const KeyMaterial& k : kKeyMaterial) {
-    if (s.requiredKeyPiece != k.piece || s.*settingsNumberField(k.line) > 0 ||
-        unread[static_cast<std::size_t>(k.line)])
-      continue;
+    if (s.requiredKeyPiece != k.piece || s.*settingsNumberField(k.line) > 0) continue;
     faults.push_back({14, "line 14 (keyPieceName): " + s.keyPieceName + " asks for a " + k.name +
                               " key, but line " + std::to_string(k.line) + " (" +
                               std::string(settingsFieldName(k.line)) + ") gives White no " + k.name +

@@ -30,6 +30,12 @@ void WindowHost::sleepMilliseconds(int milliseconds) {
   window_.repaint();
   QEventLoop pause;
   QTimer::singleShot(milliseconds, Qt::PreciseTimer, &pause, &QEventLoop::quit);
+  // A close request or a stop signal ends the pause; the next poll reports it.
+  QTimer stop;
+  QObject::connect(&stop, &QTimer::timeout, &pause, [this, &pause] {
+    if (window_.closeRequested() || stopSignalled()) pause.quit();
+  });
+  stop.start(50);
   pause.exec();
 }
 

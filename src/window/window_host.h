@@ -20,8 +20,8 @@ class WindowHost final : public ComposerHost {
   bool closeRequested() override;
   void setLabelText(int control, const std::string& text) override;
   void drawBoard(const Board& board) override;
-  // Sleeps the whole time while the window keeps painting. A close request that
-  // arrives meanwhile is only remembered, for the next poll to report.
+  // Sleeps while the window keeps painting, until the time is up or the window is
+  // asked to close (or a stop signal comes); the next poll reports the request.
   void sleepMilliseconds(int milliseconds) override;
   void problemStored(const StoredProblem& problem) override;
 

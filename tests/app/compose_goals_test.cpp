@@ -240,6 +240,12 @@ TEST(ComposeGoals, ThemeExamplesTakeTheirGoals) {
     args.insert(args.end(), goals.begin(), goals.end());
     const CommandRun r = run(args);
     EXPECT_EQ(r.status, kExitOk) << r.err;
+    // Read plainly, and made for long runs: even at 100,000 positions a second, the
+    // ten-second pauses take at most a hundredth of the time.
+    const CommandRun shown = run({"settings", "--dir", d.path().string(), "--json"});
+    const json j = json::parse(shown.out);
+    EXPECT_EQ(j["notes"], json::array());
+    EXPECT_GE(j["pauseInterval"].get<std::int64_t>(), 100'000 * 10 * 100);
   }
 }
 

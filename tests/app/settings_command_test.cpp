@@ -58,6 +58,24 @@ TEST(SettingsCommand, Line14ThatIsNoKeywordIsSaidNotGuessed) {
       << compose.err;
 }
 
+// Numbers as the format allows them, with what may not have been meant said in the JSON too.
+TEST(SettingsCommand, JsonSaysHowOddLinesWereRead) {
+  testing::TempDir d;
+  d.write("set_figure.txt", "0\n1\n1\n0\n1\n0\n0\n0\n0\n0\n60 pixels\n1\n7\nлюбая\n4294967301\n$2\n");
+  const CommandRun r = run({"settings", "--dir", d.path().string(), "--json"});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["cellSize"], 60);
+  EXPECT_EQ(j["pauseInterval"], 5);
+  EXPECT_EQ(j["minDefences"], 2);
+  EXPECT_EQ(j["notes"], nlohmann::json::array(
+                            {"line 11 (cellSize): \"60 pixels\" reads 60: the text after the number, \"pixels\", is "
+                             "ignored",
+                             "line 15 (pauseInterval): \"4294967301\" reads 5: the number is past the 32-bit range "
+                             "(-2147483648 to 2147483647) and keeps only its low 32 bits"}));
+  EXPECT_EQ(j["errors"], nlohmann::json::array());
+}
+
 TEST(SettingsCommand, MissingFileIsCreatedValid) {
   testing::TempDir d;
   const CommandRun r = run({"settings", "--dir", d.path().string()});

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 
 #include "composer/random_position.h"
 #include "files/collection.h"
+#include "files/settings.h"
 #include "quality/repeat_index.h"
 #include "rules/fen.h"
 #include "solver/explain.h"
@@ -30,6 +32,9 @@ class RecordingHost : public ComposerHost {
   }
   void drawBoard(const Board& board) override { drawn.push_back(boardToFen(board)); }
   void sleepMilliseconds(int ms) override { events.push_back("sleep " + std::to_string(ms)); }
+  void composersPausing(int pausing, int composers) override {
+    events.push_back("pausing " + std::to_string(pausing) + " of " + std::to_string(composers));
+  }
   void problemStored(const StoredProblem& p) override {
     stored.push_back(p.fen + " " + p.key + (p.saved ? "" : " unsaved"));
   }
@@ -56,11 +61,30 @@ TEST(ComposeLoop, PauseIntervalZeroPausesBeforeEveryPosition) {
   RecordingHost host(3);
   testing::composeInto(*s, host, dir.path(), {});
   const std::vector<std::string> expected = {
-      "99 Сгенерировано  позиций - 0 / 0", "sleep 10000",
-      "99 Сгенерировано  позиций - 1 / 1", "sleep 10000",
-      "99 Сгенерировано  позиций - 1 / 2", "sleep 10000"};
+      "99 Сгенерировано  позиций - 0 / 0", "pausing 1 of 1", "sleep 10000", "pausing 0 of 1",
+      "99 Сгенерировано  позиций - 1 / 1", "pausing 1 of 1", "sleep 10000", "pausing 0 of 1",
+      "99 Сгенерировано  позиций - 1 / 2", "pausing 1 of 1", "sleep 10000", "pausing 0 of 1"};
   EXPECT_EQ(host.events, expected);
   EXPECT_EQ(s->composer.positionsGenerated, 3);
+}
+
+// Zones 4 to 7 of line 12, read from a file, fix the Black king on one square: 4 on e4, 7 on h1.
+TEST(RandomPosition, ZonesFourToSevenFixTheBlackKing) {
+  for (const auto& [zone, square] : std::vector<std::pair<int, std::string>>{{4, "e4"}, {5, "f3"}, {6, "g2"}, {7, "h1"}}) {
+    auto s = std::make_unique<EngineState>();
+    s->settings = parseMaterialSettings("1\n1\n0\n1\n0\n2\n0\n1\n0\n0\n60\n" + std::to_string(zone) +
+                                        "\n7\nферзь\n500\n2\n");
+    seedRandom(*s, 11);
+    std::set<std::string> squares;
+    for (int i = 0; i < 200; ++i) {
+      clearBoard(*s);
+      placeRandomPosition(*s);
+      for (int file = 1; file <= 8; ++file)
+        for (int row = 1; row <= 8; ++row)
+          if (s->search.board[file][row] == -kKing) squares.insert(squareName(file, row));
+    }
+    EXPECT_EQ(squares, std::set<std::string>{square}) << "zone " << zone;
+  }
 }
 
 TEST(ComposeLoop, PausesAfterEveryIntervalAndRefreshesEveryHundred) {
@@ -69,12 +93,37 @@ TEST(ComposeLoop, PausesAfterEveryIntervalAndRefreshesEveryHundred) {
   RecordingHost host(301);
   testing::composeInto(*s, host, dir.path(), {});
   const std::vector<std::string> expected = {
-      "99 Сгенерировано  позиций - 100",       "99 Сгенерировано  позиций - 150 / 150", "sleep 10000",
-      "99 Сгенерировано  позиций - 200",       "99 Сгенерировано  позиций - 150 / 300", "sleep 10000",
+      "99 Сгенерировано  позиций - 100",
+      "99 Сгенерировано  позиций - 150 / 150", "pausing 1 of 1", "sleep 10000", "pausing 0 of 1",
+      "99 Сгенерировано  позиций - 200",
+      "99 Сгенерировано  позиций - 150 / 300", "pausing 1 of 1", "sleep 10000", "pausing 0 of 1",
       "99 Сгенерировано  позиций - 300"};
   EXPECT_EQ(host.events, expected);
   // Every generated position counts, those with a king in check too.
   EXPECT_EQ(s->composer.positionsGenerated, 301);
+}
+
+// A run limited in time pauses no longer than it has left.
+TEST(ComposeLoop, APauseEndsWhenTheRunsTimeIsUp) {
+  const struct {
+    double maxSeconds, elapsed;
+    int milliseconds;
+  } cases[] = {{0, 0, 10000}, {0, 1e6, 10000}, {5, 0, 5000}, {20, 1, 10000}, {5, 4.2, 800},
+               {5, 4.9995, 1}, {5, 5, 0}, {5, 7, 0}, {1e9, 0, 10000}};
+  for (const auto& c : cases)
+    EXPECT_EQ(pauseMilliseconds(c.maxSeconds, c.elapsed), c.milliseconds) << c.maxSeconds << " " << c.elapsed;
+
+  // In the loop: the first pause of a run of 0.2 s, before the first position.
+  testing::TempDir dir;
+  auto s = kingsOnly(0);
+  ComposeLimits limits;
+  limits.maxSeconds = 0.2;
+  RecordingHost host(1);
+  testing::composeInto(*s, host, dir.path(), limits);
+  ASSERT_GE(host.events.size(), 3u);
+  const int asked = std::stoi(host.events[2].substr(std::string("sleep ").size()));
+  EXPECT_GT(asked, 0);
+  EXPECT_LE(asked, 200);
 }
 
 TEST(ComposeLoop, NoPauseSkipsThePausesButNotTheRefresh) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,6 +116,33 @@ TEST(Parallel, SameSeedSameSetOfProblems) {
   }
   EXPECT_FALSE(sets[0].empty());
   EXPECT_EQ(sets[0], sets[1]);
+}
+
+// Two composers pausing before every position: the host hears how many pause, of
+// two, and a stop ends their pauses of ten seconds at once.
+TEST(Parallel, PausesAreToldAndAStopEndsThem) {
+  class PauseHost : public CountingHost {
+   public:
+    bool closeRequested() override { return stop; }
+    void composersPausing(int pausing, int composers) override {
+      told.push_back(std::to_string(pausing) + " of " + std::to_string(composers));
+      stop = stop || pausing > 0;
+    }
+    std::vector<std::string> told;
+    bool stop = false;
+  };
+  testing::TempDir dir;
+  auto prototype = quickMaterial();
+  prototype->settings.pauseInterval = 0;
+  ComposingRun shared(ProblemCollection{}, dir.path(), 0, "Computer");
+  PauseHost host;
+  auto display = std::make_unique<EngineState>(*prototype);
+  const auto start = std::chrono::steady_clock::now();
+  composeInParallel(*prototype, 2, host, *display, shared, ComposeLimits{}, 5);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ASSERT_FALSE(host.told.empty());
+  EXPECT_TRUE(host.told.front() == "1 of 2" || host.told.front() == "2 of 2") << host.told.front();
+  EXPECT_EQ(host.told.back(), "0 of 2");
 }
 
 TEST(Parallel, ComposerSeedsDiffer) {

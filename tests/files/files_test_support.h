@@ -26,7 +26,7 @@ inline std::string describe(const MaterialSettings& s) {
       << s.blackKingZone << " whitePawnTopRank " << s.whitePawnTopRank << " keyPieceName ["
       << s.keyPieceName << "] pauseInterval " << s.pauseInterval << " minDefences " << s.minDefences
       << " blackKingSpan " << s.blackKingSpan << " requiredKeyPiece " << s.requiredKeyPiece;
-  for (const auto& [line, fault] : s.lineFaults) out << " fault " << line << " [" << fault << "]";
+  for (const auto& [line, note] : s.readingNotes) out << " note " << line << " [" << note << "]";
   return out.str();
 }
 

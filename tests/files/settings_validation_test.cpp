@@ -159,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Validation, RefusesWhatAnEmptyFileGives) {
   EXPECT_EQ(validateMaterialSettings(parseMaterialSettings("")),
-            (std::vector<std::string>{
-                "line 1 (whitePawnCount): missing (the file ends after line 0), and so are lines 2 to 16"}));
+            (std::vector<std::string>{"line 11 (cellSize): 0 is not allowed; use 1 to 400",
+                                      "line 13 (whitePawnTopRank): 0 is not allowed; use 2 to 7"}));
 }
 
 TEST(Validation, AcceptsTheDefaults) {

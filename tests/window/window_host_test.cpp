@@ -38,14 +38,23 @@ TEST(WindowHost, PollSeesACloseRequestWithoutWaiting) {
   EXPECT_TRUE(h.host.closeRequested());  // and stays requested
 }
 
-TEST(WindowHost, PauseLastsItsTimeAndACloseDuringItCountsAtTheNextPoll) {
+TEST(WindowHost, PauseLastsItsTime) {
   Host h;
-  QTimer::singleShot(50, &h.window, [&] { h.window.close(); });
   const auto start = std::chrono::steady_clock::now();
   h.host.sleepMilliseconds(300);
   const auto slept = std::chrono::steady_clock::now() - start;
   EXPECT_GE(slept, std::chrono::milliseconds(300));
   EXPECT_LT(slept, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(h.host.closeRequested());
+}
+
+// Closing the window during a pause of ten seconds ends it; the next poll sees the request.
+TEST(WindowHost, ACloseDuringThePauseEndsIt) {
+  Host h;
+  QTimer::singleShot(50, &h.window, [&] { h.window.close(); });
+  const auto start = std::chrono::steady_clock::now();
+  h.host.sleepMilliseconds(10000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_TRUE(h.window.isVisible());
   EXPECT_TRUE(h.host.closeRequested());
 }
