@@ -313,8 +313,18 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       for (int i = 1; i <= first.count; ++i)
         if (sameMove(first[i], generalKey)) keyThreats = threatsOf(s, generalKey);
     bool keyFound = false;
-    for (int i = 1; i <= first.count; ++i) {
+    // Without the tries, the wanted key goes first: while a reply to it has no mate, the
+    // other first moves need not be asked whether they solve.
+    std::vector<int> order;
+    const bool keyFirst = wanted && !options.readTries;
+    for (int i = 1; i <= first.count; ++i)
+      if (keyFirst && sameMove(first[i], generalKey)) order.insert(order.begin(), i);
+      else order.push_back(i);
+    for (const int i : order) {
       const Move& m = first[i];
+      if (keyFirst && keyFound && std::any_of(j.defences.begin(), j.defences.end(),
+                                              [](const BlackMoveLine& line) { return line.mates.empty(); }))
+        break;
       const MadeMove madeFirst = makeMove(s, kKeyLevel, m);
       Move refutation;
       int replies = 0;

@@ -127,7 +127,8 @@ struct Judgement {
   bool playRead = false;
   // With JudgeOptions::wantedKey: White's other first moves after which every Black
   // reply is answered by a mate (of any kind), and the first moves that leave Black no
-  // legal reply (a mate or a stalemate at once).
+  // legal reply (a mate or a stalemate at once). Without the tries read, counted only
+  // when every reply to the wanted key has a mate.
   std::int32_t otherSolutions = 0;
   std::int32_t noReplyMoves = 0;
 
