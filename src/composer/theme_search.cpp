@@ -55,13 +55,11 @@ bool everyLineThematic(const QualityGoals& goals) {
   return (themes & ~kPieceThemes) != 0;
 }
 
-// A thematic line: one of the pattern's Black moves, or, for a theme of one or two Black
-// men, any move of such a man (not the king): a bishop's other moves are as much the
-// theme as the two shown.
+// A thematic line: one of the pattern's Black moves, or, for a theme of Black men, any
+// move of a Black man but the king: a bishop's other moves are as much the theme as the
+// two shown, and a pawn's move beside them is read with them.
 bool thematicLine(const std::vector<Move>& thematic, const Move& m, bool ofTheMen) {
-  return inThematic(thematic, m) || (ofTheMen && m.mover != -kKing && std::any_of(thematic.begin(), thematic.end(), [&](const Move& t) {
-                                       return t.mover != -kKing && t.fromFile == m.fromFile && t.fromRow == m.fromRow;
-                                     }));
+  return inThematic(thematic, m) || (ofTheMen && m.mover != -kKing);
 }
 
 // The floor: no dual in a thematic line, no king key, and the run's other goals as far
