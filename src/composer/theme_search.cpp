@@ -132,6 +132,96 @@ std::int32_t themeCost(EngineState& s, const QualityGoals& goals, Move& key, boo
   return cost;
 }
 
+namespace {
+
+bool onBoard(int f, int r) { return f >= 1 && f <= 8 && r >= 1 && r <= 8; }
+
+// An empty square where `piece` may stand in a random position.
+bool freeFor(const EngineState& s, PieceCode piece, int f, int r) {
+  return onBoard(f, r) && s.search.board[f][r] == kEmpty && placementRange(s.settings, piece).holds(f, r);
+}
+
+// The first of `pieces` that `men` still holds, taken from it; 0 when none.
+PieceCode takeOne(MaterialCounts& men, std::initializer_list<PieceCode> pieces) {
+  for (PieceCode p : pieces) {
+    std::int32_t& n = men[static_cast<std::size_t>(materialIndex(p))];
+    if (n > 0) {
+      --n;
+      return p;
+    }
+  }
+  return kEmpty;
+}
+
+// A square `steps` along the direction from (f, r), every square before it empty; false
+// when the line leaves the board or is blocked.
+bool along(const Board& board, int f, int r, int df, int dr, int steps, int& tf, int& tr) {
+  for (int i = 1; i <= steps; ++i) {
+    tf = f + i * df;
+    tr = r + i * dr;
+    if (!onBoard(tf, tr) || (i < steps && board[tf][tr] != kEmpty)) return false;
+  }
+  return true;
+}
+
+constexpr int kDirections[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+
+// A rook-like and a bishop-like Black piece of `men`, each with a clear line to one
+// empty square.
+void placeCrossing(EngineState& s, MaterialCounts& men) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const int cf = 1 + randomInt(s, 7), cr = 1 + randomInt(s, 7);
+    if (s.search.board[cf][cr] != kEmpty) continue;
+    const auto* straight = kDirections[randomInt(s, 3)];
+    const auto* slant = kDirections[4 + randomInt(s, 3)];
+    int rf = 0, rr = 0, bf = 0, br = 0;
+    if (!along(s.search.board, cf, cr, straight[0], straight[1], 1 + randomInt(s, 4), rf, rr) ||
+        !along(s.search.board, cf, cr, slant[0], slant[1], 1 + randomInt(s, 4), bf, br))
+      continue;
+    MaterialCounts left = men;
+    const PieceCode rook = takeOne(left, {-kRook, -kQueen});
+    const PieceCode bishop = takeOne(left, {-kBishop, -kQueen});
+    if (rook == kEmpty || bishop == kEmpty || !freeFor(s, rook, rf, rr) || !freeFor(s, bishop, bf, br)) continue;
+    s.search.board[rf][rr] = rook;
+    s.search.board[bf][br] = bishop;
+    men = left;
+    return;
+  }
+}
+
+// Two Black men of `men` on one line from their king, and a White line piece of `men`
+// behind them.
+void placeHalfPinLine(EngineState& s, MaterialCounts& men) {
+  int kf = 0, kr = 0;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r)
+      if (s.search.board[f][r] == -kKing) kf = f, kr = r;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const int d = randomInt(s, 7);
+    const int df = kDirections[d][0], dr = kDirections[d][1];
+    const int first = 1 + randomInt(s, 1), second = first + 1 + randomInt(s, 1), pinner = second + 1 + randomInt(s, 2);
+    int f1 = 0, r1 = 0, f2 = 0, r2 = 0, pf = 0, pr = 0;
+    if (!along(s.search.board, kf, kr, df, dr, pinner, pf, pr)) continue;
+    along(s.search.board, kf, kr, df, dr, first, f1, r1);
+    along(s.search.board, kf, kr, df, dr, second, f2, r2);
+    MaterialCounts left = men;
+    const PieceCode x1 = takeOne(left, {-kKnight, -kBishop, -kRook, -kQueen, -kPawn});
+    const PieceCode x2 = takeOne(left, {-kPawn, -kKnight, -kBishop, -kRook, -kQueen});
+    const PieceCode p = takeOne(left, d < 4 ? std::initializer_list<PieceCode>{kRook, kQueen}
+                                            : std::initializer_list<PieceCode>{kBishop, kQueen});
+    if (x1 == kEmpty || x2 == kEmpty || p == kEmpty || !freeFor(s, x1, f1, r1) || !freeFor(s, x2, f2, r2) ||
+        !freeFor(s, p, pf, pr))
+      continue;
+    s.search.board[f1][r1] = x1;
+    s.search.board[f2][r2] = x2;
+    s.search.board[pf][pr] = p;
+    men = left;
+    return;
+  }
+}
+
+}  // namespace
+
 void placeThemeStart(EngineState& s, const MaterialCounts& limits, const QualityGoals& goals) {
   const ThemeMen men = menForGoals(goals);
   MaterialCounts first{};
@@ -147,15 +237,35 @@ void placeThemeStart(EngineState& s, const MaterialCounts& limits, const Quality
   take(-kQueen, take(-kRook, men.blackRookLike));
   take(-kQueen, take(-kBishop, men.blackBishopLike));
   std::int32_t pieces = men.blackPieces - men.blackRookLike - men.blackBishopLike;
-  for (PieceCode p : {-kKnight, -kBishop, -kRook, -kQueen})
+  for (PieceCode p : {-kKnight, -kBishop, -kRook, -kQueen, -kPawn})
     if (pieces > 0) pieces = take(p, pieces);
   std::int32_t lines = men.whiteLinePieces;
   for (PieceCode p : {kQueen, kRook, kBishop})
     if (lines > 0) lines = take(p, lines);
-  MaterialCounts start = randomStartMaterial(s, rest, 0.5);
-  for (int i = 0; i < kMaterialKinds; ++i) start[static_cast<std::size_t>(i)] += first[static_cast<std::size_t>(i)];
+  const MaterialCounts share = randomStartMaterial(s, rest, 0.5);
   clearBoard(s);
-  placeRandomPosition(s, start);
+  if (!men.crossing && !men.halfPinLine) {
+    MaterialCounts start = share;
+    for (int i = 0; i < kMaterialKinds; ++i) start[static_cast<std::size_t>(i)] += first[static_cast<std::size_t>(i)];
+    placeRandomPosition(s, start);
+    return;
+  }
+  // The theme's lines first, on a board with only the kings; what they did not take goes
+  // with the rest.
+  placeRandomPosition(s, MaterialCounts{});
+  if (men.crossing) placeCrossing(s, first);
+  if (men.halfPinLine) placeHalfPinLine(s, first);
+  for (int i = 0; i < kMaterialKinds; ++i) {
+    const PieceCode piece = materialPiece(i);
+    for (std::int32_t n = first[static_cast<std::size_t>(i)] + share[static_cast<std::size_t>(i)]; n > 0;) {
+      const int f = 1 + randomInt(s, 7), r = 1 + randomInt(s, 7);
+      if (freeFor(s, piece, f, r)) {
+        s.search.board[f][r] = piece;
+        --n;
+      }
+    }
+  }
+  s.search.inCheck = fitForComposing(s, limits) ? 0 : 1;
 }
 
 ThemeSearchResult searchTowardTheme(EngineState& s, const MaterialCounts& limits, const QualityGoals& goals,

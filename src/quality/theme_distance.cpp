@@ -501,16 +501,15 @@ ThemeMen menForGoals(const QualityGoals& goals) {
   if (wants(Theme::kGrimshaw) || wants(Theme::kNovotny)) {
     men.blackRookLike = men.blackBishopLike = 1;
     men.whiteLinePieces = 1;
+    men.crossing = true;
   }
   if (wants(Theme::kBlackCorrection)) men.blackPieces = std::max(men.blackPieces, 1);
   if (wants(Theme::kHalfPin)) {
     men.blackPieces = std::max(men.blackPieces, 2);
     men.whiteLinePieces = 1;
+    men.halfPinLine = true;
   }
-  if (wantsMotif(Motif::kSelfBlock)) {
-    men.blackPieces = std::max(men.blackPieces, 2);
-    men.nearKing = true;
-  }
+  if (wantsMotif(Motif::kSelfBlock)) men.blackPieces = std::max(men.blackPieces, 2);
   if (wants(Theme::kFleck) || wants(Theme::kDombrovskis) || wants(Theme::kLeGrand)) men.whiteLinePieces = 2;
   return men;
 }

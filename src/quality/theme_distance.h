@@ -41,7 +41,10 @@ struct ThemeMen {
   std::int32_t blackBishopLike = 0;  // bishops (a queen serves)
   std::int32_t blackPieces = 0;      // knights, bishops, rooks or queens of any kind
   std::int32_t whiteLinePieces = 0;  // White queens, rooks or bishops
-  bool nearKing = false;             // the Black men stand next to their king
+  // The rook-like and the bishop-like piece see one empty square (Grimshaw, Novotny).
+  bool crossing = false;
+  // Two Black men on one line between their king and a White line piece (half-pin).
+  bool halfPinLine = false;
 };
 ThemeMen menForGoals(const QualityGoals& goals);
 
