@@ -3,16 +3,20 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 RUN_DIR ?= run
 
-.PHONY: deps build run test clean
+.PHONY: deps configure build run test clean
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program it runs: the tests and benchmarks are for `make test`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target twomover
 	@bash scripts/run-composer.sh $(BUILD)/src/app/twomover $(RUN_DIR)
 
 test: build

@@ -17,7 +17,8 @@
 #   (--problems, --positions or --seconds), or stop them all with Ctrl-C (or
 #   SIGTERM): every worker saves what it found, the merge still runs, and the
 #   script says it was stopped and exits 0. A worker that fails for another
-#   reason is named, and the script exits 1 after merging the others.
+#   reason is named, and the script exits after merging the others: with 2 when a
+#   worker refused its input (exit 2: bad settings or options), else with 1.
 #
 # Running it again adds to the same worker directories; use a new seed, or the
 # workers find their earlier problems again (and the merge drops them).
@@ -63,7 +64,8 @@ for ((i = 1; i <= workers; ++i)); do
   seeds+=("$((seed + i))")
 done
 
-echo "compose-many: $workers workers, $jobs at a time, seeds $((seed + 1)) to $((seed + workers)), in $dir/workers" >&2
+if [ "$workers" -eq 1 ]; then noun=worker; else noun=workers; fi
+echo "compose-many: $workers $noun, $jobs at a time, seeds $((seed + 1)) to $((seed + workers)), in $dir/workers" >&2
 # GNU parallel runs in a session of its own, so a terminal's Ctrl-C reaches only
 # this script: parallel, on a SIGINT of its own, would kill the workers within
 # half a second, save or no save. The script stops them itself: parallel starts
@@ -118,6 +120,7 @@ parallel_pid=""
 
 # How each worker ended, from parallel's log (Seq is the worker's number; Exitval, Signal).
 failed=()
+bad_input=0
 if [ -f "$joblog" ]; then
   while IFS=$'\t' read -r seq _ _ _ _ _ exitval signal _; do
     [[ $seq =~ ^[0-9]+$ ]] || continue
@@ -125,6 +128,7 @@ if [ -f "$joblog" ]; then
       failed+=("worker $seq failed: killed by signal $signal")
     elif [ "$exitval" != 0 ]; then
       failed+=("worker $seq failed: exit status $exitval")
+      if [ "$exitval" = 2 ]; then bad_input=1; fi
     fi
   done < "$joblog"
 fi
@@ -141,6 +145,8 @@ fi
 if [ ${#failed[@]} -gt 0 ]; then
   for f in "${failed[@]}"; do echo "compose-many: $f (see its lines above)" >&2; done
   if [ "$stopped" -eq 1 ]; then echo "compose-many: stopped; the other workers saved, and what they stored is merged" >&2; fi
+  # A worker's bad input stays bad input: the same exit status as twomover's own.
+  if [ "$bad_input" -eq 1 ]; then exit 2; fi
   exit 1
 fi
 if [ "$stopped" -eq 1 ]; then

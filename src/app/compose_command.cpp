@@ -1,4 +1,5 @@
 // twomover compose, and plain twomover: the composition loop in a working directory.
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,7 +69,14 @@ int composeHeadless(const ComposeOptions& o, CommandContext& c) {
   return reported(run.finish(), c);
 }
 
-int coreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+// The cores this process may run on (its CPU affinity, which taskset, cgroups and
+// batch systems narrow), not every core of the machine.
+int coreCount() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 int resolvedJobs(int jobs) { return jobs == 0 ? coreCount() : jobs; }
 
@@ -85,8 +93,9 @@ int composeWindowed(const ComposeOptions& o, CommandContext& c) {
 
 int runCompose(const ComposeOptions& o, CommandContext& c) {
   if (o.jobs > maxJobs()) {
-    c.err << "twomover: --jobs " << o.jobs << " is too many: at most " << maxJobs() << " on this machine ("
-          << kMaxJobsPerCore << " per core)\n";
+    const int cores = coreCount();
+    c.err << "twomover: --jobs " << o.jobs << " is too many: at most " << maxJobs() << " on the " << cores
+          << (cores == 1 ? " core" : " cores") << " this run may use (" << kMaxJobsPerCore << " per core)\n";
     return kExitBadInput;
   }
 #ifdef TWOMOVER_HAS_WINDOW

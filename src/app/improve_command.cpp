@@ -18,6 +18,7 @@
 #include "library/solution_text.h"
 #include "quality/goals.h"
 #include "quality/judgement.h"
+#include "composer/run_lifecycle.h"
 #include "rules/check.h"
 #include "rules/fen.h"
 #include "solver/composing_verdict.h"
@@ -90,13 +91,26 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
   if (!ok) return kExitBadInput;
   s->search.minDefences = s->settings.minDefences;
   s->search.problemKind = o.kind;
-  whiteKingInCheck(s->search);
-  if (s->search.inCheck == 0) blackKingInCheck(s->search);
-  if (s->search.inCheck != 0) {
-    c.err << "twomover improve: '" << o.fen << "': a king is in check\n";
+  if (const std::string fault = materialFault(s->search.board); !fault.empty()) {
+    c.err << "twomover improve: '" << o.fen << "': illegal position: " << fault << "\n";
     return kExitBadInput;
   }
-  if (const std::string why = threatThemesBeyondKind(o.goals, o.kind); !why.empty()) {
+  blackKingInCheck(s->search);
+  if (s->search.inCheck != 0) {
+    c.err << "twomover improve: '" << o.fen << "': the Black king is in check, so it cannot be White's move\n";
+    return kExitBadInput;
+  }
+  whiteKingInCheck(s->search);
+  if (s->search.inCheck != 0) {
+    c.err << "twomover improve: '" << o.fen << "': the White king is in check; a problem's diagram has no king "
+          << "in check\n";
+    return kExitBadInput;
+  }
+  // The search stays within the settings' material and the position's men.
+  if (const std::string why = goalsBeyondSettings(o.goals, s->settings, o.kind,
+                                                  o.dir.empty() ? "the default set_figure.txt"
+                                                                : (std::filesystem::path(o.dir) / std::string(kSettingsFileName)).string());
+      !why.empty()) {
     c.err << "twomover improve: " << why << "\n";
     return kExitBadInput;
   }
@@ -114,7 +128,7 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
       return kExitBadInput;
     }
   } else if (!isSoundProblem(s->search)) {
-    c.err << "twomover improve: '" << o.fen << "' is not a sound problem (" << analysePosition(s->search, false).verdict()
+    c.err << "twomover improve: '" << o.fen << "' is not a sound problem (" << stateVerdict(s->search).text
           << "); only a sound problem can be improved"
           << (soundAsThreatProblem(s->search) ? "; it is a sound threat problem: add --threats" : "") << "\n";
     return kExitBadInput;

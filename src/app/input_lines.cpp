@@ -23,4 +23,23 @@ InputLine readInputLine(std::istream& in, std::string& line, std::size_t maxLeng
   return InputLine::kLine;
 }
 
+std::string shownText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0) {
+      shown += "\\0";
+    } else if ((byte < 0x20 && c != '\t') || byte == 0x7f) {
+      static const char kHex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 }  // namespace twomover

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <istream>
 #include <string>
+#include <string_view>
 
 namespace twomover {
 
@@ -16,5 +17,9 @@ enum class InputLine {
 
 // Reads the next line (ended by LF, CR LF or the end of the input) into `line`.
 InputLine readInputLine(std::istream& in, std::string& line, std::size_t maxLength, std::size_t maxSkipped);
+
+// `text` as a message shows it: a zero byte as \0 and other control bytes as \xNN
+// (a terminal would cut the line there or take them for commands); tabs stay.
+std::string shownText(std::string_view text);
 
 }  // namespace twomover

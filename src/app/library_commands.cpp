@@ -17,6 +17,7 @@
 #include "library/export_formats.h"
 #include "library/problem_library.h"
 #include "library/solution_text.h"
+#include "quality/goals.h"
 #include "quality/judgement_json.h"
 #include "rules/fen.h"
 
@@ -33,13 +34,13 @@ struct LibraryOptions {
   std::string outputFile;
   bool figurines = false;
   std::string diagram = "colour";
-  std::optional<Theme> theme;
+  // --theme: a theme or motif, named as `compose --theme` names them; none when unset.
+  QualityGoals themes;
 };
 
-// The judged problems of the collection, the warnings on stderr, and a progress
-// line on a terminal (judging a large collection takes a while).
-std::optional<std::vector<JudgedProblem>> judgedCollection(const std::string& command, const LibraryOptions& o,
-                                                           CommandContext& c, int& status) {
+// The problems of the collection, unjudged, the warnings on stderr.
+std::optional<std::vector<LibraryProblem>> readCollection(const std::string& command, const LibraryOptions& o,
+                                                          CommandContext& c, int& status) {
   Library library;
   try {
     library = readLibrary(o.dir);
@@ -53,12 +54,14 @@ std::optional<std::vector<JudgedProblem>> judgedCollection(const std::string& co
     return std::nullopt;
   }
   for (const std::string& warning : library.warnings) c.err << "twomover " << command << ": " << warning << "\n";
+  return std::move(library.problems);
+}
+
+// A progress line on a terminal: judging a large collection takes a while.
+void showProgress(CommandContext& c, std::size_t done, std::size_t total) {
   const bool interactive = &c.err == &std::cerr && isatty(STDERR_FILENO) == 1;
-  auto progress = [&](std::size_t done, std::size_t total) {
-    if (interactive && (done % 50 == 0 || done == total))
-      c.err << "\rjudged " << done << " of " << total << (done == total ? "\n" : "") << std::flush;
-  };
-  return judgeLibrary(library.problems, progress);
+  if (interactive && (done % 50 == 0 || done == total))
+    c.err << "\rjudged " << done << " of " << total << (done == total ? "\n" : "") << std::flush;
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -81,39 +84,54 @@ nlohmann::json problemJson(const JudgedProblem& p) {
           {"analysis", judgementJson(j)}};
 }
 
+// One problem as `list` prints it: its line, then its threat, merits, themes and flaws.
+void printListed(std::ostream& out, const JudgedProblem& p) {
+  const Judgement& j = p.judgement;
+  char head[64];
+  std::snprintf(head, sizeof head, "%5d  %3d  %-5s ", p.problem.number, j.score, menText(j).c_str());
+  std::string key = j.sound ? "1." + j.key.name + "!" : "(" + j.verdict + ")";
+  out << head << key << std::string(key.size() < 10 ? 10 - key.size() : 1, ' ') << boardToFen(p.problem.board)
+      << "\n";
+  if (!j.blockVerdict.empty()) out << "       " << blockVerdictText(j) << "\n";
+  if (!j.threats.empty()) out << "       " << threatText(j.threats, SolutionStyle{}) << "\n";
+  if (!j.merits.empty()) out << "       merits: " << joined(j.merits) << "\n";
+  if (const std::vector<std::string> themes = themesInWords(j); !themes.empty())
+    out << "       themes: " << joined(themes) << "\n";
+  if (!j.flaws.empty()) out << "       flaws: " << joined(j.flaws) << "\n";
+}
+
 int runList(const LibraryOptions& o, CommandContext& c) {
   int status = kExitOk;
-  std::optional<std::vector<JudgedProblem>> judged = judgedCollection("list", o, c, status);
-  if (!judged) return status;
+  const std::optional<std::vector<LibraryProblem>> problems = readCollection("list", o, c, status);
+  if (!problems) return status;
   Selection selection;
   selection.order = o.sort == "score" ? LibraryOrder::kScore : LibraryOrder::kNumber;
   selection.top = o.top;
-  selection.theme = o.theme;
-  const std::vector<JudgedProblem> problems = selectProblems(*judged, selection);
+  selection.themeGoals = o.themes;
+  const auto progress = [&c](const JudgedProblem&, std::size_t done, std::size_t total) {
+    showProgress(c, done, total);
+  };
   if (o.json) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const JudgedProblem& p : problems) list.push_back(problemJson(p));
-    c.out << list.dump(2) << "\n";
+    // The array as nlohmann's dump(2) writes it, an element at a time.
+    std::size_t written = 0;
+    forEachSelected(
+        *problems, selection,
+        [&](const JudgedProblem& p) {
+          std::string element = problemJson(p).dump(2);
+          for (std::size_t at = 0; (at = element.find('\n', at)) != std::string::npos; at += 3)
+            element.insert(at + 1, "  ");
+          c.out << (written++ == 0 ? "[\n  " : ",\n  ") << element;
+        },
+        progress);
+    c.out << (written == 0 ? "[]" : "\n]") << "\n";
     return kExitOk;
   }
-  if (problems.empty()) {
+  const std::size_t listed =
+      forEachSelected(*problems, selection, [&c](const JudgedProblem& p) { printListed(c.out, p); }, progress);
+  if (listed == 0) {
     // Said in words, so that an empty list is not taken for a failure.
     c.out << (std::filesystem::path(o.dir) / kCollectionFileName).string()
-          << (judged->empty() ? " holds no problems" : ": no problem to list") << "\n";
-    return kExitOk;
-  }
-  for (const JudgedProblem& p : problems) {
-    const Judgement& j = p.judgement;
-    char head[64];
-    std::snprintf(head, sizeof head, "%5d  %3d  %-5s ", p.problem.number, j.score, menText(j).c_str());
-    std::string key = j.sound ? "1." + j.key.name + "!" : "(" + j.verdict + ")";
-    c.out << head << key << std::string(key.size() < 10 ? 10 - key.size() : 1, ' ') << boardToFen(p.problem.board)
-          << "\n";
-    if (!j.threats.empty()) c.out << "       " << threatText(j.threats, SolutionStyle{}) << "\n";
-    if (!j.merits.empty()) c.out << "       merits: " << joined(j.merits) << "\n";
-    if (const std::vector<std::string> themes = themesInWords(j); !themes.empty())
-      c.out << "       themes: " << joined(themes) << "\n";
-    if (!j.flaws.empty()) c.out << "       flaws: " << joined(j.flaws) << "\n";
+          << (problems->empty() ? " holds no problems" : ": no problem to list") << "\n";
   }
   return kExitOk;
 }
@@ -146,26 +164,43 @@ int runExport(const LibraryOptions& o, CommandContext& c) {
     return kExitIoError;
   }
   int status = kExitOk;
-  std::optional<std::vector<JudgedProblem>> judged = judgedCollection("export", o, c, status);
-  if (!judged) return status;
-  for (const JudgedProblem& p : *judged)
-    if (!p.judgement.sound)
-      c.err << "twomover export: problem " << p.problem.number << " is not sound (" << p.judgement.verdict
-            << "); left out\n";
+  const std::optional<std::vector<LibraryProblem>> problems = readCollection("export", o, c, status);
+  if (!problems) return status;
   Selection selection;
   selection.soundOnly = true;
   selection.minScore = o.minScore;
-  selection.theme = o.theme;
   // The best N, best first; otherwise the collection's order.
   selection.order = o.top > 0 || o.sort == "score" ? LibraryOrder::kScore : LibraryOrder::kNumber;
   selection.top = o.top;
-  const std::string text = format->write(selectProblems(std::move(*judged), selection), options);
-  if (!toFile) {
-    c.out << text;
-    return kExitOk;
-  }
+  selection.themeGoals = o.themes;
   try {
-    writeOutputFile(o.outputFile, text, o.dir);
+    // Each problem is written as soon as it is judged, through a buffer; a file
+    // appears whole at the end, or not at all.
+    std::unique_ptr<OutputFileWriter> file;
+    if (toFile) file = std::make_unique<OutputFileWriter>(o.outputFile, o.dir);
+    std::string buffer;
+    const auto flush = [&] {
+      if (file) file->write(buffer);
+      else c.out << buffer;
+      buffer.clear();
+    };
+    const std::unique_ptr<ExportWriter> writer = format->open(
+        [&](std::string_view bytes) {
+          buffer += bytes;
+          if (buffer.size() >= (1u << 16)) flush();
+        },
+        options);
+    forEachSelected(
+        *problems, selection, [&](const JudgedProblem& p) { writer->add(p); },
+        [&c](const JudgedProblem& p, std::size_t done, std::size_t total) {
+          if (!p.judgement.sound)
+            c.err << "twomover export: problem " << p.problem.number << " is not sound (" << p.judgement.verdict
+                  << "); left out\n";
+          showProgress(c, done, total);
+        });
+    writer->finish();
+    flush();
+    if (file) file->commit();
   } catch (const OutputRefused& e) {
     c.err << "twomover export: " << e.what() << "\n";
     return kExitBadInput;
@@ -176,17 +211,19 @@ int runExport(const LibraryOptions& o, CommandContext& c) {
   return kExitOk;
 }
 
-// --theme NAME: only the problems showing that theme. An unknown name is refused
-// with every name there is.
+// --theme NAME: only the problems showing that theme or motif, the names `compose
+// --theme` takes. An unknown name is refused with every name there is.
 void addThemeOption(CLI::App* cmd, const std::shared_ptr<LibraryOptions>& o) {
   std::string names;
-  for (const std::string& name : themeNames()) names += (names.empty() ? "" : ", ") + name;
+  for (const std::string& name : themeGoalNames()) names += (names.empty() ? "" : ", ") + name;
   cmd->add_option_function<std::string>(
-         "--theme", [o](const std::string& name) { o->theme = themeNamed(name); },
-         "Only problems showing this theme, one of: " + names)
+         "--theme", [o](const std::string& name) { addThemeGoal(o->themes, name); },
+         "Only problems showing this theme or motif (a motif shows when one defence and its mate after the key "
+         "show it), one of: " + names)
       ->check(CLI::Validator(
           [names](std::string& name) -> std::string {
-            return themeNamed(name) ? "" : "unknown theme '" + name + "'; the themes are: " + names;
+            QualityGoals probe;
+            return addThemeGoal(probe, name) ? "" : "\"" + name + "\" is no theme or motif; the names are: " + names;
           },
           ""))
       ->type_name("THEME");
@@ -222,7 +259,18 @@ void addLibraryCommands(CLI::App& app, CommandContext& context) {
       ->check(CLI::IsMember({"number", "score"}))
       ->default_val("number");
   cmd->add_option_function<std::int32_t>(
-      "--min-score", [exp](const std::int32_t& s) { exp->minScore = s; }, "Only problems scoring at least S");
+         "--min-score", [exp](const std::int32_t& s) { exp->minScore = s; }, "Only problems scoring at least S (0 to 100)")
+      ->type_name("S")
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            // A score is at most 100: more would leave out every problem.
+            try {
+              if (std::stoll(value) > 100) return value + " refuses every problem: a score is at most 100";
+            } catch (const std::exception&) {
+            }
+            return "";
+          },
+          ""));
   addThemeOption(cmd, exp);
   cmd->add_option("-o,--output", exp->outputFile, "Write to this file (replaced safely; a device or pipe is written into) instead of stdout; never the collection, settings or lock of --dir");
   cmd->add_flag("--figurines", exp->figurines,

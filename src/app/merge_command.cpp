@@ -18,16 +18,22 @@ struct MergeCommandOptions {
   MergeOptions merge;
 };
 
+// "1 repeat", "3 repeats".
+std::string counted(std::int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 int runMerge(const MergeCommandOptions& o, CommandContext& c) {
   std::vector<std::filesystem::path> sources(o.sources.begin(), o.sources.end());
   try {
     const MergeReport report = mergeCollections(sources, o.into, o.merge);
     for (const std::string& warning : report.warnings) c.err << "twomover merge: " << warning << "\n";
-    c.out << "merged " << sources.size() << (sources.size() == 1 ? " collection" : " collections") << " into "
-          << o.into << ": " << report.added << " added, " << report.repeats << " repeats dropped"
-          << (report.skipped > 0 ? ", " + std::to_string(report.skipped) + " lines that are no record left out" : "")
-          << "; "
-          << report.problemCount << " problems in all\n";
+    c.out << "merged " << counted(sources.size(), "collection", "collections") << " into " << o.into << ": "
+          << report.added << " added, " << counted(report.repeats, "repeat", "repeats") << " dropped"
+          << (report.skipped > 0
+                  ? ", " + counted(report.skipped, "line that is no record", "lines that are no record") + " left out"
+                  : "")
+          << "; " << counted(report.problemCount, "problem", "problems") << " in all\n";
     return kExitOk;
   } catch (const MergeInputError& e) {
     c.err << "twomover merge: " << e.what() << "\n";

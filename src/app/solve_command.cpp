@@ -1,4 +1,6 @@
 // twomover solve: judges positions given as FEN, as arguments or one per line on stdin.
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -73,6 +75,11 @@ nlohmann::json anyKeyJson(const GeneralVerdict& verdict, const Judgement& judgem
   j["keys"] = coordinatesJson(verdict.keys);
   j["shortMates"] = coordinatesJson(verdict.shortMates);
   j["verdict"] = judgement.verdict;
+  // The rule that decides, in the order in which generalVerdictText words them.
+  j["reason"] = verdict.sound()                ? "sound"
+                : !verdict.shortMates.empty() ? "shortMate"
+                : verdict.keys.size() >= 2    ? "severalKeys"
+                                              : "noSolution";
   if (judgement.sound) {
     const Move& key = verdict.keys.front();
     j["foundKey"] = {{"fromFile", key.fromFile}, {"fromRow", key.fromRow}, {"toFile", key.toFile}, {"toRow", key.toRow}};
@@ -117,18 +124,20 @@ void judgeAnyKey(SearchState& s, const std::string& canonical, const SolveOption
 // Judges one FEN; false when it cannot be judged (the message is on err).
 bool judge(SearchState& s, const std::string& fen, const SolveOptions& o, std::ostream& out, std::ostream& err,
            const std::string& where) {
+  // A line from stdin may hold any byte; the message shows each of them.
+  const auto refuse = [&](const std::string& why) {
+    err << shownText("twomover solve: " + where + why) << "\n";
+    return false;
+  };
   try {
     s.board = parseFen(fen);
   } catch (const FenError& e) {
-    err << "twomover solve: " << where << "bad FEN '" << fen << "': " << e.what() << "\n";
-    return false;
+    return refuse("bad FEN '" + fen + "': " + e.what());
   }
+  if (const std::string fault = materialFault(s.board); !fault.empty())
+    return refuse("'" + fen + "': illegal position: " + fault);
   blackKingInCheck(s);
-  if (s.inCheck == 1) {
-    err << "twomover solve: " << where << "'" << fen
-        << "': the Black king is in check, so it cannot be White's move\n";
-    return false;
-  }
+  if (s.inCheck == 1) return refuse("'" + fen + "': the Black king is in check, so it cannot be White's move");
   s.minDefences = o.minDefences;
   const std::string canonical = boardToFen(s.board);
   if (o.anyKey) {
@@ -143,31 +152,29 @@ bool judge(SearchState& s, const std::string& fen, const SolveOptions& o, std::o
     // A position that is not sound: what the first moves that came closest lead to.
     if (!judgement.sound) out << firstMovesText(analysePosition(s));
     if (o.json) {
-      solveMateInTwo(s);
+      const StatedVerdict stated = stateVerdict(s);
       nlohmann::json j = keyJson(s, recordedKeyName(s));
       j["fen"] = canonical;
       j["verdict"] = judgement.verdict;
+      j["reason"] = reasonCode(stated.reason);
       j["analysis"] = judgementJson(judgement);
       out << j.dump() << "\n";
     }
     out << "\n";
     return true;
   }
-  solveMateInTwo(s);
+  // The words come from what the search found, so stating them costs little.
+  const StatedVerdict stated = stateVerdict(s);
   if (o.json) {
     nlohmann::json j = keyJson(s, s.keyCount == 1 ? recordedKeyName(s) : "");
     j["fen"] = canonical;
+    j["verdict"] = stated.text;
+    j["reason"] = reasonCode(stated.reason);
     // Sound positions are rare among random ones, so judging them all stays fast.
     if (s.keyCount == 1) j["analysis"] = judgementJson(judgePosition(s));
     out << j.dump() << "\n";
-  } else if (s.keyCount == 1) {
-    out << canonical << " sound: 1." << recordedKeyName(s) << "!\n";
-  } else if (s.keyCount == 0) {
-    // Nothing counted and nothing rejected: no first move solves.
-    out << canonical << " no solution\n";
   } else {
-    // The reason in words needs a closer look; only rejected positions pay for it.
-    out << canonical << " " << analysePosition(s, false).verdict() << "\n";
+    out << canonical << " " << stated.text << "\n";
   }
   return true;
 }
@@ -178,6 +185,9 @@ int runSolve(const SolveOptions& o, CommandContext& c) {
   if (!o.fens.empty()) {
     for (const std::string& fen : o.fens) allGood = judge(*state, fen, o, c.out, c.err, "") && allGood;
   } else {
+    // Otherwise a user who typed `twomover solve` alone sees nothing happen.
+    if (&c.in == &std::cin && isatty(STDIN_FILENO) == 1)
+      c.err << "twomover solve: reading FENs from standard input, one per line (end with Ctrl-D)\n";
     std::string line;
     for (int number = 1;; ++number) {
       const InputLine read = readInputLine(c.in, line, kMaxFenLine, kMaxSkippedLine);
@@ -207,8 +217,9 @@ void addSolveCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<SolveOptions>();
   CLI::App* cmd = app.add_subcommand("solve", "Judge positions given as FEN (White to move): as arguments, "
                                               "otherwise one per line on standard input.");
-  cmd->add_flag("--json", options->json, "One JSON object per line: fen, keyCount, foundKey, keyPiece, key, and the analysis "
-                                         "of a sound position (of every position with --explain)");
+  cmd->add_flag("--json", options->json, "One JSON object per line: fen, keyCount, foundKey, keyPiece, key, verdict (in words), "
+                                         "reason (the rule that decides, as a code: sound, captureRule, mateInOne, ...), "
+                                         "and the analysis of a sound position (of every position with --explain)");
   cmd->add_flag("--explain", options->explain,
                 "A diagram, the verdict, set play, tries, the key with every defence and all of White's "
                 "mates, merits, flaws and the score");

@@ -9,8 +9,7 @@
 
 namespace twomover {
 TerminalHost::TerminalHost(const EngineState& state, std::ostream& out, std::ostream& err, bool interactive)
-    : out_(out), err_(err), interactive_(interactive), state_(state), start_(std::chrono::steady_clock::now()),
-      lastProgress_(start_) {}
+    : out_(out), err_(err), interactive_(interactive), state_(state), lastProgress_(std::chrono::steady_clock::now()) {}
 
 bool TerminalHost::closeRequested() {
   // The clock is read only now and then: this runs once per generated position.
@@ -35,7 +34,7 @@ void TerminalHost::composersPausing(int pausing, int composers) {
 }
 
 void TerminalHost::problemStored(const StoredProblem& problem) {
-  ++problems_;
+  tally_.problemStored();
   lastSaveFailed_ = !problem.saved;
   if (interactive_) err_ << "\r\033[K";
   out_ << problem.fen << " 1." << problem.key << "!" << std::endl;
@@ -45,50 +44,23 @@ void TerminalHost::problemStored(const StoredProblem& problem) {
 }
 
 void TerminalHost::problemImproved(std::int32_t scoreBefore, std::int32_t scoreAfter) {
-  ++searched_;
-  if (scoreAfter <= scoreBefore) return;
-  ++improved_;
-  gain_ += scoreAfter - scoreBefore;
+  tally_.problemImproved(scoreBefore, scoreAfter);
 }
 
 void TerminalHost::problemMissedGoals(const QualityGoals& goals, GoalMisses misses) {
-  ++missed_;
-  countMisses(missCounts_, misses);
-  goals_ = goals;
+  tally_.problemMissedGoals(goals, misses);
 }
 
 void TerminalHost::progress(bool force, bool onlyWhenChanged) {
   const auto now = std::chrono::steady_clock::now();
   const double sinceLast = std::chrono::duration<double>(now - lastProgress_).count();
   if (!force && sinceLast < (interactive_ ? 0.5 : 5.0)) return;
-  // The counts of this line; a line that would say the same as the last one is not printed again.
-  const std::array<std::int64_t, 5> counts = {state_.composer.positionsGenerated, problems_, missed_, state_.composer.repeatsFound,
-                                              searched_};
+  // A line that would say the same as the last one is not printed again.
+  const std::array<std::int64_t, 5> counts = tally_.counts(state_);
   if (onlyWhenChanged && counts == lastCounts_) return;
   lastCounts_ = counts;
   lastProgress_ = now;
-  const double elapsed = std::chrono::duration<double>(now - start_).count();
-  const std::int64_t positions = state_.composer.positionsGenerated;
-  // Every sound problem is kept, or counted as missing a goal or as a repeat.
-  char line[200];
-  std::snprintf(line, sizeof line, "%lld positions, %.0f/s, %lld %s kept of %lld sound",
-                static_cast<long long>(positions), elapsed > 0 ? static_cast<double>(positions) / elapsed : 0.0,
-                static_cast<long long>(problems_), problems_ == 1 ? "problem" : "problems",
-                static_cast<long long>(problems_ + missed_ + state_.composer.repeatsFound));
-  std::string text = line;
-  if (state_.composer.repeatsFound > 0)
-    text += ", " + std::to_string(state_.composer.repeatsFound) + (state_.composer.repeatsFound == 1 ? " repeat" : " repeats") + " not stored";
-  if (searched_ > 0) {
-    std::snprintf(line, sizeof line, ", %lld of %lld improved (score +%.1f on average)",
-                  static_cast<long long>(improved_), static_cast<long long>(searched_),
-                  improved_ > 0 ? static_cast<double>(gain_) / static_cast<double>(improved_) : 0.0);
-    text += line;
-  }
-  std::snprintf(line, sizeof line, ", %.0f s", elapsed);
-  text += line;
-  // Nothing kept yet: which goals the sound problems missed, so that a goal out of
-  // reach of this material shows itself.
-  if (problems_ == 0 && missed_ > 0) text += "; missed " + missedGoalsText();
+  std::string text = tally_.progressLine(state_);
   if (pausing_ > 0)
     text += composers_ == 1 ? std::string(", pausing 10 s (line 15 of the settings)")
                             : ", " + std::to_string(pausing_) + " of " + std::to_string(composers_) +
@@ -102,20 +74,7 @@ void TerminalHost::progress(bool force, bool onlyWhenChanged) {
 void TerminalHost::finish() {
   progress(true, true);
   if (interactive_) err_ << "\n";
-  if (missed_ == 0) return;
-  err_ << missed_ << (missed_ == 1 ? " sound problem missed a goal and was" : " sound problems missed a goal and were")
-       << " not stored (" << missedGoalsText() << ")\n"
-       << std::flush;
-}
-
-std::string TerminalHost::missedGoalsText() const {
-  std::string text;
-  for (const GoalRow& row : goalTable()) {
-    if (!goalIsSet(goals_, row.goal)) continue;
-    if (!text.empty()) text += ", ";
-    text += goalText(goals_, row.goal) + ": " + std::to_string(missCounts_[static_cast<std::size_t>(row.goal)]);
-  }
-  return text;
+  if (const std::string missed = tally_.missedLine(); !missed.empty()) err_ << missed << "\n" << std::flush;
 }
 
 }  // namespace twomover

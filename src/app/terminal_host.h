@@ -9,6 +9,7 @@
 #include <string>
 
 #include "composer/composer_host.h"
+#include "composer/run_tally.h"
 #include "composer/stop_signals.h"
 
 namespace twomover {
@@ -36,8 +37,6 @@ class TerminalHost : public ComposerHost {
   bool lastSaveFailed() const { return lastSaveFailed_; }
 
  private:
-  // "--dual-free: 3, --min-variations 2: 5": how many sound problems missed each goal set.
-  std::string missedGoalsText() const;
   void progress(bool force, bool onlyWhenChanged = false);
 
   std::ostream& out_;
@@ -45,14 +44,7 @@ class TerminalHost : public ComposerHost {
   bool interactive_;
   const EngineState& state_;
   bool lastSaveFailed_ = false;
-  std::int64_t problems_ = 0;
-  std::int64_t searched_ = 0;  // sound problems that went through the improvement search
-  std::int64_t improved_ = 0;  // ... and came out with a higher score
-  std::int64_t gain_ = 0;      // the score they gained, all together
-  std::int64_t missed_ = 0;
-  GoalMissCounts missCounts_{};
-  QualityGoals goals_;
-  std::chrono::steady_clock::time_point start_;
+  RunTally tally_;
   std::chrono::steady_clock::time_point lastProgress_;
   std::int64_t polls_ = 0;
   int pausing_ = 0;  // composers in the pause of line 15, of composers_

@@ -1,6 +1,10 @@
 #include "composer/run_lifecycle.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
 #include <exception>
+#include <new>
 
 #include "quality/goals.h"
 #include "composer/parallel.h"
@@ -14,12 +18,12 @@ namespace {
 
 // Why the Black men of `settings` can never give the Black force or a theme asked for
 // ("" when they may): only the plainly impossible, counted on the men alone.
-std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& s) {
+std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& s, const std::string& name) {
   const std::int32_t lines = s.blackRookCount + s.blackBishopCount + s.blackQueenCount;
   const std::int32_t men = lines + s.blackPawnCount + s.blackKnightCount;  // besides the king
   const bool orthogonal = s.blackRookCount + s.blackQueenCount > 0;
   const bool diagonal = s.blackBishopCount + s.blackQueenCount > 0;
-  const std::string noMen = " refuses every problem: set_figure.txt gives Black no man but the king";
+  const std::string noMen = " refuses every problem: " + name + " gives Black no man but the king";
   if (men == 0) {
     if (goals.minBlackDefences > 0) return "--min-black-defences " + std::to_string(goals.minBlackDefences) + noMen;
     if (goals.noLoneKing) return "--no-lone-king" + noMen;
@@ -44,32 +48,71 @@ std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSe
     addThemeGoal(one, need.name);
     if ((goals.themes & one.themes) != 0 && !need.possible)
       return goalText(one, Goal::kThemes) + " refuses every problem: it needs " + need.men +
-             ", and set_figure.txt does not give them";
+             ", and " + name + " does not give them";
   }
   return "";
 }
 
-// Why no problem composed with `settings` can meet `goals` ("" when some can):
-// composing would run for ever without storing anything.
-std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, ProblemKind kind) {
-  if (const std::string why = threatThemesBeyondKind(goals, kind); !why.empty()) return why;
-  if (goals.noKingKey && settings.requiredKeyPiece == kKing)
-    return "--no-king-key refuses every problem: set_figure.txt asks for king keys (line 14)";
-  // A variation is a defence, and a defence a legal Black move; a try is a White first move.
-  const std::int64_t blackMoves = maxBlackMoves(settings);
-  if (goals.minVariations > blackMoves)
-    return "--min-variations " + std::to_string(goals.minVariations) +
-           " refuses every problem: the Black material of set_figure.txt never has more than " +
-           std::to_string(blackMoves) + " legal moves";
-  const std::int64_t whiteMoves = maxWhiteMoves(settings);
-  if (goals.minTries > whiteMoves - 1)
-    return "--min-tries " + std::to_string(goals.minTries) +
-           " refuses every problem: the White material of set_figure.txt never has more than " +
-           std::to_string(whiteMoves) + " legal first moves, the key among them";
-  return themeGoalsBeyondSettings(goals, settings);
+// The most White moves that give check in any position of `settings`' White men: a
+// mate gives check, so this bounds the mates after one defence. A man checks
+// directly from few squares: a knight, bishop or rook from at most 2 of those it
+// reaches (where its lines cross the king's), a queen from 12, a pawn with all of its
+// 12 moves, the king never. Every move of a man may uncover a check, but each White
+// queen, rook or bishop has at most one man of its own side between it and the king.
+std::int64_t maxWhiteCheckingMoves(const MaterialSettings& s) {
+  struct Kind {
+    std::int32_t count;
+    std::int64_t moves;   // its most moves (as maxWhiteMoves counts them)
+    std::int64_t direct;  // its most moves that check by themselves
+  };
+  const Kind kinds[] = {{1, 8, 0},
+                        {s.whitePawnCount, 12, 12},
+                        {s.whiteKnightCount, 8, 2},
+                        {s.whiteBishopCount, 13, 2},
+                        {s.whiteRookCount, 14, 2},
+                        {s.whiteQueenCount, 27, 12}};
+  std::int64_t bound = 0;
+  std::vector<std::int64_t> uncovering;  // what each man adds when its moves uncover a check
+  for (const Kind& k : kinds)
+    for (std::int32_t i = 0; i < k.count; ++i) {
+      bound += k.direct;
+      uncovering.push_back(k.moves - k.direct);
+    }
+  const std::size_t lines = static_cast<std::size_t>(
+      std::max(0, s.whiteBishopCount) + std::max(0, s.whiteRookCount) + std::max(0, s.whiteQueenCount));
+  std::sort(uncovering.begin(), uncovering.end(), std::greater<>());
+  for (std::size_t i = 0; i < std::min(lines, uncovering.size()); ++i) bound += uncovering[i];
+  return bound;
 }
 
 }  // namespace
+
+std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, ProblemKind kind,
+                                const std::string& name) {
+  if (const std::string why = threatThemesBeyondKind(goals, kind); !why.empty()) return why;
+  if (goals.noKingKey && settings.requiredKeyPiece == kKing)
+    return "--no-king-key refuses every problem: " + name + " asks for king keys (line 14)";
+  // A variation is a defence, and a defence a legal Black move; a try is a White first move;
+  // a model mate answers a defence, and a mate is a checking move.
+  const std::int64_t blackMoves = maxBlackMoves(settings);
+  if (goals.minVariations > blackMoves)
+    return "--min-variations " + std::to_string(goals.minVariations) + " refuses every problem: the Black material of " +
+           name + " never has more than " + std::to_string(blackMoves) + " legal moves";
+  if (goals.minBlackDefences > blackMoves)
+    return "--min-black-defences " + std::to_string(goals.minBlackDefences) +
+           " refuses every problem: the Black material of " + name + " never has more than " +
+           std::to_string(blackMoves) + " legal moves";
+  const std::int64_t whiteMoves = maxWhiteMoves(settings);
+  if (goals.minTries > whiteMoves - 1)
+    return "--min-tries " + std::to_string(goals.minTries) + " refuses every problem: the White material of " + name +
+           " never has more than " + std::to_string(whiteMoves) + " legal first moves, the key among them";
+  const std::int64_t checks = maxWhiteCheckingMoves(settings);
+  if (goals.minModelMates > blackMoves * checks)
+    return "--model-mates " + std::to_string(goals.minModelMates) + " refuses every problem: the material of " + name +
+           " never gives more than " + std::to_string(blackMoves) + " defences with " + std::to_string(checks) +
+           " mates (checking moves) after each, " + std::to_string(blackMoves * checks) + " in all";
+  return themeGoalsBeyondSettings(goals, settings, name);
+}
 
 RunLifecycle::RunLifecycle(RunRequest request)
     : request_(std::move(request)), state_(std::make_unique<EngineState>()) {}
@@ -92,6 +135,10 @@ RunReport RunLifecycle::prepare() {
       report.fail(RunStatus::kBadInput, "nothing composed; correct the settings and start again");
       return report;
     }
+    if (request_.limits.anyKeyPiece && state_->settings.requiredKeyPiece != 0)
+      report.messages.push_back("--any-key-piece changes nothing here: line 14 of " + path + " asks for keys by one piece (\"" +
+                                state_->settings.keyPieceName +
+                                "\"); only with \"любая\" may each problem have its key by any piece");
     // Refused before anything is written: no collection file, no lock.
     if (const std::string why = goalsBeyondSettings(request_.limits.goals, state_->settings, request_.limits.kind);
         !why.empty()) {
@@ -128,6 +175,9 @@ void RunLifecycle::compose(ComposerHost& host, const Loop& loop) {
     } else {
       composeInParallel(*state_, request_.jobs, host, *display_, *run_, request_.limits, request_.seed);
     }
+  } catch (const std::bad_alloc&) {
+    // what() would read "std::bad_alloc".
+    failure_ = "out of memory";
   } catch (const std::exception& e) {
     failure_ = e.what();
   }

@@ -26,6 +26,12 @@ enum class RunStatus {
   kIoError,   // a file that cannot be read or written, another run on the collection, a failure
 };
 
+// Why no problem composed (or improved) within `settings` can meet `goals`, "" when
+// some can: refused at the start, since the search would run for ever storing nothing.
+// `name` names the settings in the words ("set_figure.txt").
+std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, ProblemKind kind,
+                                const std::string& name = "set_figure.txt");
+
 struct RunReport {
   RunStatus status = RunStatus::kOk;
   std::vector<std::string> messages;  // for the user, in the order they arose

@@ -60,13 +60,15 @@ std::optional<std::string> readCollectionBytes(const fs::path& file) {
   return readFileIfPresent(file, kMaxCollectionBytes);
 }
 
-CheckedRecords checkedCollectionRecords(std::string_view bytes, const fs::path& file, bool skipBad) {
+CheckedRecords checkedCollectionRecords(std::string_view bytes, const fs::path& file, bool skipBad,
+                                        const std::function<std::string(const ProblemRecord&)>& fault) {
   CheckedRecords checked;
   const std::vector<std::string_view> lines = splitLines(bytes, SIZE_MAX, ZeroByte::kIsText);
   checked.records.reserve(lines.size());
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const std::string_view line = lines[n];
-    std::string error = parseProblemRecord(line).error;
+    const ParsedRecord parsed = parseProblemRecord(line);
+    std::string error = parsed.error;
     if (error.empty()) {
       // The author is cut or filled to its column, counted in UTF-8 characters.
       std::size_t characters = 0;
@@ -75,6 +77,7 @@ CheckedRecords checkedCollectionRecords(std::string_view bytes, const fs::path& 
         error = "the record has " + std::to_string(characters) + " characters; expected " +
                 std::to_string(kRecordLength);
     }
+    if (error.empty() && fault) error = fault(*parsed.record);
     if (error.empty()) {
       checked.records.emplace_back(line);
       continue;

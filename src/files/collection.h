@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "files/file_io.h"
+#include "files/problem_record.h"
 #include "rules/search_state.h"
 
 namespace twomover {
@@ -72,7 +74,10 @@ struct CheckedRecords {
 // 343 characters long). The first line that is not throws BadCollectionLine
 // ("/x/sadachi.pos line 3 is not a problem record: square field 1 (a8) holds
 // \"\x89PNG\"..."), unless `skipBad`: then each such line is left out and counted.
-CheckedRecords checkedCollectionRecords(std::string_view bytes, const std::filesystem::path& file, bool skipBad);
+// `fault`, when given, is asked of each record that passes: what else is wrong with it
+// ("" for nothing), counted like the faults of the record's form.
+CheckedRecords checkedCollectionRecords(std::string_view bytes, const std::filesystem::path& file, bool skipBad,
+                                        const std::function<std::string(const ProblemRecord&)>& fault = {});
 
 // Reads `sadachi.pos` in `dir`. A missing file is created empty. Throws FileError
 // when the file exists but cannot be read, or is larger than kMaxCollectionBytes:

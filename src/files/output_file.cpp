@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "files/collection.h"
@@ -74,7 +75,7 @@ void checkOutputFile(const fs::path& file, const fs::path& dir) {
   if (what != nullptr) throw OutputRefused("will not write " + file.string() + ": it is " + what + "; name a file");
 }
 
-void writeOutputFile(const fs::path& file, std::string_view bytes, const fs::path& dir) {
+OutputFileWriter::OutputFileWriter(const fs::path& file, const fs::path& dir) : file_(file) {
   checkOutputFile(file, dir);
   struct stat target {};
   const bool exists = statOutput(file, target);
@@ -82,26 +83,43 @@ void writeOutputFile(const fs::path& file, std::string_view bytes, const fs::pat
     // Our own standard output or error: the bytes go where the shell sent that
     // stream, after whatever this process printed there already.
     std::fflush(nullptr);
-    writeAll(stream, bytes, file);
+    fd_ = stream;
     return;
   }
   if (!exists || S_ISREG(target.st_mode)) {
     // As the collection is saved: a crash leaves the old file or the new one whole.
-    SafeFileWriter writer(file);
-    writer.write(bytes);
-    writer.commit();
+    safe_ = std::make_unique<SafeFileWriter>(file);
     return;
   }
   // A character device or a FIFO: a stream, written into and left in place.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw FileError(fileErrorText("write", file, errno));
-  try {
-    writeAll(fd, bytes, file);
-  } catch (...) {
-    ::close(fd);
-    throw;
+  fd_ = ::open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) throw FileError(fileErrorText("write", file, errno));
+  ownsFd_ = true;
+}
+
+OutputFileWriter::~OutputFileWriter() {
+  if (ownsFd_) ::close(fd_);
+}
+
+void OutputFileWriter::write(std::string_view bytes) {
+  if (safe_) safe_->write(bytes);
+  else writeAll(fd_, bytes, file_);
+}
+
+void OutputFileWriter::commit() {
+  if (safe_) {
+    safe_->commit();
+    return;
   }
-  if (::close(fd) != 0) throw FileError(fileErrorText("write", file, errno));
+  if (!ownsFd_) return;
+  ownsFd_ = false;
+  if (::close(fd_) != 0) throw FileError(fileErrorText("write", file_, errno));
+}
+
+void writeOutputFile(const fs::path& file, std::string_view bytes, const fs::path& dir) {
+  OutputFileWriter writer(file, dir);
+  writer.write(bytes);
+  writer.commit();
 }
 
 }  // namespace twomover

@@ -3,6 +3,7 @@
 // --png): written without ever overwriting what must not be, and without turning
 // a device or a pipe into a regular file.
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "files/file_io.h"
@@ -29,5 +30,25 @@ void checkOutputFile(const std::filesystem::path& file, const std::filesystem::p
 // through that descriptor; a character device or a FIFO (/dev/null, a named pipe)
 // is written into as it is, never replaced. Throws FileError on failure.
 void writeOutputFile(const std::filesystem::path& file, std::string_view bytes, const std::filesystem::path& dir);
+
+// The same, written piece by piece, for output too large to hold at once: a
+// regular file appears whole at commit() (and not at all without it), a stream
+// gets each piece as it comes. Throws as writeOutputFile does.
+class OutputFileWriter {
+ public:
+  OutputFileWriter(const std::filesystem::path& file, const std::filesystem::path& dir);
+  ~OutputFileWriter();
+  OutputFileWriter(const OutputFileWriter&) = delete;
+  OutputFileWriter& operator=(const OutputFileWriter&) = delete;
+
+  void write(std::string_view bytes);
+  void commit();
+
+ private:
+  std::filesystem::path file_;
+  std::unique_ptr<SafeFileWriter> safe_;
+  int fd_ = -1;
+  bool ownsFd_ = false;
+};
 
 }  // namespace twomover

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "files/file_io.h"
+
 #include "diagram/diagram_svg.h"
 #include "library/solution_text.h"
 #include "rules/fen.h"
@@ -39,6 +41,7 @@ h1 { margin: 0 0 4px; font-size: 26px; }
 .solution { break-inside: avoid; margin: 0 0 14px; }
 .solution h3 { margin: 0 0 2px; font-size: 15px; }
 .solution h3 small { font-weight: normal; font-size: 12px; }
+.solution h3 .fen { display: block; white-space: nowrap; }
 .solution pre { margin: 0; font-family: "DejaVu Sans", Verdana, sans-serif; font-size: 13px; white-space: pre-wrap; }
 #show-solutions:checked ~ main .solutions { display: block; }
 #show-solutions:checked ~ main .to-solution { display: inline; }
@@ -54,6 +57,7 @@ h1 { margin: 0 0 4px; font-size: 26px; }
   .solutions { display: block !important; break-before: page; margin-top: 0; }
   .solution-list { columns: 2; column-gap: 8mm; }
   .solution pre { font-size: 8pt; }
+  .solution h3 .fen { font-size: 7pt; }
 }
 )CSS";
 
@@ -80,39 +84,82 @@ std::string numberText(const JudgedProblem& p) { return "No. " + std::to_string(
 
 }  // namespace
 
-std::string bookletHtml(const std::vector<JudgedProblem>& problems, const BookletOptions& options) {
+BookletWriter::Spool::~Spool() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void BookletWriter::Spool::append(std::string_view text) {
+  constexpr std::size_t kHeldInMemory = 1 << 20;
+  buffer_ += text;
+  if (buffer_.size() < kHeldInMemory) return;
+  if (file_ == nullptr) file_ = std::tmpfile();
+  if (file_ == nullptr || std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+    throw FileError("cannot write the booklet: no room for a temporary file");
+  buffer_.clear();
+}
+
+void BookletWriter::Spool::drainTo(const std::function<void(std::string_view)>& sink) {
+  if (file_ != nullptr) {
+    std::rewind(file_);
+    std::string chunk(1 << 16, '\0');
+    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), file_)) > 0;)
+      sink(std::string_view(chunk.data(), n));
+    if (std::ferror(file_)) throw FileError("cannot read back the booklet's temporary file");
+  }
+  sink(buffer_);
+  buffer_.clear();
+}
+
+BookletWriter::BookletWriter(std::function<void(std::string_view)> sink, BookletOptions options)
+    : sink_(std::move(sink)), options_(std::move(options)) {}
+
+BookletWriter::~BookletWriter() = default;
+
+void BookletWriter::add(const JudgedProblem& p) {
+  ++count_;
+  const std::string id = problemId(p);
+  const Judgement& j = p.judgement;
+  std::string html =
+      "<article class=\"problem\" id=\"" + id + "\">\n<h2>" + numberText(p) + "</h2>\n<div class=\"diagram\">\n";
+  html += diagramSvg(p.problem.board,
+                     {320, id + "-", numberText(p) + ": " + boardToFen(p.problem.board), options_.blackAndWhite});
+  // The diagram itself says "#2" and the men count.
+  html += "</div>\n<p class=\"facts\">" + std::to_string(j.men()) + " men &middot; score <span class=\"score\">" +
+          std::to_string(j.score) + "</span>";
+  html += " <a class=\"to-solution\" href=\"#solution-" + id + "\">solution</a></p>\n";
+  html += tags(j);
+  html += "</article>\n";
+  diagrams_.append(html);
+  const SolutionStyle style =
+      SolutionStyle::book(options_.figurines ? MoveNotation::kFigurines : MoveNotation::kProblem);
+  solutions_.append("<div class=\"solution\" id=\"solution-" + id + "\">\n<h3>" + numberText(p) +
+                    " <small class=\"fen\">" + escaped(boardToFen(p.problem.board)) + "</small></h3>\n<pre>" +
+                    escaped(solutionText(p.judgement, p.problem.board, style)) + "</pre>\n</div>\n");
+}
+
+void BookletWriter::finish() {
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   html += "<meta http-equiv=\"Content-Security-Policy\" content=\"" + std::string(kContentSecurityPolicy) + "\">\n";
   html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  html += "<title>" + escaped(options.title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
-  html += "<header>\n<h1>" + escaped(options.title) + "</h1>\n<p class=\"source\">" +
-          std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
-          (options.source.empty() ? "" : " from " + escaped(options.source)) + "; White to play and mate in two</p>\n";
+  html += "<title>" + escaped(options_.title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+  html += "<header>\n<h1>" + escaped(options_.title) + "</h1>\n<p class=\"source\">" + std::to_string(count_) +
+          (count_ == 1 ? " problem" : " problems") +
+          (options_.source.empty() ? "" : " from " + escaped(options_.source)) +
+          "; White to play and mate in two</p>\n";
   html += "</header>\n<input type=\"checkbox\" id=\"show-solutions\"><label class=\"control\" for=\"show-solutions\">"
           "Show solutions</label>\n<main>\n<section class=\"problems\">\n";
-  for (const JudgedProblem& p : problems) {
-    const std::string id = problemId(p);
-    const Judgement& j = p.judgement;
-    html += "<article class=\"problem\" id=\"" + id + "\">\n<h2>" + numberText(p) + "</h2>\n<div class=\"diagram\">\n";
-    html += diagramSvg(p.problem.board,
-                       {320, id + "-", numberText(p) + ": " + boardToFen(p.problem.board), options.blackAndWhite});
-    // The diagram itself says "#2" and the men count.
-    html += "</div>\n<p class=\"facts\">" + std::to_string(j.men()) + " men &middot; score <span class=\"score\">" +
-            std::to_string(j.score) + "</span>";
-    html += " <a class=\"to-solution\" href=\"#solution-" + id + "\">solution</a></p>\n";
-    html += tags(j);
-    html += "</article>\n";
-  }
-  html += "</section>\n<section class=\"solutions\">\n<h2>Solutions</h2>\n<div class=\"solution-list\">\n";
-  const SolutionStyle style =
-      SolutionStyle::book(options.figurines ? MoveNotation::kFigurines : MoveNotation::kProblem);
-  for (const JudgedProblem& p : problems) {
-    const std::string id = problemId(p);
-    html += "<div class=\"solution\" id=\"solution-" + id + "\">\n<h3>" + numberText(p) + " <small>" +
-            escaped(boardToFen(p.problem.board)) + "</small></h3>\n<pre>" +
-            escaped(solutionText(p.judgement, p.problem.board, style)) + "</pre>\n</div>\n";
-  }
-  html += "</div>\n</section>\n</main>\n</body>\n</html>\n";
+  sink_(html);
+  diagrams_.drainTo(sink_);
+  sink_("</section>\n<section class=\"solutions\">\n<h2>Solutions</h2>\n<div class=\"solution-list\">\n");
+  solutions_.drainTo(sink_);
+  sink_("</div>\n</section>\n</main>\n</body>\n</html>\n");
+}
+
+std::string bookletHtml(const std::vector<JudgedProblem>& problems, const BookletOptions& options) {
+  std::string html;
+  BookletWriter writer([&html](std::string_view bytes) { html += bytes; }, options);
+  for (const JudgedProblem& p : problems) writer.add(p);
+  writer.finish();
   return html;
 }
 

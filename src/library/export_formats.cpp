@@ -6,6 +6,7 @@
 
 #include "files/collection.h"
 #include "library/booklet_html.h"
+#include "library/popeye_solution.h"
 #include "library/solution_text.h"
 #include "quality/score.h"
 #include "rules/fen.h"
@@ -52,31 +53,58 @@ std::string scoreLine(const Judgement& j) {
   return text;
 }
 
-std::string writePopeye(const std::vector<JudgedProblem>& problems, const ExportOptions&) {
-  std::string out;
-  for (std::size_t i = 0; i < problems.size(); ++i) {
-    const JudgedProblem& p = problems[i];
-    std::string one = popeyeInput(p, problemId(p.problem) + ", " + scoreLine(p.judgement));
-    // Problems after the first continue the same input: NextProblem ends each but the last.
-    const std::string begin = "BeginProblem\n", end = "EndProblem\n";
-    if (i > 0) one.erase(0, begin.size());
-    if (i + 1 < problems.size()) one.replace(one.size() - end.size(), end.size(), "NextProblem\n");
-    out += one;
+// A writer of formats whose problems stand one after another: `one` writes a
+// problem (told whether it is the first), `end` what closes a file of `count` problems.
+class EachProblem : public ExportWriter {
+ public:
+  using One = std::string (*)(const JudgedProblem& problem, bool first);
+  using End = std::string (*)(std::size_t count);
+  EachProblem(ExportSink sink, One one, End end = nullptr) : sink_(std::move(sink)), one_(one), end_(end) {}
+  void add(const JudgedProblem& problem) override { sink_(one_(problem, count_++ == 0)); }
+  void finish() override {
+    if (end_ != nullptr) sink_(end_(count_));
   }
-  return out;
+
+ private:
+  ExportSink sink_;
+  One one_;
+  End end_;
+  std::size_t count_ = 0;
+};
+
+// Problems after the first continue the same input: NextProblem between them,
+// EndProblem after the last.
+std::string popeyeProblem(const JudgedProblem& p, bool first) {
+  std::string one = popeyeInput(p, problemId(p.problem) + ", " + scoreLine(p.judgement));
+  const std::string begin = "BeginProblem\n", end = "EndProblem\n";
+  one.resize(one.size() - end.size());
+  if (!first) one.replace(0, begin.size(), "NextProblem\n");
+  return one;
 }
 
-std::string writeEpd(const std::vector<JudgedProblem>& problems, const ExportOptions&) {
-  std::string out;
-  for (const JudgedProblem& p : problems)
-    out += epdLine(p.problem.board, san(p.judgement.key), problemId(p.problem), scoreLine(p.judgement));
-  return out;
+std::string popeyeEnd(std::size_t count) { return count > 0 ? "EndProblem\n" : ""; }
+
+std::unique_ptr<ExportWriter> openPopeye(ExportSink sink, const ExportOptions&) {
+  return std::make_unique<EachProblem>(std::move(sink), popeyeProblem, popeyeEnd);
 }
 
-std::string writePgn(const std::vector<JudgedProblem>& problems, const ExportOptions&) {
-  std::string out;
-  for (const JudgedProblem& p : problems) out += pgnGame(p);
-  return out;
+std::string epdProblem(const JudgedProblem& p, bool) {
+  return epdLine(p.problem.board, san(p.judgement.key), problemId(p.problem), scoreLine(p.judgement));
+}
+
+std::unique_ptr<ExportWriter> openEpd(ExportSink sink, const ExportOptions&) {
+  return std::make_unique<EachProblem>(std::move(sink), epdProblem);
+}
+
+std::unique_ptr<ExportWriter> openPgn(ExportSink sink, const ExportOptions&) {
+  return std::make_unique<EachProblem>(std::move(sink), [](const JudgedProblem& p, bool) { return pgnGame(p); });
+}
+
+// A document of its own, "---" first, ending in a newline.
+std::string documentText(const YAML::Emitter& out) {
+  std::string text = out.c_str();
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text;
 }
 
 // Our terms that the problem database keeps as keywords, under its names.
@@ -168,9 +196,9 @@ bool castlingSquaresHeld(const Board& board) {
 // One entry as the problem database's published schema takes it: its fields
 // only, S for knights, the solution as Popeye prints it, its keyword names;
 // what is ours (the score, our words for the play) goes into its comments.
-std::string writeYaml(const std::vector<JudgedProblem>& problems, const ExportOptions&) {
+std::string yamlDocument(const JudgedProblem& p, bool) {
   YAML::Emitter out;
-  for (const JudgedProblem& p : problems) {
+  {
     const Judgement& j = p.judgement;
     out << YAML::BeginDoc << YAML::BeginMap;
     const std::string author = oneLine(p.problem.author);
@@ -191,7 +219,7 @@ std::string writeYaml(const std::vector<JudgedProblem>& problems, const ExportOp
     if (!j.tries.empty()) options.push_back("Defence 1");
     if (castlingSquaresHeld(p.problem.board)) options.push_back("NoCastling a1e1h1a8e8h8");
     if (!options.empty()) out << YAML::Key << "options" << YAML::Value << options;
-    out << YAML::Key << "solution" << YAML::Value << YAML::Literal << popeyeSolution(j);
+    out << YAML::Key << "solution" << YAML::Value << YAML::Literal << popeyeSolution(j, p.problem.board);
     const std::vector<std::string> keywords = databaseKeywords(j);
     if (!keywords.empty()) out << YAML::Key << "keywords" << YAML::Value << keywords;
     std::vector<std::string> comments = {"twomover: problem " + std::to_string(p.problem.number) + " of " +
@@ -200,16 +228,24 @@ std::string writeYaml(const std::vector<JudgedProblem>& problems, const ExportOp
     out << YAML::Key << "comments" << YAML::Value << comments;
     out << YAML::EndMap;
   }
-  std::string text = out.c_str();
-  if (!text.empty() && text.back() != '\n') text += '\n';
+  std::string text = documentText(out);
+  // Popeye's solution starts indented; a literal block takes its indentation from
+  // its first line unless told it: the emitter indents the block by two.
+  const std::string literal = "\nsolution: |\n";
+  if (const std::size_t at = text.find(literal); at != std::string::npos)
+    text.replace(at, literal.size(), "\nsolution: |2\n");
   return text;
+}
+
+std::unique_ptr<ExportWriter> openYaml(ExportSink sink, const ExportOptions&) {
+  return std::make_unique<EachProblem>(std::move(sink), yamlDocument);
 }
 
 // Every field of ours as the documents had it before they followed the
 // database's schema: id, authors, fen, our words as keywords, themes, flaws, score.
-std::string writeYamlFull(const std::vector<JudgedProblem>& problems, const ExportOptions&) {
+std::string yamlFullDocument(const JudgedProblem& p, bool) {
   YAML::Emitter out;
-  for (const JudgedProblem& p : problems) {
+  {
     const Judgement& j = p.judgement;
     out << YAML::BeginDoc << YAML::BeginMap;
     out << YAML::Key << "id" << YAML::Value << problemId(p.problem);
@@ -244,9 +280,11 @@ std::string writeYamlFull(const std::vector<JudgedProblem>& problems, const Expo
     out << YAML::Key << "score" << YAML::Value << j.score;
     out << YAML::EndMap;
   }
-  std::string text = out.c_str();
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  return text;
+  return documentText(out);
+}
+
+std::unique_ptr<ExportWriter> openYamlFull(ExportSink sink, const ExportOptions&) {
+  return std::make_unique<EachProblem>(std::move(sink), yamlFullDocument);
 }
 
 // PGN movetext in lines of at most 79 characters, broken between tokens.
@@ -303,6 +341,28 @@ std::string tagPair(const std::string& name, const std::string& value) {
   return "[" + name + " \"" + oneLine(value, '"') + "\"]\n";
 }
 
+// Popeye reads input lines of at most kPopeyeLineLimit characters: a longer one
+// is a fatal error and stops it reading. Long text goes on several lines of the
+// same command, broken between words (a word too long for a line, inside it).
+constexpr std::size_t kPopeyeLineLimit = 255;
+
+std::string popeyeLines(const std::string& command, const std::string& text) {
+  const std::size_t room = kPopeyeLineLimit - command.size() - 1;
+  std::string out;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    std::size_t cut = rest.size();
+    if (cut > room) {
+      cut = rest.rfind(' ', room);
+      if (cut == std::string_view::npos || cut == 0) cut = room;
+    }
+    out += command + " " + std::string(rest.substr(0, cut)) + "\n";
+    rest.remove_prefix(cut);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> algebraicPieces(const Board& board, int side) {
@@ -330,8 +390,8 @@ std::string popeyeInput(const Board& board, std::string_view author, std::string
     return list;
   };
   std::string out = "BeginProblem\n";
-  if (!author.empty()) out += "Author " + oneLine(author) + "\n";
-  if (!remark.empty()) out += "Remark " + oneLine(remark) + "\n";
+  if (!author.empty()) out += popeyeLines("Author", oneLine(author));
+  if (!remark.empty()) out += popeyeLines("Remark", oneLine(remark));
   out += "Pieces\n";
   out += "  White" + popeyePieces(kWhite) + "\n";
   out += "  Black" + popeyePieces(kBlack) + "\n";
@@ -389,18 +449,32 @@ std::string pgnGame(const JudgedProblem& p) {
   text.add("$1");
   // The threat as problem books give it after the key, in a comment: PGN has no
   // move for Black's pass that would let it stand as a variation.
-  if (!j.threats.empty()) {
-    std::vector<std::string> threats;
-    for (const MoveText& threat : j.threats) threats.push_back(san(threat));
-    text.comment("threat: " + movesText(threats, "2."));
-  }
+  const auto threatComment = [&text](const std::vector<MoveText>& threats) {
+    if (threats.empty()) return;
+    std::vector<std::string> names;
+    for (const MoveText& threat : threats) names.push_back(san(threat));
+    text.comment("threat: " + movesText(names, "2."));
+  };
+  // The separation of several threats: each Black move that leaves one of them,
+  // with it, as an alternative to Black's move before.
+  const auto separation = [&text](const std::vector<MoveText>& threats, const std::vector<BlackMoveLine>& lines) {
+    for (const BlackMoveLine& line : threatSeparation(threats, lines)) {
+      text.add("(1...");
+      text.add(san(line.move));
+      addMates(text, line);
+      text.close();
+    }
+  };
+  threatComment(j.threats);
   // Each try as an alternative to the key: $2 (a poor move), and its refutation $1.
   for (const TryLine& t : j.tries) {
     text.add("(1.");
     text.add(san(t.move));
     text.add("$2");
+    threatComment(t.threats);
     text.add(san(t.refutation));
     text.add("$1");
+    separation(t.threats, t.nonDefences);
     text.close();
   }
   if (!j.defences.empty()) {
@@ -415,6 +489,7 @@ std::string pgnGame(const JudgedProblem& p) {
       addMates(text, j.defences[d]);
       text.close();
     }
+    separation(j.threats, j.nonDefences);
     addMates(text, first);
   }
   text.add("1-0");
@@ -423,31 +498,50 @@ std::string pgnGame(const JudgedProblem& p) {
 
 namespace {
 
-std::string writeBooklet(const std::vector<JudgedProblem>& problems, const ExportOptions& options) {
+// The booklet's writer keeps what it writes apart in files of its own until the end.
+class Booklet : public ExportWriter {
+ public:
+  Booklet(ExportSink sink, const BookletOptions& options) : writer_(std::move(sink), options) {}
+  void add(const JudgedProblem& problem) override { writer_.add(problem); }
+  void finish() override { writer_.finish(); }
+
+ private:
+  BookletWriter writer_;
+};
+
+std::unique_ptr<ExportWriter> openBooklet(ExportSink sink, const ExportOptions& options) {
   BookletOptions booklet;
   booklet.source = kCollectionFileName;
   booklet.figurines = options.figurines;
   booklet.blackAndWhite = options.blackAndWhite;
-  return bookletHtml(problems, booklet);
+  return std::make_unique<Booklet>(std::move(sink), booklet);
 }
 
 }  // namespace
 
 const std::vector<ExportFormat>& exportFormats() {
   static const std::vector<ExportFormat> formats = {
-      {"popeye", "input for the Popeye solver (stipulation #2, the whole solution, castling forbidden)", writePopeye},
-      {"epd", "one EPD line each: the key as bm, dm 2", writeEpd},
-      {"pgn", "a PGN game each from the FEN, with the tries and every variation", writePgn},
+      {"popeye", "input for the Popeye solver (stipulation #2, the whole solution, castling forbidden)", openPopeye},
+      {"epd", "one EPD line each: the key as bm, dm 2", openEpd},
+      {"pgn", "a PGN game each from the FEN, with the tries and every variation", openPgn},
       {"yaml", "a YAML document each as the YACPDB problem database takes it: its fields, the solution as Popeye "
                "prints it, its keyword names",
-       writeYaml},
+       openYaml},
       {"yaml-full",
        "a YAML document each with every field of ours: id, authors, fen, solution, merits, themes, flaws, score",
-       writeYamlFull},
+       openYamlFull},
       {"html", "a printable booklet: diagrams, then the solutions as problem books print them; one self-contained file",
-       writeBooklet, true},
+       openBooklet, true},
   };
   return formats;
+}
+
+std::string ExportFormat::write(const std::vector<JudgedProblem>& problems, const ExportOptions& options) const {
+  std::string text;
+  const std::unique_ptr<ExportWriter> writer = open([&text](std::string_view bytes) { text += bytes; }, options);
+  for (const JudgedProblem& p : problems) writer->add(p);
+  writer->finish();
+  return text;
 }
 
 const ExportFormat* findExportFormat(std::string_view name) {

@@ -2,9 +2,10 @@
 // The collection in the formats other chess software reads. Each writer follows
 // its format's published conventions:
 //   popeye  input for the problemists' standard solver: BeginProblem, Author,
-//           Pieces (K Q R B S P), Stipulation #2, Option Variation (Try, SetPlay
-//           where the problem has them) NoCastling, NextProblem between problems,
-//           EndProblem;
+//           Remark (our words, on several lines where long: Popeye reads no line
+//           of more than 255 characters), Pieces (K Q R B S P), Stipulation #2,
+//           Option Variation (Try, SetPlay where the problem has them) NoCastling,
+//           NextProblem between problems, EndProblem;
 //   epd     one line each: four FEN fields, then the opcodes bm (the key in SAN),
 //           dm 2 (direct mate in two), id and c0;
 //   pgn     a game each from [SetUp "1"] and [FEN], the Seven Tag Roster filled
@@ -12,17 +13,20 @@
 //           "1-0"), the key, each try with its refutation and every defence with
 //           its mates as recursive annotation variations, the score, merits,
 //           themes and flaws in a comment before the key; a threat in a comment
-//           after the key, "{threat: 2.Rf8#}";
+//           after the key or try, "{threat: 2.Rf8#}", and after several threats
+//           their separation (solution_text.h) as variations;
 //   yaml    a document per problem as the YACPDB problem database's entry schema
 //           takes it: its fields only (authors only when a person is known),
-//           knights S, the solution as Popeye prints it ("threat:" after a
-//           threatening key), its keyword names for
+//           knights S, the solution exactly as Popeye prints it (popeye_solution.h),
+//           its keyword names for
 //           our merits, themes and motifs, our own words as comments;
 //   yaml-full  a document per problem with every field of ours (id, fen, the
 //           solution in short algebraic, the threat, merits, themes, flaws, score);
 //   html    the booklet (booklet_html.h).
 // The writers of single problems are free functions so that other outputs (the
 // window's clipboard, the HTML booklet) use the same text.
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,17 +68,28 @@ struct ExportOptions {
   bool blackAndWhite = false;  // the diagrams in black and white, for print
 };
 
+// Where an export's bytes go, piece by piece.
+using ExportSink = std::function<void(std::string_view)>;
+
+// A file of one format written problem by problem, so that a collection of any
+// size passes through in little memory: add() each problem in turn, then finish().
+class ExportWriter {
+ public:
+  virtual ~ExportWriter() = default;
+  virtual void add(const JudgedProblem& problem) = 0;
+  virtual void finish() = 0;
+};
+
 // A format of `twomover export`: its name, a line for --help, and its writer of
 // the selected problems (sound ones only) as one file.
 struct ExportFormat {
   std::string name;
   std::string description;
-  std::string (*writer)(const std::vector<JudgedProblem>& problems, const ExportOptions& options);
+  std::unique_ptr<ExportWriter> (*open)(ExportSink sink, const ExportOptions& options);
   bool takesOptions = false;  // whether the ExportOptions change what it writes
 
-  std::string write(const std::vector<JudgedProblem>& problems, const ExportOptions& options = {}) const {
-    return writer(problems, options);
-  }
+  // The whole file at once.
+  std::string write(const std::vector<JudgedProblem>& problems, const ExportOptions& options = {}) const;
 };
 
 // Every format, in the order --help lists them. A new format is one more entry.

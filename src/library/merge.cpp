@@ -1,11 +1,13 @@
 #include "library/merge.h"
 
+#include <memory>
 #include <optional>
 
 #include "files/collection.h"
 #include "files/collection_lock.h"
 #include "files/file_io.h"
 #include "files/problem_record.h"
+#include "library/problem_library.h"
 #include "quality/repeat_index.h"
 
 namespace twomover {
@@ -20,7 +22,11 @@ CheckedRecords sourceRecords(const fs::path& dir, const MergeOptions& options) {
   const std::optional<std::string> bytes = readCollectionBytes(file);
   if (!bytes) throw MergeInputError("there is no " + file.string());
   try {
-    return checkedCollectionRecords(*bytes, file, options.skipBad);
+    // A record that lists and exports would leave out is no record to merge either.
+    auto scratch = std::make_unique<SearchState>();
+    return checkedCollectionRecords(*bytes, file, options.skipBad, [&](const ProblemRecord& record) {
+      return diagramFault(*scratch, record.board);
+    });
   } catch (const BadCollectionLine& e) {
     throw MergeInputError(std::string(e.what()) + "; nothing merged (--skip-bad leaves such lines out)");
   }

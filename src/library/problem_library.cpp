@@ -14,13 +14,31 @@ namespace twomover {
 
 namespace fs = std::filesystem;
 
+std::string diagramFault(SearchState& scratch, const Board& board) {
+  // The rules of a diagram: one king each, no pawn on the first or last rank, men a
+  // game can have, and White to move, so Black not in check.
+  try {
+    parseFen(placementOf(board));
+  } catch (const FenError& e) {
+    return e.what();
+  }
+  if (const std::string fault = materialFault(board); !fault.empty()) return "illegal position: " + fault;
+  scratch.board = board;
+  blackKingInCheck(scratch);
+  if (scratch.inCheck != 0) return "the Black king is in check, so it cannot be White's move";
+  return "";
+}
+
 Library readLibrary(const fs::path& dir) {
   std::error_code error;
   if (!fs::is_directory(dir, error)) throw LibraryInputError(dir.string() + " is not a directory");
   const fs::path file = dir / kCollectionFileName;
-  const std::optional<std::string> bytes = readCollectionBytes(file);
+  std::optional<std::string> bytes = readCollectionBytes(file);
   if (!bytes) throw LibraryInputError("there is no " + file.string());
-  const std::vector<std::string> records = splitCollectionLines(*bytes);
+  std::vector<std::string> records = splitCollectionLines(*bytes);
+  // A large collection is held once: its bytes go as soon as they are lines, each
+  // line as soon as it is a board.
+  bytes.reset();
 
   Library library;
   auto state = std::make_unique<SearchState>();
@@ -31,21 +49,12 @@ Library readLibrary(const fs::path& dir) {
       library.warnings.push_back(where + parsed.error + "; left out");
       continue;
     }
-    // The rules of a diagram: one king each, no pawn on the first or last rank,
-    // and White to move, so Black not in check.
-    try {
-      parseFen(placementOf(parsed.record->board));
-    } catch (const FenError& e) {
-      library.warnings.push_back(where + e.what() + "; left out");
-      continue;
-    }
-    state->board = parsed.record->board;
-    blackKingInCheck(*state);
-    if (state->inCheck != 0) {
-      library.warnings.push_back(where + "the Black king is in check, so it cannot be White's move; left out");
+    if (const std::string fault = diagramFault(*state, parsed.record->board); !fault.empty()) {
+      library.warnings.push_back(where + fault + "; left out");
       continue;
     }
     library.problems.push_back({static_cast<std::int32_t>(i + 1), parsed.record->board, parsed.record->author});
+    std::string().swap(records[i]);
   }
   return library;
 }
@@ -59,7 +68,9 @@ Judgement judgeStoredProblem(SearchState& state, const Board& board) {
   JudgeOptions anyKey;
   anyKey.anyKey = true;
   Judgement general = judgePosition(state, anyKey);
-  return general.sound ? general : block;
+  if (!general.sound) return block;
+  if (general.threats.empty() && !general.checkingKey && !general.capturingKey) general.blockVerdict = block.verdict;
+  return general;
 }
 
 std::vector<JudgedProblem> judgeLibrary(const std::vector<LibraryProblem>& problems,
@@ -79,6 +90,8 @@ bool selectionKeeps(const Selection& selection, const JudgedProblem& problem) {
   if (selection.soundOnly && !j.sound) return false;
   if (selection.minScore && j.score < *selection.minScore) return false;
   if (selection.theme && std::find(j.themes.begin(), j.themes.end(), *selection.theme) == j.themes.end()) return false;
+  if (goalIsSet(selection.themeGoals, Goal::kThemes) && !goalRow(Goal::kThemes).meets(selection.themeGoals, j))
+    return false;
   return !selection.meritKind || std::any_of(j.merits.begin(), j.merits.end(), [&](const std::string& merit) {
            return meritKind(merit) == *selection.meritKind;
          });
@@ -93,6 +106,37 @@ std::vector<JudgedProblem> selectProblems(std::vector<JudgedProblem> problems, c
   }
   if (selection.top > 0 && problems.size() > selection.top) problems.resize(selection.top);
   return problems;
+}
+
+std::size_t forEachSelected(
+    const std::vector<LibraryProblem>& problems, const Selection& selection,
+    const std::function<void(const JudgedProblem&)>& use,
+    const std::function<void(const JudgedProblem&, std::size_t, std::size_t)>& judged) {
+  auto state = std::make_unique<SearchState>();
+  // In the collection's order each problem is handed on as soon as it is judged.
+  const bool reorders = selection.order == LibraryOrder::kScore;
+  struct Kept {
+    std::int32_t score;
+    std::size_t at;
+  };
+  std::vector<Kept> kept;
+  std::size_t handed = 0;
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    const JudgedProblem problem{problems[i], judgeStoredProblem(*state, problems[i].board)};
+    if (judged) judged(problem, i + 1, problems.size());
+    if (!selectionKeeps(selection, problem)) continue;
+    if (reorders) {
+      kept.push_back({problem.judgement.score, i});
+    } else if (selection.top == 0 || handed < selection.top) {
+      use(problem);
+      ++handed;
+    }
+  }
+  if (!reorders) return handed;
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.score > b.score; });
+  if (selection.top > 0 && kept.size() > selection.top) kept.resize(selection.top);
+  for (const Kept& k : kept) use({problems[k.at], judgeStoredProblem(*state, problems[k.at].board)});
+  return kept.size();
 }
 
 std::string menText(const Judgement& judgement) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quality/goals.h"
 #include "quality/judgement.h"
 #include "rules/search_state.h"
 
@@ -33,6 +34,11 @@ struct Library {
   // "/x/sadachi.pos record 4: two White kings; left out".
   std::vector<std::string> warnings;
 };
+
+// What keeps a stored board from being a problem's diagram ("2 White kings: exactly one
+// is needed", "illegal position: 9 White pawns", "the Black king is in check, ..."); ""
+// when nothing. Uses `scratch` for the check test. Every reader of a collection asks it.
+std::string diagramFault(SearchState& scratch, const Board& board);
 
 // The problems of `sadachi.pos` in `dir`, in file order. Reads only: a missing
 // file is a LibraryInputError, not created. Throws FileError when it cannot be read.
@@ -64,6 +70,7 @@ struct Selection {
   bool soundOnly = false;                       // leave out positions that are not sound
   std::optional<std::string> meritKind;         // keep only problems with a merit of this kind ("tries")
   std::optional<Theme> theme;                   // keep only problems showing this theme
+  QualityGoals themeGoals;                      // keep only problems meeting its themes and motifs
   std::size_t top = 0;                          // keep the first `top` after sorting; 0: all
 };
 
@@ -72,6 +79,17 @@ bool selectionKeeps(const Selection& selection, const JudgedProblem& problem);
 
 // The problems that `selection` keeps, in its order.
 std::vector<JudgedProblem> selectProblems(std::vector<JudgedProblem> problems, const Selection& selection);
+
+// Judges `problems` one at a time and hands each one `selection` keeps to `use`, in
+// the selection's order, then lets it go: memory stays flat whatever the size of
+// the collection. `judged` (may be empty) sees every problem as it is judged, with
+// (done, total). Ordered by score or cut to a top, the problems are judged twice:
+// first for the order (only the score and the place of each kept problem stay),
+// then each chosen one again when it is handed on. Returns how many were handed on.
+std::size_t forEachSelected(
+    const std::vector<LibraryProblem>& problems, const Selection& selection,
+    const std::function<void(const JudgedProblem&)>& use,
+    const std::function<void(const JudgedProblem&, std::size_t, std::size_t)>& judged = {});
 
 // The men as problemists count them, "4+1" (White + Black).
 std::string menText(const Judgement& judgement);

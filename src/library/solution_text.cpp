@@ -116,20 +116,30 @@ void writeSetPlay(std::ostringstream& out, const Judgement& j, const SolutionSty
   writePlay(out, mated, style);
 }
 
+// The separation of several threats, one line for each Black move that leaves
+// exactly one of them, not grouped: "1...Kb6 2.Qb5#".
+void writeSeparation(std::ostringstream& out, const std::vector<MoveText>& threats,
+                     const std::vector<BlackMoveLine>& nonDefences, const SolutionStyle& style, const char* indent) {
+  for (const BlackMoveLine& line : threatSeparation(threats, nonDefences))
+    out << indent << "1..." << notated(line.move.name, style.notation) << " " << matesText(line, style) << "\n";
+}
+
 void writeTries(std::ostringstream& out, const Judgement& j, const SolutionStyle& style) {
   std::vector<const TryLine*> shown;
   for (const TryLine& t : j.tries)
     if (!style.quietTries || t.quiet) shown.push_back(&t);
   if (style.headings && !shown.empty()) out << "tries:\n";
   for (const TryLine* t : shown) {
+    // Every try as problem books print it: its threat, if any, then "but" the refutation.
     out << "1." << notated(t->move.name, style.notation) << "? ";
-    // A threatening try as problem books print it: its threat, then "but" the refutation.
-    if (!t->threats.empty()) out << threatText(t->threats, style) << " but 1...";
-    out << notated(t->refutation.name, style.notation) << "!\n";
-    if (!style.tryPlay) continue;
-    std::vector<const BlackMoveLine*> play;
-    for (const BlackMoveLine& line : t->play) play.push_back(&line);
-    writePlay(out, play, style, "  ");
+    if (!t->threats.empty()) out << threatText(t->threats, style) << " ";
+    out << "but 1..." << notated(t->refutation.name, style.notation) << "!\n";
+    if (style.tryPlay) {
+      std::vector<const BlackMoveLine*> play;
+      for (const BlackMoveLine& line : t->play) play.push_back(&line);
+      writePlay(out, play, style, "  ");
+    }
+    writeSeparation(out, t->threats, t->nonDefences, style, "  ");
   }
 }
 
@@ -240,6 +250,26 @@ std::string notated(const std::string& name, MoveNotation notation) {
   return out;
 }
 
+std::string blockVerdictText(const Judgement& j) { return "as solve judges it: " + j.blockVerdict; }
+
+std::vector<BlackMoveLine> threatSeparation(const std::vector<MoveText>& threats,
+                                            const std::vector<BlackMoveLine>& nonDefences) {
+  std::vector<BlackMoveLine> lines;
+  if (threats.size() < 2) return lines;
+  for (const BlackMoveLine& line : nonDefences) {
+    std::vector<MateLine> left;
+    for (const MateLine& mate : line.mates)
+      if (std::any_of(threats.begin(), threats.end(), [&](const MoveText& t) { return t.move == mate.mate.move; }))
+        left.push_back(mate);
+    if (left.size() != 1) continue;
+    BlackMoveLine separated = line;
+    separated.mates = std::move(left);
+    separated.dual = separated.minorDual = false;
+    lines.push_back(std::move(separated));
+  }
+  return lines;
+}
+
 std::string threatText(const std::vector<MoveText>& threats, const SolutionStyle& style) {
   std::vector<std::string> names;
   for (const MoveText& t : threats) names.push_back(notated(t.name, style.notation));
@@ -253,6 +283,7 @@ std::string solutionText(const Judgement& j, const Board& board, const SolutionS
   std::ostringstream out;
   if (style.diagram) out << textDiagram(board);
   if (style.verdict) out << j.verdict << "\n";
+  if (style.verdict && !j.blockVerdict.empty()) out << blockVerdictText(j) << "\n";
   if (style.setPlay) writeSetPlay(out, j, style);
   if (!j.sound) {
     if (style.facts) out << "flights: " << j.flightsBefore << "; men: " << j.whiteMen << "+" << j.blackMen << "\n";
@@ -270,91 +301,31 @@ std::string solutionText(const Judgement& j, const Board& board, const SolutionS
   std::vector<const BlackMoveLine*> defences;
   for (const BlackMoveLine& line : j.defences) defences.push_back(&line);
   writePlay(out, defences, style);
+  writeSeparation(out, j.threats, j.nonDefences, style, "");
   if (style.facts) writeFacts(out, j);
   return out.str();
 }
 
 std::string firstMovesText(const Analysis& a) {
   std::ostringstream out;
-  const bool sound = a.keyCount() == 1;
-  for (const FirstMove& fm : a.firstMoves) {
-    if (fm.noReply) {
-      out << firstMoveText(fm) << (fm.mates ? "" : " stalemate") << "\n";
-      return out.str();
-    }
+  const VerdictFinding finding = a.finding();
+  if (finding.reason == VerdictReason::kMateInOne || finding.reason == VerdictReason::kStalemateInOne) {
+    const FirstMove& fm = a.firstMoves[static_cast<std::size_t>(finding.moves.front())];
+    out << firstMoveText(fm) << (fm.mates ? "" : " stalemate") << "\n";
+    return out.str();
   }
-  for (const FirstMove& fm : a.firstMoves) {
+  // Without the rule against captures the solution found is the key.
+  const int key = finding.reason == VerdictReason::kSound ? finding.moves.front() : finding.ordinaryKey;
+  for (std::size_t i = 0; i < a.firstMoves.size(); ++i) {
+    const FirstMove& fm = a.firstMoves[i];
     if (fm.isSolution()) {
-      writeFirstMove(out, fm, sound);
+      writeFirstMove(out, fm, static_cast<int>(i) == key);
     } else if (fm.captures && fm.answered > 0) {
       out << firstMoveText(fm) << "? captures\n";
       for (const Variation& v : fm.variations)
         if (!v.mates.empty()) out << "1..." << v.defence << " " << movesText(v.mates, "2.") << "\n";
     }
   }
-  return out.str();
-}
-
-std::string popeyeMove(const MoveText& move) {
-  // Popeye's English piece letters: S for the knight.
-  auto letter = [](PieceCode code) { return typeOf(code) == kKnight ? 'S' : pieceLetter(typeOf(code)); };
-  const Move& m = move.move;
-  std::string out;
-  if (typeOf(m.mover) != kPawn) out += letter(m.mover);
-  out += squareName(m.fromFile, m.fromRow);
-  out += move.name.find('x') != std::string::npos ? '*' : '-';
-  out += squareName(m.toFile, m.toRow);
-  if (typeOf(m.mover) == kPawn && typeOf(m.placed) != kPawn && typeOf(m.placed) != kEnPassant) {
-    out += '=';
-    out += letter(m.placed);
-  }
-  if (typeOf(m.placed) == kEnPassant) out += " ep.";
-  if (!move.name.empty() && (move.name.back() == '+' || move.name.back() == '#')) {
-    out += ' ';
-    out += move.name.back();
-  }
-  return out;
-}
-
-std::string popeyeSolution(const Judgement& j) {
-  // Popeye's indentation shifted so that no line stands left of the first: a
-  // YAML block of text takes its indentation from its first line.
-  std::ostringstream out;
-  // A threatening first move: "threat:", its threats under it.
-  auto writeThreats = [&out](const std::vector<MoveText>& threats) {
-    out << " threat:\n";
-    for (const MoveText& threat : threats) out << "        2." << popeyeMove(threat) << "\n";
-  };
-  auto writeLine = [&out](const BlackMoveLine& line, const char* indent) {
-    out << indent << "1..." << popeyeMove(line.move) << "\n";
-    for (const MateLine& mate : line.mates) out << indent << "    2." << popeyeMove(mate.mate) << "\n";
-  };
-  bool written = false;
-  for (const BlackMoveLine& line : j.setPlay) {
-    if (line.mates.empty()) continue;
-    writeLine(line, "");
-    written = true;
-  }
-  if (!j.sound) return out.str();
-  for (const TryLine& t : j.tries) {
-    out << (written ? "\n" : "") << "1." << popeyeMove(t.move) << " ?";
-    // A threatening try as Popeye prints it: its threats, then only its defences.
-    if (!t.threats.empty())
-      writeThreats(t.threats);
-    else
-      out << "\n";
-    for (const BlackMoveLine& line : t.play) writeLine(line, "    ");
-    out << "    but\n    1..." << popeyeMove(t.refutation) << " !\n";
-    written = true;
-  }
-  // The key of a block problem threatens nothing: Popeye calls it zugzwang. A
-  // checking key neither threatens nor leaves Black in zugzwang.
-  out << (written ? "\n" : "") << "1." << popeyeMove(j.key) << " !";
-  if (!j.threats.empty())
-    writeThreats(j.threats);
-  else
-    out << (j.checkingKey ? "\n" : " zugzwang.\n");
-  for (const BlackMoveLine& line : j.defences) writeLine(line, "    ");
   return out.str();
 }
 

@@ -6,10 +6,11 @@
 //   sound: 1.Kb3!                       verdict
 //   set play: none                      set play, headed
 //   tries:
-//   1.Rxa6? Kxa6!                       tries with their refutations
+//   1.Rxa6? but 1...Kxa6!               tries with their refutations
 //     1...Kb4 2.Bc5#                    and their play
 //   1.Kb3! zz                           the key (with its threat: "1.Qa1! threat: 2.Qa8#")
-//   1...a5 2.Rb6#                       every defence with all its mates
+//   1...a5 2.Rb6#                       every defence with all its mates, then
+//                                       after several threats their separation
 //   1...Ka5 2.Re5# (model)              marks
 //   1...S~ 2.Qb7#                       grouped mates of one man
 //   flights: ...; merits: ...; score    facts of the judgement
@@ -66,9 +67,20 @@ std::vector<std::string> themesInWords(const Judgement& judgement);
 // A move's name ("Nxd3+", "e8=N") in `notation`.
 std::string notated(const std::string& name, MoveNotation notation);
 
+// Why `solve` rejects a problem judged sound as any mate in two whose key a block
+// problem allows: "as solve judges it: rejected by the rule against captures ...".
+std::string blockVerdictText(const Judgement& judgement);
+
 // Threats as the style writes them: "(2.Qa8#, 2.Qb7#)" in a book, else
 // "threat: 2.Qa8#, 2.Qb7#".
 std::string threatText(const std::vector<MoveText>& threats, const SolutionStyle& style);
+
+// The separation of several threats, as problem books and solvers give it: each
+// of `nonDefences` (the Black moves after which a threat still mates) that leaves
+// exactly one of `threats`, with that threat alone as its mate. None for a single
+// threat.
+std::vector<BlackMoveLine> threatSeparation(const std::vector<MoveText>& threats,
+                                            const std::vector<BlackMoveLine>& nonDefences);
 
 // The judgement of `board` (White to move) in the given style.
 std::string solutionText(const Judgement& judgement, const Board& board, const SolutionStyle& style);
@@ -76,31 +88,6 @@ std::string solutionText(const Judgement& judgement, const Board& board, const S
 // For a position that is not sound: the first moves that came closest, each with
 // every defence and its mates ("1.Rd1? threat: 2.Qd3#", "1.Qxb7+? captures").
 std::string firstMovesText(const Analysis& analysis);
-
-// The solution as Popeye prints it with Option Variation (and SetPlay, Defence 1
-// where the problem has set play and tries), the form problem databases store:
-//   1...Kb5-a5              set play
-//       2.Re6-e5 #
-//
-//   1.Re6*a6 ?              a try, its play, and what refutes it
-//       1...Kb5-c4
-//           2.Bd4-b2 #
-//       but
-//       1...Kb5*a6 !
-//
-//   1.Kc3-b3 ! zugzwang.    the key, every defence with all its mates
-//       1...a6-a5
-//           2.Re6-b6 #
-// A key that threatens says so, its threats under it, and only the defences
-// that stop them follow (Popeye leaves out the Black moves the threat mates after);
-// a checking key stands alone, "1.Rb1-b8 + !":
-//   1.Qd1-a1 ! threat:
-//           2.Qa1-a8 #
-std::string popeyeSolution(const Judgement& judgement);
-
-// A move as Popeye writes it: "Sd4-f3", "Qb7*c7", "e7-e8=S", "e5*d6 ep.", then
-// " +" or " #" when it checks or mates.
-std::string popeyeMove(const MoveText& move);
 
 // A small text diagram, rank 8 at the top, White in capitals.
 std::string textDiagram(const Board& board);

@@ -210,7 +210,7 @@ std::string verdictOf(SearchState& s, const Judgement& j, const JudgeOptions& op
   if (options.anyKey) return generalVerdictText(s, solveGeneral(s));
   if (j.keyCount == 0) return "no solution";
   if (!options.wordVerdict) return "not sound";
-  return analysePosition(s, false).verdict();
+  return stateVerdict(s).text;
 }
 
 }  // namespace
@@ -239,6 +239,20 @@ std::string generalVerdictText(SearchState& s, const GeneralVerdict& verdict) {
   if (verdict.keys.size() >= 2)
     return "rejected: " + std::to_string(verdict.keys.size()) + " keys (" + movesText(named(verdict.keys), "1.") + ")";
   return "no solution";
+}
+
+FirstMoveThreats firstMoveThreats(SearchState& s, const Move& first) {
+  const Board start = s.board;
+  FirstMoveThreats out;
+  const std::vector<Move> threats = threatsOf(s, first);
+  auto lists = std::make_unique<PlyLists>();
+  startAtDiagram(s, kWhite);
+  const MadeMove made = makeMove(s, kKeyLevel, first);
+  out.check = checks(s);
+  out.threats = threatTexts(s, *lists, threats);
+  unmakeMove(s, first, made);
+  s.board = start;
+  return out;
 }
 
 std::string moveCoordinates(const Move& m) {

@@ -121,6 +121,11 @@ struct Judgement {
   bool doubleThreat = false;  // threats to mate from or to different squares
   bool checkingKey = false;
   bool capturingKey = false;
+  // A stored problem judged as any mate in two whose key a block problem allows too (it
+  // neither threatens, checks nor captures): the block problem's verdict, which rejects
+  // it (the rule against captures, no defence by the king), so that a list calling it
+  // sound says why `solve` does not. Empty otherwise.
+  std::string blockVerdict;
 
   // Whether key, defences, tries, flightsAfter, the themes and the fields of the play
   // after the key are filled: when sound, or for JudgeOptions::wantedKey.
@@ -166,6 +171,16 @@ struct JudgeOptions {
 // unchanged. Uses state.minDefences for the verdict. When White stands in
 // check in the diagram, Black cannot be to move there: the set play is empty.
 Judgement judgePosition(SearchState& state, const JudgeOptions& options = {});
+
+// What White's first move `first` threatens (state.board the diagram, White to
+// move; it comes back unchanged), for the places that print a solver's whole
+// solution, whatever the judgement read the move as: whether it checks, and its
+// threats named as White would play them ("Qa8#"), none after a check.
+struct FirstMoveThreats {
+  bool check = false;
+  std::vector<MoveText> threats;
+};
+FirstMoveThreats firstMoveThreats(SearchState& state, const Move& first);
 
 // The general verdict in words, with the diagram on state.board: "sound: 1.Rd1!",
 // "rejected: short mate (1.Qh5#)", "rejected: 2 keys (1.Rd1, 1.Qb7+)", "no solution".

@@ -128,6 +128,7 @@ nlohmann::json judgementJson(const Judgement& jd) {
     j["nonDefences"] = followed;
     j["checkingKey"] = jd.checkingKey;
     j["capturingKey"] = jd.capturingKey;
+    if (!jd.blockVerdict.empty()) j["blockVerdict"] = jd.blockVerdict;
   }
   j["score"] = jd.score;
   j["merits"] = jd.merits;

@@ -2,7 +2,7 @@
 // The motifs of one variation: what a Black move does that lets a White mate follow
 // (self-block, interference, self-pin, unpin of White) and how the move or the mate is
 // made (battery mate, cross-check, flight move), each decided on one Black move and
-// one of its mates exactly as the project's quality notes define it.
+// one of its mates exactly as docs/terms.md defines it.
 #include <cstdint>
 #include <string>
 #include <vector>

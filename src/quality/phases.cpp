@@ -6,23 +6,40 @@
 
 namespace twomover::quality {
 
-bool countedTry(const Judgement& j, std::size_t index) {
-  const TryLine& t = j.tries[index];
-  if (!t.quiet) return false;
+namespace {
+
+// The group of try `index` among the counted tries: the index of the first counted try
+// with its refutation. Only equality of groups means anything, so the order of White's
+// list decides nothing.
+std::size_t refutationGroup(const Judgement& j, std::size_t index) {
   for (std::size_t earlier = 0; earlier < index; ++earlier)
-    if (j.tries[earlier].quiet && sameMove(j.tries[earlier].refutation.move, t.refutation.move)) return false;
-  return true;
+    if (countedTry(j, earlier) && sameMove(j.tries[earlier].refutation.move, j.tries[index].refutation.move))
+      return earlier;
+  return index;
+}
+
+}  // namespace
+
+bool countedTry(const Judgement& j, std::size_t index) { return j.tries[index].quiet; }
+
+std::int32_t countedTryCount(const Judgement& j) {
+  std::int32_t count = 0;
+  for (std::size_t i = 0; i < j.tries.size(); ++i) count += countedTry(j, i) && refutationGroup(j, i) == i;
+  return count;
 }
 
 std::vector<Phase> phasesOf(const Judgement& j, bool countedTriesOnly) {
   std::vector<Phase> phases;
-  if (!j.setPlay.empty()) phases.push_back({kSetPlayName, &j.setPlay, false, {}, nullptr, nullptr});
+  // The set play is group 0, the tries 1 on, the key last.
+  if (!j.setPlay.empty()) phases.push_back({kSetPlayName, &j.setPlay, false, {}, nullptr, nullptr, 0});
   for (std::size_t i = 0; i < j.tries.size(); ++i) {
     const TryLine& t = j.tries[i];
-    if (!countedTriesOnly || countedTry(j, i))
-      phases.push_back({"try 1." + t.move.name, &t.play, true, t.move.move, &t.threats, &t});
+    if (countedTriesOnly && !countedTry(j, i)) continue;
+    const std::size_t group = countedTriesOnly ? refutationGroup(j, i) : i;
+    phases.push_back({"try 1." + t.move.name, &t.play, true, t.move.move, &t.threats, &t, 1 + static_cast<int>(group)});
   }
-  phases.push_back({"key 1." + j.key.name, &j.defences, true, j.key.move, &j.threats, nullptr});
+  phases.push_back(
+      {"key 1." + j.key.name, &j.defences, true, j.key.move, &j.threats, nullptr, 1 + static_cast<int>(j.tries.size())});
   return phases;
 }
 

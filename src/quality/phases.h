@@ -4,6 +4,7 @@
 // phase's first move, going to the same square and promoting to the same piece.
 // Internal to src/quality.
 #include <compare>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,21 @@ struct Phase {
   // for a try the try itself (its refutation and the moves the threat still mates after).
   const std::vector<MoveText>* threats = nullptr;
   const TryLine* tryLine = nullptr;
+  // Phases of one group stand for one phase: the counted tries with one refutation are
+  // one try to the score. Every other phase is a group of its own.
+  int group = 0;
 };
 
-// Whether the score counts the try: a quiet one, and the first in White's list order
-// refuted by its refutation.
+// Whether the score counts the try: a quiet one (neither check nor capture).
 bool countedTry(const Judgement& judgement, std::size_t index);
 
+// How many tries the score counts: the counted tries with one refutation count once,
+// whichever of them White's list gives first.
+std::int32_t countedTryCount(const Judgement& judgement);
+
 // The set play (when Black may move in the diagram), each try in White's list order
-// (only the counted ones when asked), then the key. Only for a sound judgement; the
-// phases point into it.
+// (only the counted ones when asked, grouped by their refutation), then the key. Only
+// for a sound judgement; the phases point into it.
 std::vector<Phase> phasesOf(const Judgement& judgement, bool countedTriesOnly = false);
 
 // A mate as "the same mate" sees it: where its man stood in the diagram, where it goes,

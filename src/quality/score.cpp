@@ -83,7 +83,8 @@ constexpr ScoreWeight kWeights[kTermCount] = {
     {"Dombrovskis", 12, 1, "a Black move that stops a try's threat allows that very mate after the key"},
     {"Le Grand", 12, 1, "a threat and a mate change places between a try and the key"},
     {"changed threat", 4, 1, "the key threatens another mate than a try that counts: threat play that changes"},
-    {"Fleck", 12, 1, "several threats, each Black defence leaving exactly one of them to mate"},
+    {"Fleck", 12, 1,
+     "several threats, no Black move letting two of them mate, and each the only one left after some Black move"},
     {"mutate", 10, 1, "a complete block whose key changes mates: the finest kind of block"},
     {"changed mates against the set play", 8, 1, "the key changes the mate of a set-mated Black move"},
     {"changed mates against a try", 4, 2, "a try that counts is answered otherwise: play that changes between phases"},
@@ -210,11 +211,7 @@ std::int32_t rawScore(const Judgement& j) {
 
 std::span<const ScoreWeight> scoreWeights() { return kWeights; }
 
-std::int32_t countedTries(const Judgement& j) {
-  std::int32_t counted = 0;
-  for (std::size_t i = 0; i < j.tries.size(); ++i) counted += quality::countedTry(j, i);
-  return counted;
-}
+std::int32_t countedTries(const Judgement& j) { return quality::countedTryCount(j); }
 
 std::int32_t problemScore(const Judgement& j) {
   if (!j.sound) return 0;

@@ -246,7 +246,7 @@ ThemeDistance changeCycle(const PhasePlay& play, int length) {
   ThemeDistance best{n < 2 ? length + 4 : length + 3, {}};
   for (std::size_t p = 0; p < n; ++p)
     for (std::size_t q = 0; q < n; ++q) {
-      if (p == q) continue;
+      if (p == q || !play.apart(p, q)) continue;
       const std::vector<Edge> edges = changeEdges(play, p, q);
       if (!edges.empty()) nearer(best, length + 2, {play.moves[edges.front().move]});
       for (const Edge& e1 : edges)

@@ -32,6 +32,9 @@ struct PhasePlay {
         mates[p][index.at(moveOrder(line.move.move))] = mateIds(phases[p], line);
   }
 
+  // Whether phases p and q are two phases, not two tries that stand for one.
+  bool apart(std::size_t p, std::size_t q) const { return phases[p].group != phases[q].group; }
+
   bool answered(std::size_t p, std::size_t x) const { return mates[p][x] && !mates[p][x]->empty(); }
   bool answers(std::size_t p, std::size_t x, const MateId& mate) const {
     return mates[p][x] && std::binary_search(mates[p][x]->begin(), mates[p][x]->end(), mate);

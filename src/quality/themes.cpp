@@ -59,7 +59,7 @@ bool transferredMate(const PhasePlay& play) {
       if (!play.answered(p, x)) continue;
       for (const MateId& mate : *play.mates[p][x])
         for (std::size_t q = 0; q < n; ++q) {
-          if (q == p || play.answers(q, x, mate)) continue;
+          if (!play.apart(p, q) || play.answers(q, x, mate)) continue;
           for (std::size_t y = 0; y < moves; ++y)
             if (y != x && play.answers(q, y, mate)) return true;
         }
@@ -70,12 +70,14 @@ bool transferredMate(const PhasePlay& play) {
 bool reciprocalChange(const PhasePlay& play) {
   const std::size_t n = play.phases.size(), moves = play.moves.size();
   for (std::size_t p = 0; p < n; ++p)
-    for (std::size_t q = p + 1; q < n; ++q)
+    for (std::size_t q = p + 1; q < n; ++q) {
+      if (!play.apart(p, q)) continue;
       for (std::size_t a = 0; a < moves; ++a)
         for (std::size_t b = a + 1; b < moves; ++b) {
           const MateId *pa = play.only(p, a), *pb = play.only(p, b), *qa = play.only(q, a), *qb = play.only(q, b);
           if (pa && pb && qa && qb && *pa != *pb && *pa == *qb && *pb == *qa) return true;
         }
+    }
   return false;
 }
 
@@ -83,7 +85,7 @@ bool cyclicChange(const PhasePlay& play) {
   const std::size_t n = play.phases.size(), moves = play.moves.size();
   for (std::size_t p = 0; p < n; ++p)
     for (std::size_t q = 0; q < n; ++q) {
-      if (p == q) continue;
+      if (!play.apart(p, q)) continue;
       // a -> A, b -> B, c -> C in p; a -> B, b -> C, c -> A in q.
       for (std::size_t a = 0; a < moves; ++a) {
         const MateId *pa = play.only(p, a), *qa = play.only(q, a);
@@ -108,6 +110,7 @@ bool zagoruiko(const PhasePlay& play) {
   for (std::size_t p = 0; p < n; ++p)
     for (std::size_t q = p + 1; q < n; ++q)
       for (std::size_t r = q + 1; r < n; ++r) {
+        if (!play.apart(p, q) || !play.apart(q, r) || !play.apart(p, r)) continue;
         int changing = 0;
         for (std::size_t x = 0; x < moves && changing < 2; ++x)
           if (play.answered(p, x) && play.answered(q, x) && play.answered(r, x)) {
@@ -320,10 +323,16 @@ PhaseThemes phaseThemes(const Judgement& j, bool countedTriesOnly) {
   const PhasePlay play(j, countedTriesOnly);
   const Phase& key = play.phases.back();
   const std::size_t keyIndex = play.phases.size() - 1;
+  std::vector<int> groupsChanged;
   for (std::size_t p = 0; p < keyIndex; ++p)
     for (std::size_t x = 0; x < play.moves.size(); ++x)
       if (play.answered(p, x) && play.answered(keyIndex, x) && disjoint(*play.mates[p][x], *play.mates[keyIndex][x])) {
-        found.changedBetween.push_back({play.phases[p].name, key.name});
+        // Of tries that stand for one, the first in White's list names the group.
+        const int group = play.phases[p].group;
+        if (std::find(groupsChanged.begin(), groupsChanged.end(), group) == groupsChanged.end()) {
+          groupsChanged.push_back(group);
+          found.changedBetween.push_back({play.phases[p].name, key.name});
+        }
         break;
       }
   auto add = [&](Theme theme, bool holds) {

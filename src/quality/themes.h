@@ -1,6 +1,6 @@
 #pragma once
 // The themes of a problem, decided on its phases and the motifs of their variations
-// exactly as the project's quality notes define them.
+// exactly as docs/terms.md defines them.
 #include <cstdint>
 #include <array>
 #include <optional>
@@ -68,7 +68,10 @@ struct PhaseThemes {
 };
 
 // Of a sound judgement's play; with countedTriesOnly, the tries the score does not count
-// (checks, captures, a second try with the same refutation) are left out as phases.
+// (checks, captures) are left out as phases, and the tries with one refutation stand
+// for one phase: a theme between phases shows when it shows between any one try of
+// each refutation, so no order of White's moves decides it, and a group's changed
+// mates are named once.
 PhaseThemes phaseThemes(const Judgement& judgement, bool countedTriesOnly);
 
 // Fills the judgement's themes and changedBetween from its play (sound judgements

@@ -125,6 +125,51 @@ Board parseFen(std::string_view fen) {
   return board;
 }
 
+namespace {
+std::string withoutZeroBytes(std::string text) {
+  for (std::size_t at = 0; (at = text.find('\0', at)) != std::string::npos; at += 2) text.replace(at, 1, "\\0");
+  return text;
+}
+}  // namespace
+
+FenError::FenError(const std::string& what) : std::runtime_error(withoutZeroBytes(what)) {}
+
+std::string materialFault(const Board& board) {
+  for (const int side : {kWhite, kBlack}) {
+    const std::string colour = side == kWhite ? " White " : " Black ";
+    int count[kKing + 1] = {};
+    int men = 0;
+    for (int f = 1; f <= 8; ++f)
+      for (int r = 1; r <= 8; ++r) {
+        const PieceCode code = board[f][r];
+        if (code == kEmpty || (code > 0) != (side == kWhite)) continue;
+        ++men;
+        const PieceCode type = code > 0 ? code : -code;
+        if (type <= kKing) ++count[type];
+      }
+    const int pawns = count[kPawn];
+    if (pawns > 8) return std::to_string(pawns) + colour + "pawns";
+    if (men > 16) return std::to_string(men) + colour + "men";
+    struct Kind {
+      PieceCode type;
+      int start;
+      const char* name;
+    };
+    const Kind kinds[] = {{kQueen, 1, "queens"}, {kRook, 2, "rooks"}, {kBishop, 2, "bishops"}, {kKnight, 2, "knights"}};
+    int promoted = 0;
+    std::string over;
+    for (const Kind& k : kinds) {
+      if (count[k.type] <= k.start) continue;
+      promoted += count[k.type] - k.start;
+      over += (over.empty() ? "" : ", ") + std::to_string(count[k.type]) + colour + k.name;
+    }
+    if (promoted > 8 - pawns)
+      return over + " and " + std::to_string(pawns) + colour + (pawns == 1 ? "pawn" : "pawns") +
+             ": more men than promotions could give";
+  }
+  return "";
+}
+
 std::string placementOf(const Board& board) {
   std::string out;
   for (int row = 1; row <= 8; ++row) {

@@ -11,7 +11,8 @@ namespace twomover {
 // A FEN that cannot be taken; what() says what is wrong with it.
 class FenError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // A zero byte of the text quoted would end what() there: it reads \0 instead.
+  explicit FenError(const std::string& what);
 };
 
 // Reads a position with White to move: the placement, then optionally "w",
@@ -19,6 +20,11 @@ class FenError : public std::runtime_error {
 // to move, castling rights, an en-passant square, anything but one king of each
 // colour, a pawn on the first or eighth rank and malformed text.
 Board parseFen(std::string_view fen);
+
+// What no game can reach in the men of one side, "9 White pawns", "17 Black men", "3 White
+// queens and 8 White pawns: more men than promotions could give"; "" when nothing.
+// parseFen does not ask it: a diagram may be set up beyond what a game reaches.
+std::string materialFault(const Board& board);
 
 // Reads the placement field alone (eight ranks), with no rule beyond its syntax.
 Board parsePlacement(std::string_view placement);

@@ -3,6 +3,7 @@
 #include "rules/check.h"
 #include "rules/fen.h"
 #include "rules/legal.h"
+#include "solver/solver.h"
 
 namespace twomover {
 namespace {
@@ -47,9 +48,30 @@ std::vector<std::string> matingMoves(SearchState& s, int replyLevel, bool all) {
   return mates;
 }
 
+// After a White first move (made at kKeyLevel): the Black defence `d` with the
+// mates that answer it (all, or the first), named.
+Variation answeredVariation(SearchState& s, const Move& d, const MoveList& defences, bool complete) {
+  Variation v;
+  v.defence = moveName(s.board, d, defences);
+  const MadeMove madeDefence = makeMove(s, kDefenceLevel, d);
+  whiteKingInCheck(s);
+  if (s.inCheck == 1) v.defence += "+";
+  v.mates = matingMoves(s, kSecondMoveLevel, complete);
+  unmakeMove(s, d, madeDefence);
+  return v;
+}
+
+bool checksAfter(SearchState& s, const Move& key) {
+  const MadeMove made = makeMove(s, kKeyLevel, key);
+  blackKingInCheck(s);
+  const bool check = s.inCheck == 1;
+  unmakeMove(s, key, made);
+  return check;
+}
+
 }  // namespace
 
-Analysis analysePosition(SearchState& s, bool complete) {
+Analysis analysePosition(SearchState& s) {
   Analysis a;
   a.minDefences = s.minDefences;
   const Board start = s.board;
@@ -72,29 +94,81 @@ Analysis analysePosition(SearchState& s, bool complete) {
     if (!fm.noReply) {
       const MoveList defenceList = asList(defences);
       for (const Move& d : defences) {
-        Variation v;
-        const Board afterKey = s.board;
-        v.defence = moveName(afterKey, d, defenceList);
         fm.kingDefence = fm.kingDefence || d.placed == -kKing;
-        const MadeMove madeDefence = makeMove(s, kDefenceLevel, d);
-        whiteKingInCheck(s);
-        if (s.inCheck == 1) v.defence += "+";
-        v.mates = matingMoves(s, kSecondMoveLevel, complete);
-        unmakeMove(s, d, madeDefence);
-        if (!v.mates.empty()) ++fm.answered;
-        fm.variations.push_back(std::move(v));
-        // For the verdict alone a candidate is settled once it has an unanswered
-        // defence (no solution) and, when it captures, an answered one.
-        const int examined = static_cast<int>(fm.variations.size());
-        if (!complete && fm.answered < examined && (!fm.captures || fm.answered > 0)) break;
+        fm.variations.push_back(answeredVariation(s, d, defenceList, true));
+        if (!fm.variations.back().mates.empty()) ++fm.answered;
       }
       if (fm.isSolution()) fm.threats = matingMoves(s, kKeyLevel, true);
+      fm.threatens = !fm.threats.empty();
     }
     unmakeMove(s, key, madeKey);
     a.firstMoves.push_back(std::move(fm));
   }
   s.board = start;
   return a;
+}
+
+StatedVerdict stateVerdict(SearchState& s) {
+  std::vector<CandidateFinding> found;
+  solveMateInTwoWithFindings(s, found);
+  // The solve leaves the diagram on the board and White's legal first moves listed.
+  const MoveList keys = s.currentList;
+  Analysis a;
+  a.minDefences = s.minDefences;
+  for (const CandidateFinding& c : found) {
+    FirstMove fm;
+    fm.move = c.move;
+    fm.captures = c.captures;
+    fm.noReply = c.noReply;
+    fm.defences = c.defences;
+    fm.answered = c.answered;
+    fm.kingDefence = c.kingDefence;
+    fm.threatens = c.threat;
+    // Whether it checks matters to the rules and the words only here.
+    if (fm.noReply || fm.isSolution()) fm.givesCheck = checksAfter(s, c.move);
+    fm.mates = fm.noReply && fm.givesCheck;
+    a.firstMoves.push_back(std::move(fm));
+  }
+  // The search stops at a first move that leaves no reply; the words prefer a mate
+  // in one to a stalemate, so a stalemate is followed by a look for a mate.
+  if (!a.firstMoves.empty() && a.firstMoves.back().noReply && !a.firstMoves.back().mates) {
+    startAtDiagram(s, kWhite);
+    for (int i = static_cast<int>(found.size()) + 1; i <= keys.count; ++i) {
+      FirstMove fm;
+      fm.move = keys[i];
+      const MadeMove made = makeMove(s, kKeyLevel, fm.move);
+      blackKingInCheck(s);
+      fm.givesCheck = s.inCheck == 1;
+      fm.noReply = fm.givesCheck && legalMoves(s, kBlack).empty();
+      fm.mates = fm.noReply;
+      unmakeMove(s, fm.move, made);
+      a.firstMoves.push_back(std::move(fm));
+      if (a.firstMoves.back().mates) break;
+    }
+  }
+
+  const VerdictFinding finding = a.finding();
+  startAtDiagram(s, kWhite);
+  const Board diagram = s.board;
+  std::vector<int> named = finding.moves;
+  if (finding.ordinaryKey >= 0) named.push_back(finding.ordinaryKey);
+  for (const int i : named) {
+    FirstMove& fm = a.firstMoves[static_cast<std::size_t>(i)];
+    fm.name = moveName(diagram, fm.move, keys);
+    fm.givesCheck = checksAfter(s, fm.move);
+    if (finding.reason != VerdictReason::kKeyThreatens && finding.reason != VerdictReason::kCaptureRule) continue;
+    const MadeMove made = makeMove(s, kKeyLevel, fm.move);
+    if (finding.reason == VerdictReason::kKeyThreatens) {
+      fm.threats = matingMoves(s, kKeyLevel, true);
+    } else if (fm.captures) {
+      const std::vector<Move> defences = legalMoves(s, kBlack);
+      fm.variations.push_back(answeredVariation(s, found[static_cast<std::size_t>(i)].answeredDefence,
+                                                asList(defences), false));
+    }
+    unmakeMove(s, fm.move, made);
+  }
+  s.board = diagram;
+  return {finding.reason, a.words(finding)};
 }
 
 int Analysis::keyCount() const {
@@ -106,7 +180,7 @@ int Analysis::keyCount() const {
       continue;
     }
     if (!fm.isSolution()) continue;
-    if (!fm.threats.empty() || fm.defences < minDefences) count = -100;
+    if (fm.threatens || fm.defences < minDefences) count = -100;
     if (fm.kingDefence) {
       count += 1;
       if (fm.givesCheck) count = -100;
@@ -117,33 +191,96 @@ int Analysis::keyCount() const {
   return count;
 }
 
-std::string Analysis::verdict() const {
-  std::vector<const FirstMove*> solutions;
-  for (const FirstMove& fm : firstMoves) {
-    if (fm.noReply)
-      return std::string("rejected: ") + (fm.mates ? "mate in one (" : "stalemate in one (") + firstMoveText(fm) + ")";
-    if (fm.isSolution()) solutions.push_back(&fm);
+VerdictFinding Analysis::finding() const {
+  VerdictFinding f;
+  std::vector<int> solutions;
+  int noReply = -1;
+  for (int i = 0; i < static_cast<int>(firstMoves.size()); ++i) {
+    const FirstMove& fm = firstMoves[static_cast<std::size_t>(i)];
+    // A mate in one is what a solver sees first, even after a stalemating move.
+    if (fm.noReply && (noReply < 0 || (fm.mates && !firstMoves[static_cast<std::size_t>(noReply)].mates)))
+      noReply = i;
+    if (fm.isSolution()) solutions.push_back(i);
   }
-  if (keyCount() == 1) return "sound: " + firstMoveText(*solutions.front()) + "!";
+  if (noReply >= 0) {
+    f.reason = firstMoves[static_cast<std::size_t>(noReply)].mates ? VerdictReason::kMateInOne
+                                                                   : VerdictReason::kStalemateInOne;
+    f.moves = {noReply};
+    return f;
+  }
+  if (keyCount() == 1) {
+    f.reason = VerdictReason::kSound;
+    f.moves = {solutions.front()};
+    return f;
+  }
   if (solutions.size() >= 2) {
-    std::vector<std::string> names;
-    for (const FirstMove* fm : solutions) names.push_back(fm->name);
-    return "rejected: " + std::to_string(solutions.size()) + " keys (" + movesText(names, "1.") + ")";
+    f.reason = VerdictReason::kSeveralKeys;
+    f.moves = solutions;
+    return f;
   }
   if (solutions.size() == 1) {
-    const FirstMove& fm = *solutions.front();
-    if (fm.captures) return "rejected: the key captures (" + firstMoveText(fm) + ")";
-    if (fm.givesCheck) return "rejected: the key gives check (" + firstMoveText(fm) + ")";
-    if (!fm.threats.empty()) return "rejected: the key threatens " + movesText(fm.threats, "2.") + " (" + firstMoveText(fm) + ")";
-    if (fm.defences < minDefences)
-      return "rejected: too few defences (" + std::to_string(fm.defences) + " < " + std::to_string(minDefences) +
-             ") (" + firstMoveText(fm) + ")";
-    if (!fm.kingDefence) return "rejected: no defence by the Black king (" + firstMoveText(fm) + ")";
+    const FirstMove& fm = firstMoves[static_cast<std::size_t>(solutions.front())];
+    f.moves = solutions;
+    f.reason = fm.captures               ? VerdictReason::kKeyCaptures
+               : fm.givesCheck           ? VerdictReason::kKeyChecks
+               : fm.threatens            ? VerdictReason::kKeyThreatens
+               : fm.defences < minDefences ? VerdictReason::kTooFewDefences
+               : !fm.kingDefence         ? VerdictReason::kNoKingDefence
+                                         : VerdictReason::kCaptureRule;
+    if (f.reason != VerdictReason::kCaptureRule) return f;
+    f.ordinaryKey = solutions.front();
+    f.moves.clear();
   }
-  for (const FirstMove& fm : firstMoves)
-    if (fm.captures && fm.answered > 0)
-      return "rejected: the capture " + firstMoveText(fm) + " is answered by mate after a defence";
-  return "no solution";
+  for (int i = 0; i < static_cast<int>(firstMoves.size()); ++i) {
+    const FirstMove& fm = firstMoves[static_cast<std::size_t>(i)];
+    if (fm.captures && fm.answered > 0) {
+      f.reason = VerdictReason::kCaptureRule;
+      f.moves = {i};
+      return f;
+    }
+  }
+  f.reason = VerdictReason::kNoSolution;
+  f.ordinaryKey = -1;
+  return f;
+}
+
+std::string Analysis::words(const VerdictFinding& f) const {
+  const auto move = [&](std::size_t n) -> const FirstMove& { return firstMoves[static_cast<std::size_t>(f.moves[n])]; };
+  switch (f.reason) {
+    case VerdictReason::kNoSolution: return "no solution";
+    case VerdictReason::kSound: return "sound: " + firstMoveText(move(0)) + "!";
+    case VerdictReason::kMateInOne: return "rejected: mate in one (" + firstMoveText(move(0)) + ")";
+    case VerdictReason::kStalemateInOne: return "rejected: stalemate in one (" + firstMoveText(move(0)) + ")";
+    case VerdictReason::kSeveralKeys: {
+      std::vector<std::string> names;
+      for (std::size_t n = 0; n < f.moves.size(); ++n) names.push_back(move(n).name);
+      return "rejected: " + std::to_string(names.size()) + " keys (" + movesText(names, "1.") + ")";
+    }
+    case VerdictReason::kKeyCaptures: return "rejected: the key captures (" + firstMoveText(move(0)) + ")";
+    case VerdictReason::kKeyChecks: return "rejected: the key gives check (" + firstMoveText(move(0)) + ")";
+    case VerdictReason::kKeyThreatens:
+      return "rejected: the key threatens " + movesText(move(0).threats, "2.") + " (" + firstMoveText(move(0)) + ")";
+    case VerdictReason::kTooFewDefences:
+      return "rejected: too few defences (" + std::to_string(move(0).defences) + " < " + std::to_string(minDefences) +
+             ") (" + firstMoveText(move(0)) + ")";
+    case VerdictReason::kNoKingDefence:
+      return "rejected: no defence by the Black king (" + firstMoveText(move(0)) + ")";
+    case VerdictReason::kCaptureRule: break;
+  }
+  // A problemist reads "rejected" of a position a solver calls sound as a mistake, so
+  // the words say which rule rejects, which capture and which defence it is.
+  const FirstMove& capture = move(0);
+  std::string text = "rejected by the rule against captures (a first move that captures rejects the position when "
+                     "a Black reply to it is answered by mate): " + firstMoveText(capture);
+  for (const Variation& v : capture.variations)
+    if (!v.mates.empty()) {
+      text += " " + v.defence + " 2." + v.mates.front();
+      break;
+    }
+  if (f.ordinaryKey >= 0)
+    return text + "; as an ordinary two-mover it is sound: " +
+           firstMoveText(firstMoves[static_cast<std::size_t>(f.ordinaryKey)]) + "!";
+  return text + "; as an ordinary two-mover it has no solution";
 }
 
 std::string recordedKeyName(SearchState& s) {
@@ -162,6 +299,23 @@ std::string recordedKeyName(SearchState& s) {
     for (const Move& m : matching)
       if (fm.move == m && fm.isSolution()) return fm.name;
   return matching.empty() ? "" : moveName(s.board, matching.front(), list);
+}
+
+std::string reasonCode(VerdictReason reason) {
+  switch (reason) {
+    case VerdictReason::kSound: return "sound";
+    case VerdictReason::kNoSolution: return "noSolution";
+    case VerdictReason::kMateInOne: return "mateInOne";
+    case VerdictReason::kStalemateInOne: return "stalemateInOne";
+    case VerdictReason::kSeveralKeys: return "severalKeys";
+    case VerdictReason::kKeyCaptures: return "keyCaptures";
+    case VerdictReason::kKeyChecks: return "keyChecks";
+    case VerdictReason::kKeyThreatens: return "keyThreatens";
+    case VerdictReason::kTooFewDefences: return "tooFewDefences";
+    case VerdictReason::kNoKingDefence: return "noKingDefence";
+    case VerdictReason::kCaptureRule: return "captureRule";
+  }
+  return "";
 }
 
 std::string firstMoveText(const FirstMove& fm) {

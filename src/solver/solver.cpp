@@ -78,7 +78,7 @@ bool enoughDefences(SearchState& s, const KingSafety& safety, const MoveList& de
 // count cleanly (it captures, gives check, or leaves Black no king move or fewer
 // than minDefences replies) is only marked deferred.
 CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key,
-                                 const CheckInfo* countableOnly = nullptr) {
+                                 const CheckInfo* countableOnly = nullptr, CandidateFinding* finding = nullptr) {
   CandidateEffect effect;
   if (countableOnly != nullptr &&
       (s.board[key.toFile][key.toRow] != kEmpty || countableOnly->givesCheck(key))) {
@@ -98,12 +98,22 @@ CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key
   bool kingDefence = false;
   bool solution = true;
   const bool capturing = made.captured != kEmpty;
+  int answeredDefences = 0;
   auto judge = [&](const Move& d) {
     ++legalDefences;
     kingDefence = kingDefence || d.placed == -kKing;
     const bool answered = defenceAnswered(s, forces, d);
-    if (capturing && answered) return effect.rejectBefore = true;
-    if (!capturing && !answered) {
+    answeredDefences += answered;
+    if (capturing) {
+      if (answered && !effect.rejectBefore) {
+        effect.rejectBefore = true;
+        if (finding != nullptr) finding->answeredDefence = d;
+      }
+      solution = solution && answered;
+      // The verdict needs only the rejection; its words also whether the capture solves.
+      return effect.rejectBefore && (finding == nullptr || !solution);
+    }
+    if (!answered) {
       solution = false;
       s.killerDefence = d;
       return true;
@@ -128,10 +138,21 @@ CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key
     if ((killerTried && sameMove(d, killer)) || !blackSafety.isLegal(s, d)) continue;
     decided = judge(d);
   }
+  if (finding != nullptr) {
+    finding->move = key;
+    finding->captures = capturing;
+    finding->defences = legalDefences;
+    finding->answered = answeredDefences;
+    finding->noReply = legalDefences == 0;
+  }
   if (!decided && legalDefences == 0) {
     effect.noReply = true;
   } else if (!capturing && solution) {
     threatens(s, forces);
+    if (finding != nullptr) {
+      finding->threat = s.threatFlag == 1;
+      finding->kingDefence = kingDefence;
+    }
     effect.rejectBefore = s.threatFlag == 1 || legalDefences < s.minDefences;
     effect.increment = kingDefence;
     if (kingDefence) {
@@ -223,14 +244,18 @@ void testMatingReply(SearchState& s) {
   s.mateFound = mateAmong(s, info, forces, s.secondMoveList, true) ? 1 : 0;
 }
 
-void solveMateInTwo(SearchState& s) {
+namespace {
+
+void solve(SearchState& s, std::vector<CandidateFinding>* findings) {
   Forces forces;
   prepareCandidates(s, forces);
+  if (findings != nullptr) findings->clear();
   // A candidate that leaves Black no reply ends the search with -100 whatever came
   // before it, so the loop simply stops there.
   const MoveList& keys = s.keyList;
   for (int i = 1; i <= keys.count; ++i) {
-    const CandidateEffect e = examineCandidate(s, forces, keys[i]);
+    CandidateFinding* finding = findings != nullptr ? &findings->emplace_back() : nullptr;
+    const CandidateEffect e = examineCandidate(s, forces, keys[i], nullptr, finding);
     if (e.noReply) {
       s.noReplyFlag = 1;
       s.keyCount = -100;
@@ -240,6 +265,12 @@ void solveMateInTwo(SearchState& s) {
   }
   finish(s);
 }
+
+}  // namespace
+
+void solveMateInTwo(SearchState& s) { solve(s, nullptr); }
+
+void solveMateInTwoWithFindings(SearchState& s, std::vector<CandidateFinding>& findings) { solve(s, &findings); }
 
 bool isSoundProblem(SearchState& s) {
   Forces forces;

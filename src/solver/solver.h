@@ -14,9 +14,25 @@
 //      a solution without one: -100 (a second solution makes the problem cooked);
 //   6. a counted solution that gives check: -100.
 // The board comes back unchanged square for square.
+#include <vector>
+
 #include "rules/search_state.h"
 
 namespace twomover {
+
+// What the search learnt about one White first move, for stating its verdict in
+// words. A first move is followed until its fate is settled; for the words a
+// capturing one also until it is known whether it solves.
+struct CandidateFinding {
+  Move move;
+  bool noReply = false;   // Black has no legal reply (rule 1; the search stops there)
+  bool captures = false;
+  int defences = 0;       // Black's legal defences examined: all of them for a solution
+  int answered = 0;       // ... of which White mates after (a solution: every one)
+  Move answeredDefence;   // of a capture: the first defence answered by mate (rule 2)
+  bool threat = false;    // of a quiet solution: it threatens mate (rule 3)
+  bool kingDefence = false;  // of a quiet solution: a defence is a king move
+};
 
 // After a key candidate (Black to move, the key made at kKeyLevel):
 // threatFlag = 1 when White, moving again, mates at once. Taking the Black king
@@ -31,6 +47,8 @@ void testMatingReply(SearchState& state);
 // The full verdict. Leaves keyCount, foundKey and keyPiece (the last two meaningful
 // when keyCount is 1), and White's legal first moves in the current list.
 void solveMateInTwo(SearchState& state);
+// The same, and what it learnt about each first move it tried, in list order.
+void solveMateInTwoWithFindings(SearchState& state, std::vector<CandidateFinding>& findings);
 
 // The question the composer asks: does solveMateInTwo end with keyCount exactly 1?
 // Stops as soon as the answer is known. When true, foundKey and keyPiece are those

@@ -110,6 +110,9 @@ RunStatus runWindowedComposer(const RunRequest& request, std::ostream& err, cons
   {
     WindowHost host(*window, *view, err);
     run.compose(host, loop);
+    // The lines a terminal run ends with: a run that ends itself closes its window.
+    err << host.tally().progressLine(run.display()) << "\n";
+    if (const std::string missed = host.tally().missedLine(); !missed.empty()) err << missed << "\n";
   }
 
   // The end: pictures, window and controls, then the collection if its last save failed.

@@ -40,9 +40,18 @@ void WindowHost::sleepMilliseconds(int milliseconds) {
 }
 
 void WindowHost::problemStored(const StoredProblem& problem) {
+  tally_.problemStored();
   lastSaveFailed_ = !problem.saved;
   if (!problem.saved)
     err_ << "twomover: problem " << problem.number << " not saved yet: " << problem.error << "\n";
+}
+
+void WindowHost::problemImproved(std::int32_t scoreBefore, std::int32_t scoreAfter) {
+  tally_.problemImproved(scoreBefore, scoreAfter);
+}
+
+void WindowHost::problemMissedGoals(const QualityGoals& goals, GoalMisses misses) {
+  tally_.problemMissedGoals(goals, misses);
 }
 
 }  // namespace twomover

@@ -6,6 +6,7 @@
 #include <iosfwd>
 
 #include "composer/composer_host.h"
+#include "composer/run_tally.h"
 #include "window/board_view.h"
 #include "window/main_window.h"
 
@@ -24,14 +25,19 @@ class WindowHost final : public ComposerHost {
   // asked to close (or a stop signal comes); the next poll reports the request.
   void sleepMilliseconds(int milliseconds) override;
   void problemStored(const StoredProblem& problem) override;
+  void problemImproved(std::int32_t scoreBefore, std::int32_t scoreAfter) override;
+  void problemMissedGoals(const QualityGoals& goals, GoalMisses misses) override;
 
   bool lastSaveFailed() const { return lastSaveFailed_; }
+  // What the run did, for the lines that sum it up when it ends.
+  const RunTally& tally() const { return tally_; }
 
  private:
   MainWindow& window_;
   BoardView& view_;
   std::ostream& err_;
   bool lastSaveFailed_ = false;
+  RunTally tally_;
 };
 
 }  // namespace twomover

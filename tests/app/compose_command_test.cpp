@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -81,6 +82,48 @@ TEST(ComposeCommand, AnyKeyPieceStoresKeysBySeveralPieces) {
   }
   EXPECT_EQ(count, 8);
   EXPECT_GE(keyPieces.size(), 2u) << r.out;
+}
+
+// --any-key-piece matters only when the settings name no key piece: a note says so
+// when they name one (here the king), and the run goes on.
+TEST(ComposeCommand, AnyKeyPieceWithANamedKeyPieceIsNoted) {
+  for (const char* piece : {"король", "конь"}) {
+    TempDir d;
+    std::string settings = kQuickSettings;
+    settings.replace(settings.find("любая"), std::string("любая").size(), piece);
+    d.write("set_figure.txt", settings);
+    const CommandRun r =
+        run({"compose", "--headless", "--dir", d.path().string(), "--positions", "10", "--any-key-piece"});
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_NE(r.err.find("--any-key-piece changes nothing here: line 14 of " + (d.path() / "set_figure.txt").string() +
+                         " asks for keys by one piece (\"" + piece + "\")"),
+              std::string::npos)
+        << r.err;
+  }
+  TempDir d;
+  d.write("set_figure.txt", kQuickSettings);
+  const CommandRun r = run({"compose", "--headless", "--dir", d.path().string(), "--positions", "10", "--any-key-piece"});
+  EXPECT_EQ(r.err.find("--any-key-piece changes nothing"), std::string::npos) << r.err;
+}
+
+// The cores counted are those the process may use (its CPU affinity), not the machine's.
+TEST(ComposeCommand, JobsCountTheCoresTheRunMayUse) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  TempDir d;
+  d.write("set_figure.txt", kQuickSettings);
+  const CommandRun r = run({"compose", "--headless", "--dir", d.path().string(), "--jobs", "5", "--problems", "1"});
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(r.status, kExitBadInput);
+  EXPECT_EQ(r.err, "twomover: --jobs 5 is too many: at most 4 on the 1 core this run may use (4 per core)\n");
 }
 
 TEST(ComposeCommand, InvalidSettingsComposeNothingAndChangeNoFile) {

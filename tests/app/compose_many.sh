@@ -70,5 +70,15 @@ holder=""
 (( status == 1 )) || fail "a merge into a collection in use exited $status, expected 1"
 grep -q "another twomover run" "$dir/busy.err" || fail "unexpected message: $(cat "$dir/busy.err")"
 
+# Workers that refuse their settings (a pawn rank no run can use): the script keeps
+# their exit status 2, bad input, as twomover gives it.
+bad=$dir/bad-settings
+mkdir -p "$bad"
+printf '0\n1\n1\n0\n1\n0\n0\n0\n0\n0\n60\n1\n9\nлюбая\n100000\n2\n' > "$bad/set_figure.txt"
+status=0
+bash "$script" -k 2 -s 500 -b "$twomover" "$bad" --problems 1 --no-pause > /dev/null 2> "$bad/run.err" || status=$?
+(( status == 2 )) || fail "workers with bad settings: the script exited $status, expected 2: $(cat "$bad/run.err")"
+grep -q "^compose-many: worker 1 failed: exit status 2" "$bad/run.err" || fail "worker 1 not named: $(cat "$bad/run.err")"
+
 echo "compose_many: 2 workers under GNU parallel, $count problems merged, all sound, no repeats;" \
-  "merging again added nothing; a merge into a collection in use was refused"
+  "merging again added nothing; a merge into a collection in use was refused; bad settings exit 2"

@@ -23,17 +23,20 @@ printf '0\n1\n1\n0\n1\n0\n0\n0\n0\n0\n60\n1\n7\nлюбая\n100000\n2\n' > "$dir
 # The default settings: a White pawn, knight, bishop and rook against a pawn.
 "$twomover" compose --headless --dir "$dir/pawns" --seed 2026 --problems 3 --no-pause > /dev/null 2>&1
 # Hand-checked (tests/library/library_fixture.h): 1.Bg7! (2.Rf8#), 1.Bh4! (2.Qc6#),
-# 1.Rg4+! and 1.Rf6! with four threats (2.Qf3#, 2.Qe6#, 2.Qe5#, 2.Qd3#).
+# 1.Rg4+! and 1.Rf6! with four threats (2.Qf3#, 2.Qe6#, 2.Qe5#, 2.Qd3#); a Fleck,
+# 1.Qe5! (2.Sa4#, 2.Qb5#), and the try 1.Sc6? (2.Qd4#, 2.Qe6#), whose separations
+# of the threats stand as variations (tests/library/solution_text_test.cpp).
 mkdir "$dir/threats"
 printf '%s Computer\n' 3R4/2N1pk1K/8/n7/8/8/1B6/8 8/3k4/1K3Q2/8/8/4p3/3P4/4B3 8/8/8/8/1K1R4/2N3k1/4Q3/8 \
-  8/2p5/2R5/3Q4/8/2K1k3/8/8 | awk -f "$(dirname "$0")/fen_record.awk" > "$dir/threats/sadachi.pos"
+  8/2p5/2R5/3Q4/8/2K1k3/8/8 1K6/3p4/2kr4/8/8/2N5/2R5/4Q3 1b6/3B4/8/NK1k4/8/4Q3/5n2/8 |
+  awk -f "$(dirname "$0")/fen_record.awk" > "$dir/threats/sadachi.pos"
 "$twomover" merge "$dir/light" "$dir/pawns" "$dir/threats" --into "$dir/all" > /dev/null
 
 # The positions the exports must hold, in the collection's order, from list --json.
 "$twomover" list --dir "$dir/all" --json > "$dir/list.json"
 node -e 'const l = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
          for (const p of l) if (p.sound) console.log(p.fen);' "$dir/list.json" > "$dir/fens.txt"
-[ "$(wc -l < "$dir/fens.txt")" -eq 11 ] || fail "expected 11 sound problems, list says: $(cat "$dir/fens.txt")"
+[ "$(wc -l < "$dir/fens.txt")" -eq 13 ] || fail "expected 13 sound problems, list says: $(cat "$dir/fens.txt")"
 grep -q '{threat: 2.Rf8#}' <("$twomover" export --dir "$dir/all" --format pgn) || fail "the PGN gives no threat"
 
 for format in pgn epd; do
@@ -70,7 +73,7 @@ for d, e in zip(docs, entries):
     assert ("threat" in d) == ("! threat:" in e["solution"]), (d, e)
     assert all(isinstance(t, str) and t.endswith("#") for t in d.get("threat", [])), d
 threats = sum("threat" in d for d in docs)
-assert threats == 3, f"{threats} problems with a threat"
+assert threats == 5, f"{threats} problems with a threat"
 print(f"yaml: {len(docs)} problems read back with PyYAML, as entries of the database and with all our fields")
 PY
 else

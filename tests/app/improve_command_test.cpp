@@ -78,6 +78,16 @@ TEST(ImproveCommand, RefusesWhatCannotBeImproved) {
       {{"improve", kGrimshawThreat}, "it is a sound threat problem: add --threats"},
       {{"improve", "--threats", kThin}, "not a sound threat problem"},
       {{"improve", kThin, "--theme", "fleck"}, "it is a theme of threat play (add --threats)"},
+      // Goals no problem within the material can meet are refused at the start, as
+      // compose refuses them.
+      {{"improve", kThin, "--theme", "grimshaw"},
+       "--theme grimshaw refuses every problem: it needs a Black rook (or queen) and a Black bishop (or queen), "
+       "and the default set_figure.txt does not give them"},
+      {{"improve", kThin, "--model-mates", "1000"}, "--model-mates 1000 refuses every problem"},
+      // The king in check is named, as solve names it; men no game reaches are refused.
+      {{"improve", "k7/8/8/8/8/8/8/R6K w - - 0 1"}, "the Black king is in check, so it cannot be White's move"},
+      {{"improve", "k7/8/8/8/8/8/8/K1r5 w - - 0 1"}, "the White king is in check"},
+      {{"improve", "k7/8/8/8/8/P7/PPPPPPPP/K7 w - - 0 1"}, "illegal position: 9 White pawns"},
   };
   for (const Case& c : cases) {
     const CommandRun r = runCommand(c.args);

@@ -98,6 +98,10 @@ TEST(ListCommand, ShowsTheThemesAndKeepsTheProblemsOfOne) {
       {{"list", "--dir", d, "--json", "--theme", "Transferred Mate"}, {1, 2}},
       {{"list", "--dir", d, "--json", "--theme", "grimshaw"}, {}},
       {{"export", "--dir", d, "--format", "yaml-full", "--theme", "black correction"}, {1}},
+      // Motifs too, as `compose --theme` takes them: 1...Bd6 (and the like) blocks a flight.
+      {{"list", "--dir", d, "--json", "--theme", "self-block"}, {1}},
+      {{"export", "--dir", d, "--format", "yaml-full", "--theme", "Flight Move"}, {1, 2, 3, 4}},
+      {{"list", "--dir", d, "--json", "--theme", "self-pin"}, {}},
   };
   for (const Case& c : cases) {
     const auto run = runCommand(c.args);
@@ -161,6 +165,26 @@ TEST(ListCommand, ShowsTheThreatOfAThreatProblem) {
   std::size_t games = 0;
   for (std::size_t at = 0; (at = pgn.out.find("[Event ", at)) != std::string::npos; ++at) ++games;
   EXPECT_EQ(games, fixture.size());
+}
+
+// Sound as any mate in two with a key a block problem allows, yet rejected by `solve`:
+// the list says why, and so does the solution beside the picture (`browse`).
+TEST(ListCommand, SaysWhySolveRejectsWhatItCallsSound) {
+  testing::TempDir dir;
+  dir.write("sadachi.pos", formatProblemRecord(parsePlacement("8/8/2p5/2R4p/6k1/4B3/7K/8"), "Computer") + "\r\n");
+  const std::string solve = runCommand({"solve", "8/8/2p5/2R4p/6k1/4B3/7K/8 w - - 0 1"}).out;
+  const std::string verdict = solve.substr(solve.find(" rejected") + 1, solve.size() - solve.find(" rejected") - 2);
+  EXPECT_EQ(verdict.rfind("rejected by the rule against captures", 0), 0u) << solve;
+  const auto run = runCommand({"list", "--dir", dir.path().string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("1.Kg2!"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n       as solve judges it: " + verdict + "\n"), std::string::npos) << run.out;
+  const auto json = runCommand({"list", "--dir", dir.path().string(), "--json"});
+  EXPECT_EQ(nlohmann::json::parse(json.out)[0]["analysis"]["blockVerdict"], verdict);
+  // A threat problem's list says nothing of the kind: its threat tells the difference.
+  testing::TempDir threats;
+  testing::writeThreatCollection(threats);
+  EXPECT_EQ(runCommand({"list", "--dir", threats.path().string()}).out.find("as solve judges it"), std::string::npos);
 }
 
 TEST(ExportCommand, WritesTheFileItWouldPrintAndLeavesOutWhatIsNotSound) {
@@ -229,11 +253,17 @@ TEST(ExportCommand, RefusesWhatItCannotDo) {
       {{"export", "--dir", d, "--format", "pgn", "--figurines"}, 2, "the format 'pgn' does not take them"},
       {{"export", "--dir", d, "--format", "yaml", "--diagram", "bw"}, 2, "the format 'yaml' does not take them"},
       {{"export", "--dir", d, "--format", "html", "--diagram", "grey"}, 2, "--diagram"},
+      // The names are those `compose --theme` takes, themes and motifs, in the same words.
       {{"list", "--dir", d, "--theme", "half pin"}, 2,
-       "unknown theme 'half pin'; the themes are: black correction, grimshaw, novotny, half-pin, star flight, "
+       "\"half pin\" is no theme or motif; the names are: black correction, grimshaw, novotny, half-pin, star flight, "
        "king's cross, changed mates, transferred mate, reciprocal change, zagoruiko, cyclic change, complete block, "
-       "mutate"},
-      {{"export", "--dir", d, "--format", "pgn", "--theme", "model mates"}, 2, "unknown theme 'model mates'"},
+       "mutate, fleck, dombrovskis, le grand, changed threat, self-block, interference, self-pin, unpin, battery mate, "
+       "cross-check, flight move"},
+      {{"export", "--dir", d, "--format", "pgn", "--theme", "model mates"}, 2, "\"model mates\" is no theme or motif"},
+      {{"compose", "--headless", "--dir", d, "--theme", "model mates"}, 2, "\"model mates\" is no theme or motif"},
+      // A score is at most 100, as compose's --min-score knows.
+      {{"export", "--dir", d, "--format", "pgn", "--min-score", "101"}, 2,
+       "--min-score: 101 refuses every problem: a score is at most 100"},
   };
   for (const Case& c : cases) {
     const auto run = runCommand(c.args);

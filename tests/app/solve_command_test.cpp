@@ -37,6 +37,81 @@ TEST(SolveCommand, JsonHasNullKeyUnlessSound) {
   EXPECT_TRUE(j["key"].is_null());
 }
 
+// Every verdict in --json has its words and the code of the rule that decides it.
+TEST(SolveCommand, JsonGivesEveryVerdictItsWordsAndReason) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* fen;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{}, "8/8/2p5/2R4p/6k1/4B3/7K/8 w - - 0 1", "captureRule"},
+      {{}, "k7/2Q5/1K6/8/8/8/8/8 w - - 0 1", "mateInOne"},
+      {{}, "k7/8/1Q6/8/8/8/8/7K w - - 0 1", "stalemateInOne"},
+      {{}, kCooked, "severalKeys"},
+      {{}, "8/p5kP/8/4N1K1/8/8/2R5/8 w - - 0 1", "keyChecks"},
+      {{"--min-defences", "2"}, "2B1k3/8/8/8/8/7N/K5Q1/8 w - - 0 1", "tooFewDefences"},
+      {{}, "8/8/p3R3/1k6/3B4/2K5/8/8 w - - 0 1", "sound"},
+      {{}, "8/8/8/8/8/8/8/K1k5 w - - 0 1", "noSolution"},
+      {{"--explain"}, "8/8/2p5/2R4p/6k1/4B3/7K/8 w - - 0 1", "captureRule"},
+      {{"--any-key"}, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "shortMate"},
+      {{"--any-key"}, kCooked, "severalKeys"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    std::vector<std::string> args = {"solve", "--json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.emplace_back(c.fen);
+    const CommandRun r = run(args);
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    // With --explain the JSON line follows the diagram and the play.
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line) && !line.starts_with("{")) {
+    }
+    const auto j = nlohmann::json::parse(line);
+    EXPECT_EQ(j["reason"], c.reason);
+    if (c.options.empty()) {
+      // The words are those plain `solve` prints.
+      EXPECT_EQ(run({"solve", c.fen}).out, std::string(c.fen) + " " + j["verdict"].get<std::string>() + "\n");
+    }
+  }
+}
+
+// The position a problemist calls sound with 1.Kg2! is rejected by the rule against
+// captures; --explain shows 1.Kg2 as the key it would be, not as a try.
+TEST(SolveCommand, ExplainShowsTheOrdinaryKeyOfAPositionTheCaptureRuleRejects) {
+  const CommandRun r = run({"solve", "--explain", "8/8/2p5/2R4p/6k1/4B3/7K/8 w - - 0 1"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("\nrejected by the rule against captures"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n1.Rxc6? captures\n1...Kh4 2.Rc4#\n1.Kg2! zz\n"), std::string::npos) << r.out;
+}
+
+// Men that no game can reach make no position to judge: said so, exit 2.
+TEST(SolveCommand, RefusesAnIllegalPosition) {
+  struct Case {
+    const char* fen;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"k7/8/8/8/8/P7/PPPPPPPP/K7 w - - 0 1", "9 White pawns"},
+      {"K7/pppppppp/p7/8/8/8/8/k7 w - - 0 1", "9 Black pawns"},
+      {"k7/8/8/8/8/8/PPPPPPPP/KRRRNNBB w - - 0 1",
+       "3 White rooks and 8 White pawns: more men than promotions could give"},
+      {"k7/8/8/8/8/8/PPPPPPPP/KQQRRNNB w - - 0 1",
+       "2 White queens and 8 White pawns: more men than promotions could give"},
+      {"k7/8/8/8/1NNNNNNN/8/PPPPPPPP/KQ6 w - - 0 1", "17 White men"},
+  };
+  for (const Case& c : cases) {
+    const CommandRun r = run({"solve", c.fen});
+    EXPECT_EQ(r.status, kExitBadInput) << c.fen;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "twomover solve: '" + std::string(c.fen) + "': illegal position: " + c.why + "\n");
+  }
+  // A promoted piece for each pawn missing is a game's position.
+  EXPECT_EQ(run({"solve", "k7/8/8/8/8/8/PPPPPPP1/KQQRRNNB w - - 0 1"}).status, kExitOk);
+}
+
 TEST(SolveCommand, ReadsStdinAndReportsBadLinesByNumber) {
   const CommandRun r = run({"solve"}, std::string(kCooked) + "\n\n8/8/8/8/8/8/8/8 w - - 0 1\n4k3/8/8/8/8/8/8/4K2R w K - 0 1\n" +
                                    "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1\n");
@@ -47,6 +122,18 @@ TEST(SolveCommand, ReadsStdinAndReportsBadLinesByNumber) {
   EXPECT_NE(r.err.find("castling"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("line 5: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Black king is in check"), std::string::npos) << r.err;
+}
+
+// A zero byte or a control byte in a line is shown in the message, not cut at or
+// sent to the terminal.
+TEST(SolveCommand, ShowsEveryByteOfABadLine) {
+  const CommandRun r = run({"solve"}, std::string("k7/8/8/8/8/8/8/K") + '\0' + "x w - - 0 1\nk7/8/8/8/8/8/8/K7 w\x1b[31m\n");
+  EXPECT_EQ(r.status, kExitBadInput);
+  EXPECT_EQ(r.err,
+            "twomover solve: line 1: bad FEN 'k7/8/8/8/8/8/8/K\\0x w - - 0 1': unexpected character '\\0' in the "
+            "placement\n"
+            "twomover solve: line 2: bad FEN 'k7/8/8/8/8/8/8/K7 w\\x1b[31m': side to move must be 'w', not "
+            "'w\\x1b[31m'\n");
 }
 
 // No line is held longer than a FEN can be: a long line is skipped and reading
@@ -74,12 +161,12 @@ TEST(SolveCommand, ExplainShowsDiagramAndEveryMate) {
   EXPECT_NE(r.out.find("1...h1=N+ 2.Rxh1#\n"), std::string::npos) << r.out;
 }
 
-// Ke2 Rd6 Bf6 Ne7 / Kf4 Pg4: 1.Kf2? g3+! leaves 1...Ke4 2.Rd4#, written under the try.
+// Ke2 Rd6 Bf6 Ne7 / Kf4 Pg4: 1.Kf2? but 1...g3+! leaves 1...Ke4 2.Rd4#, written under the try.
 TEST(SolveCommand, ExplainWritesEachTrysPlayUnderIt) {
   const CommandRun r = run({"solve", "--explain", "8/4N3/3R1B2/8/5kp1/8/4K3/8 w - - 0 1"});
   ASSERT_EQ(r.status, kExitOk) << r.err;
-  EXPECT_NE(r.out.find("1.Rd2? Kg3!\n  1...Ke4 2.Rd4#\n  1...g3 2.Rd4#\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("1.Kf2? g3+!\n  1...Ke4 2.Rd4#\n1.Rd3! zz\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1.Rd2? but 1...Kg3!\n  1...Ke4 2.Rd4#\n  1...g3 2.Rd4#\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1.Kf2? but 1...g3+!\n  1...Ke4 2.Rd4#\n1.Rd3! zz\n"), std::string::npos) << r.out;
 }
 
 // Worked out by hand (see tests/solver/general_verdict_test.cpp): a threat problem,
@@ -154,8 +241,12 @@ TEST(SolveCommand, AnyKeyExplainPrintsThreatThemes) {
     const char* theme;  // as the merits line names it
   };
   const Case cases[] = {
-      // Fleck: Rb3 stops both threats; every other Black move leaves one of them.
-      {"8/BR3K2/2p5/1b5N/1rk5/Q7/8/8 w - - 0 1", "1.Rd7! threat: 2.Qd3#, 2.Rd4#\n1...Rb3 2.Qc5#\nflights:", "Fleck"},
+      // Fleck: Rb3 stops both threats; every other Black move leaves one of them,
+      // written after the variation (the separation of the threats).
+      {"8/BR3K2/2p5/1b5N/1rk5/Q7/8/8 w - - 0 1",
+       "1.Rd7! threat: 2.Qd3#, 2.Rd4#\n1...Rb3 2.Qc5#\n1...Ba6 2.Qd3#\n1...Ba4 2.Qd3#\n1...Ra4 2.Rd4#\n"
+       "1...Rb2 2.Rd4#\n1...Rb1 2.Rd4#\n1...c5 2.Qd3#\nflights:",
+       "Fleck"},
       // Le Grand: the try's threat answers Kf7 after the key, and its mate of Kf7 is the
       // key's threat.
       {"3R2b1/8/4k3/8/Q6K/8/8/2B5 w - - 0 1",
@@ -167,8 +258,10 @@ TEST(SolveCommand, AnyKeyExplainPrintsThreatThemes) {
        "1.Qh7! threat: 2.Bd5#\n1...Rc6 2.Qd7#\n1...Rd6 2.Rxd6#\n1...Rxa8 2.Rd6#\n1...Ra5 2.Rd6#\n1...Bb3 2.Qd7#\n"
        "1...Bc6 2.Rd6#\nflights:",
        "Grimshaw"},
-      // Novotny: each capture on d5 lets a threat through, so no Black move defends.
-      {"b7/8/8/2r2k1K/1Np2N2/4Q3/8/B6R w - - 0 1", "1.Nfd5! threat: 2.Ne7#, 2.Qe5#, 2.Rf1#\nflights:", "Novotny"},
+      // Novotny: each capture on d5 lets a threat through, so no Black move defends;
+      // the separation shows which.
+      {"b7/8/8/2r2k1K/1Np2N2/4Q3/8/B6R w - - 0 1",
+       "1.Nfd5! threat: 2.Ne7#, 2.Qe5#, 2.Rf1#\n1...Bxd5 2.Qe5#\n1...Rxd5 2.Rf1#\n1...c3 2.Rf1#\nflights:", "Novotny"},
   };
   for (const Case& c : cases) {
     const CommandRun r = run({"solve", "--any-key", "--explain", c.fen});

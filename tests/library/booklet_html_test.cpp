@@ -60,6 +60,41 @@ TEST(Booklet, HoldsEachProblemsDiagramFactsTagsAndSolution) {
   EXPECT_NE(html.find("id=\"show-solutions\""), std::string::npos);
 }
 
+// Written problem by problem, the booklet of a large collection keeps its two
+// sections apart (past a megabyte, in a temporary file) until the end, each
+// problem in its place.
+TEST(Booklet, ALargeBookletKeepsItsOrderThroughTemporaryFiles) {
+  const std::vector<JudgedProblem> fixture = judgeLibrary(readLibrary(kFixture).problems);
+  std::vector<JudgedProblem> problems;
+  for (int copy = 0; copy < 30; ++copy)
+    for (JudgedProblem p : fixture) {
+      p.problem.number = static_cast<std::int32_t>(problems.size() + 1);
+      problems.push_back(std::move(p));
+    }
+  std::string pieces;
+  std::size_t writes = 0;
+  BookletWriter writer(
+      [&](std::string_view bytes) {
+        pieces += bytes;
+        ++writes;
+      },
+      {"Many", "sadachi.pos"});
+  for (const JudgedProblem& p : problems) writer.add(p);
+  EXPECT_EQ(writes, 0u) << "nothing is written before the header can count the problems";
+  writer.finish();
+  EXPECT_GT(pieces.size(), std::size_t{2} << 20) << "the diagrams passed through a temporary file";
+  EXPECT_NE(pieces.find("270 problems from sadachi.pos"), std::string::npos);
+  std::size_t last = 0;
+  for (const char* kind : {"<article class=\"problem\" id=\"p", "<div class=\"solution\" id=\"solution-p"})
+    for (std::size_t number = 1; number <= problems.size(); ++number) {
+      const std::size_t at = pieces.find(kind + std::to_string(number) + "\"");
+      ASSERT_NE(at, std::string::npos) << kind << number;
+      EXPECT_GT(at, last) << kind << number;
+      last = at;
+    }
+  EXPECT_EQ(pieces.rfind("</html>\n"), pieces.size() - 8);
+}
+
 // The key's threat in parentheses after it, as problem books print it; a block
 // problem's key in zugzwang, a checking key with neither (library_fixture.h).
 TEST(Booklet, GivesTheThreatAfterTheKeyAsBooksDo) {

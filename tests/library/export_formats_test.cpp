@@ -4,6 +4,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cctype>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -36,6 +37,7 @@ std::vector<JudgedProblem> soundFixture() {
 //   colour   := "White" | "Black"        walk := K | Q | R | B | S | P
 //   squares  := ( [a-h][1-8] )+
 //   option   := "NoCastling" squares | "Variation" | "Try" | "SetPlay"
+// and no line longer than 255 characters (Popeye's "input line overflow").
 // Keywords are not case sensitive. Only what our writer uses is accepted; the
 // checker rebuilds each problem's board from its Pieces.
 struct PopeyeProblem {
@@ -70,6 +72,8 @@ std::vector<PopeyeProblem> checkPopeyeGrammar(const std::string& input) {
   int colour = 0;
   auto fail = [&](const std::string& why) { throw std::runtime_error(why + " at: " + line); };
   while (std::getline(lines, line)) {
+    // Popeye's input lines hold 255 characters: a longer one stops it.
+    if (line.size() > 255) fail("a line of " + std::to_string(line.size()) + " characters");
     std::istringstream words(line);
     std::string word;
     while (words >> word) {
@@ -178,6 +182,60 @@ TEST(PopeyeInput, OneProblemForTheClipboard) {
   const std::vector<PopeyeProblem> read =
       checkPopeyeGrammar(popeyeInput(parsePlacement("4k3/8/8/8/8/8/8/4K3"), "A\nPieces White Qd1"));
   EXPECT_EQ(placementOf(read[0].board), "4k3/8/8/8/8/8/8/4K3");
+}
+
+// Long text goes on several lines of its command, broken between words; a word
+// longer than a line is broken inside it. Nothing of the text is lost.
+TEST(PopeyeInput, LongTextOnSeveralLines) {
+  const Board board = parsePlacement("4k3/8/8/8/8/8/8/4K3");
+  std::string remark;
+  while (remark.size() < 600) remark += "merits: dual-free, 3 variations, tries; ";
+  const std::string longWord(300, 'x');
+  for (const std::string& text : {remark, longWord, "a " + longWord + " b"}) {
+    SCOPED_TRACE(text.substr(0, 20));
+    const std::string input = popeyeInput(board, "", text);
+    EXPECT_EQ(checkPopeyeGrammar(input).size(), 1u);
+    std::istringstream lines(input);
+    std::string line, joined;
+    int remarks = 0;
+    while (std::getline(lines, line)) {
+      EXPECT_LE(line.size(), 255u);
+      if (line.rfind("Remark ", 0) != 0) continue;
+      ++remarks;
+      joined += line.substr(7);
+    }
+    EXPECT_GE(remarks, 2);
+    // The same words in the same order: only the spaces at the breaks are gone.
+    std::string words = text;
+    std::erase(words, ' ');
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, words);
+  }
+}
+
+// The separation of several threats (solution_text_test.cpp has the play): each
+// Black move that leaves one threat, with it, as a variation of the key or the try.
+TEST(PgnExport, SeveralThreatsShowTheirSeparation) {
+  struct Case {
+    const char* placement;
+    std::vector<const char*> variations;
+  };
+  const Case cases[] = {
+      {"1K6/3p4/2kr4/8/8/2N5/2R5/4Q3", {"{threat: 2.Na4#, 2.Qb5#}", "(1... Kb6 2. Qb5#)", "(1... Rd1 2. Na4#)",
+                                        "(1... Re6 2. Na4#)", "(1... Rh6 2. Na4#)"}},
+      {"1b6/3B4/8/NK1k4/8/4Q3/5n2/8",
+       {"(1. Nc6 $2 {threat: 2.Qd4#, 2.Qe6#} Kd6 $1 (1... Ba7 2. Qe6#) (1... Ne4 2. Qd4#))"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.placement);
+    JudgedProblem p{{1, parsePlacement(c.placement), "Computer"}, {}};
+    auto state = std::make_unique<SearchState>();
+    p.judgement = judgeStoredProblem(*state, p.problem.board);
+    std::string game = pgnGame(p);
+    std::replace(game.begin(), game.end(), '\n', ' ');  // PGN breaks its lines between tokens
+    for (const char* variation : c.variations)
+      EXPECT_NE(game.find(variation), std::string::npos) << variation << "\n" << game;
+  }
 }
 
 TEST(YamlFullExport, ReadsBackWithEveryFieldOfOurs) {
@@ -307,9 +365,9 @@ std::vector<std::string> entryViolations(const YAML::Node& d) {
   }
   // Popeye's output, line by line.
   const std::string ply = "(?:[KQRBS]?[a-h][1-8][-*][a-h][1-8](?:=[QRBS])?(?: ep\\.)?)";
-  // The key: "zugzwang." after a block problem's, "threat:" (the threats under it) after
-  // a threatening one's, nothing after a check.
-  const std::regex firstMove("^1\\." + ply + "(?: \\+)? (?:! zugzwang\\.|! threat:|!|\\? threat:|\\?)$");
+  // The key or a try: "zugzwang." after one that threatens nothing, "threat:" (the
+  // threats under it) after a threatening one, nothing after a check.
+  const std::regex firstMove("^1\\." + ply + "(?: \\+)? [!?](?: zugzwang\\.| threat:)?$");
   const std::regex blackMove("^1\\.\\.\\." + ply + "(?: \\+)?(?: !)?$");
   const std::regex mate("^2\\." + ply + " #$");
   std::istringstream lines(d["solution"].as<std::string>());

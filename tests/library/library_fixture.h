@@ -73,7 +73,7 @@ inline void writeThemedCollection(const TempDir& dir) {
 //   1. 3R4/2N1pk1K/8/n7/8/8/1B6/8, 1.Bg7! (2.Rf8#: the bishop now guards f8 and f6;
 //      e8 is the rook's, e6 the knight's, g6, g7 and g8 the king's). 1...e5 and 1...e6
 //      give the king e7 against Rf8+ but open the seventh rank: 2.Rd7# (e8 the
-//      knight's). The Black knight's moves leave the threat to mate. Try 1.Ne6? Kxe6!
+//      knight's). The Black knight's moves leave the threat to mate. Try 1.Ne6? but 1...Kxe6!
 //   2. 8/3k4/1K3Q2/8/8/4p3/3P4/4B3, 1.Bh4! (2.Qc6#: the bishop now guards d8 and e7
 //      through f6). 1...Kc8 2.Qd8#, 1...Ke8 2.Qe7#; 1...e2 and 1...exd2 leave the threat.
 //   3. 8/8/8/8/1K1R4/2N3k1/4Q3/8, a checking key: 1.Rg4+! Kh3 2.Qg2#; no threat.

@@ -58,6 +58,11 @@ TEST(Merge, ALineThatIsNoRecordRefusesTheSourceOrIsSkipped) {
       {kThird.substr(0, 200), "the record has 200 characters; expected 343"},
       {longAuthor, "the record has 353 characters; expected 343"},
       {"", "the record has 0 characters; expected 343"},
+      // Records that `list` and `export` leave out are no records to merge either.
+      {record("K7/8/8/8/8/8/8/K1k5"), "2 White kings: exactly one is needed"},
+      {record("P7/8/8/8/8/8/8/K1k5"), "pawn on a8: pawns cannot stand on the first or eighth rank"},
+      {record("k7/8/8/8/8/P7/PPPPPPPP/K7"), "illegal position: 9 White pawns"},
+      {record("k7/8/8/8/8/8/8/R6K"), "the Black king is in check, so it cannot be White's move"},
   };
   for (const Case& c : cases) {
     TempDir source, target;

@@ -75,6 +75,45 @@ TEST(SelectProblems, SortsByScoreBestFirstAndKeepsTheTop) {
   }
 }
 
+// Streaming hands on the problems selectProblems keeps, in its order, each judged
+// as judgeLibrary judges it; every problem is seen once by the progress, in file order.
+TEST(ForEachSelected, HandsOnWhatSelectProblemsKeepsInItsOrder) {
+  testing::TempDir dir;
+  testing::writeFixtureCollection(dir);
+  const std::vector<LibraryProblem> problems = readLibrary(dir.path()).problems;
+  const std::vector<JudgedProblem> judged = judgeLibrary(problems);
+  std::vector<Selection> selections(5);
+  selections[1].order = LibraryOrder::kScore;
+  selections[2].order = LibraryOrder::kScore;
+  selections[2].top = 3;
+  selections[3].top = 2;
+  selections[4].soundOnly = true;
+  selections[4].minScore = 50;
+  selections[4].order = LibraryOrder::kScore;
+  for (const Selection& selection : selections) {
+    std::vector<std::int32_t> expected, handed, seen;
+    for (const JudgedProblem& p : selectProblems(judged, selection)) expected.push_back(p.problem.number);
+    const std::size_t count = forEachSelected(
+        problems, selection,
+        [&](const JudgedProblem& p) {
+          handed.push_back(p.problem.number);
+          const auto same = std::find_if(judged.begin(), judged.end(),
+                                         [&](const JudgedProblem& j) { return j.problem.number == p.problem.number; });
+          EXPECT_EQ(p.judgement.score, same->judgement.score);
+          EXPECT_EQ(p.judgement.verdict, same->judgement.verdict);
+        },
+        [&](const JudgedProblem& p, std::size_t done, std::size_t total) {
+          seen.push_back(p.problem.number);
+          EXPECT_EQ(done, seen.size());
+          EXPECT_EQ(total, problems.size());
+        });
+    EXPECT_EQ(handed, expected);
+    EXPECT_EQ(count, expected.size());
+    ASSERT_EQ(seen.size(), problems.size());
+    for (std::size_t i = 0; i < problems.size(); ++i) EXPECT_EQ(seen[i], problems[i].number);
+  }
+}
+
 // A merit kind keeps the problems with that merit in any count, sound or not.
 TEST(SelectProblems, AMeritKindKeepsEveryCountOfIt) {
   testing::TempDir dir;

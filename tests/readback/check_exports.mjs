@@ -5,8 +5,11 @@
 // in checkmate; the defences are all of Black's legal replies to the key, or, where
 // a comment after the key names its threat ({threat: 2.Rf8#}), the replies after
 // which no threat mates, the threats being every mate White would give if Black
-// passed; the variations beside the key are all the tries, each with its one
-// refutation; each EPD best move mates in two.
+// passed; after several threats, the replies that leave exactly one of them are
+// given too, each with that threat (their separation), and no others; the
+// variations beside the key are all the tries, each with its one refutation (and
+// the separation of its threats, if it has several, as variations of the
+// refutation); each EPD best move mates in two.
 //   node check_exports.mjs pgn FILE FENS   (FENS: the FENs expected, one a line)
 //   node check_exports.mjs epd FILE FENS
 import { Chess } from 'chess.js';
@@ -89,9 +92,34 @@ function mates(game, move) {
   return board.isCheckmate();
 }
 
+// The threats named in a comment ("threat: 2.Rf8#, 2.Qb5#") after the move that
+// led to `after`, as from-to and SAN; each must mate after a pass.
+function readThreats(where, after, names) {
+  const threats = [];
+  for (const name of names.split(/,\s+/)) {
+    const board = new Chess(passed(after));
+    try {
+      const move = board.move(name.replace(/^2\.\s*/, ''));
+      threats.push({ lan: lan(move), san: move.san });
+      if (!board.isCheckmate()) fail(where, `the threat ${name} does not mate`);
+    } catch {
+      fail(where, `the threat ${name} is no move after ${after}`);
+    }
+  }
+  return threats;
+}
+
+// The threats of `threats` that still mate after Black's `reply` in `after`.
+function threatsLeft(after, reply, threats) {
+  const game = new Chess(after);
+  game.move(reply);
+  return threats.filter((t) => mates(game, t.lan));
+}
+
 // Walks the movetext, variations included: returns the defences (as from-to) that
 // answer the key, having checked every move and every line's end. A variation
-// beside the key is a try: two moves, the try and its refutation.
+// beside the key is a try: two moves, the try and its refutation, then maybe the
+// separation of its threats as variations of the refutation.
 function walkMovetext(where, fen, movetext) {
   const tokens = movetext.match(/\{[^}]*\}|\(|\)|\$\d+|\d+\.(?:\.\.)?|\*|[^\s(){}]+/g) ?? [];
   let current = new Chess(fen);
@@ -104,6 +132,12 @@ function walkMovetext(where, fen, movetext) {
   const tries = new Map();
   let threats = null;  // the key's threats (from-to and SAN) from the comment after it
   let lastWasKey = false;
+  const answers = new Map();  // each Black move after the key (from-to): White's move after it
+  let pendingBlack = null;  // a Black move after the key awaiting White's answer
+  const tryReplies = new Set();
+  let tryThreats = null;  // the threats of the try being read
+  let lastWasTry = false;
+  let separation = null;  // the separation line being read inside a try: its moves
   const lineEnds = () => {
     // A main line may end with the key when its threat follows every reply.
     if (threats !== null && stack.length === 0 && current.fen() === afterKey) return;
@@ -114,26 +148,45 @@ function walkMovetext(where, fen, movetext) {
     // The writer breaks a comment between its words, over lines.
     const threat = /^\{threat:\s+(.*)\}$/s.exec(token);
     if (threat && lastWasKey) {
-      threats = [];
-      for (const name of threat[1].split(/,\s+/)) {
-        const board = new Chess(passed(afterKey));
-        try {
-          const move = board.move(name.replace(/^2\.\s*/, ''));
-          threats.push({ lan: lan(move), san: move.san });
-          if (!board.isCheckmate()) fail(where, `the threat ${name} does not mate`);
-        } catch {
-          fail(where, `the threat ${name} is no move after the key`);
-        }
-      }
+      threats = readThreats(where, afterKey, threat[1]);
+      continue;
+    }
+    if (threat && lastWasTry) {
+      tryThreats = readThreats(where, current.fen(), threat[1]);
+      lastWasTry = false;
       continue;
     }
     if (token.startsWith('{') && stack.length === 0 && /^\{threat:/.test(token)) fail(where, `a threat out of place: ${token}`);
     if (token.startsWith('{') || token.startsWith('$') || /^\d+\./.test(token) || result) continue;
     lastWasKey = false;
+    lastWasTry = false;
+    if (token === '(' && tryLine !== null) {
+      // The separation of the try's threats: a reply instead of the refutation.
+      if (tryLine.length !== 2 || separation !== null || tryThreats === null || tryThreats.length < 2)
+        return fail(where, 'a variation inside a try that is no separation of its threats'), defences;
+      stack.push({ current, before });
+      current = new Chess(before);
+      before = null;
+      separation = [];
+      continue;
+    }
+    if (token === ')' && separation !== null) {
+      const after = stack[stack.length - 1].before;
+      if (separation.length !== 2) fail(where, `a separation of ${separation.length} moves in a try`);
+      else {
+        const left = threatsLeft(after, separation[0], tryThreats);
+        if (left.length !== 1 || left[0].lan !== separation[1])
+          fail(where, `${separation[0]} after the try leaves ${left.map((t) => t.san)}, not the mate given`);
+      }
+      lineEnds();
+      separation = null;
+      ({ current, before } = stack.pop());
+      continue;
+    }
     if (token === '(') {
       if (before === null) return fail(where, 'a variation before any move'), defences;
-      if (tryLine !== null) return fail(where, 'a variation inside a try'), defences;
-      stack.push({ current, before });
+      stack.push({ current, before, pendingBlack });
+      pendingBlack = null;
       if (before === new Chess(fen).fen()) tryLine = [];
       current = new Chess(before);
       before = null;
@@ -143,11 +196,22 @@ function walkMovetext(where, fen, movetext) {
       if (tryLine !== null) {
         if (tryLine.length !== 2) fail(where, `a try of ${tryLine.length} moves: ${tryLine}`);
         else tries.set(tryLine[0], tryLine[1]);
+        // Every reply to a try with several threats that leaves exactly one is given.
+        if (tryThreats !== null && tryThreats.length >= 2 && tryLine.length === 2) {
+          const afterTry = new Chess(fen);
+          afterTry.move({ from: tryLine[0].slice(0, 2), to: tryLine[0].slice(2, 4), promotion: tryLine[0][4] });
+          for (const reply of afterTry.moves({ verbose: true }))
+            if (lan(reply) !== tryLine[1] && threatsLeft(afterTry.fen(), reply.san, tryThreats).length === 1 &&
+                !tryReplies.has(lan(reply)))
+              fail(where, `${reply.san} leaves one threat of the try but is not given`);
+        }
         tryLine = null;
+        tryThreats = null;
+        tryReplies.clear();
       } else {
         lineEnds();
       }
-      ({ current, before } = stack.pop());
+      ({ current, before, pendingBlack } = stack.pop());
       continue;
     }
     const fenBefore = current.fen();
@@ -159,12 +223,23 @@ function walkMovetext(where, fen, movetext) {
       return defences;
     }
     before = fenBefore;
-    if (tryLine !== null) tryLine.push(lan(move));
-    else if (afterKey === null) {
+    if (separation !== null) {
+      separation.push(lan(move));
+      if (separation.length === 1) tryReplies.add(lan(move));
+    } else if (tryLine !== null) {
+      tryLine.push(lan(move));
+      lastWasTry = tryLine.length === 1;
+    } else if (afterKey === null) {
       [afterKey, key] = [current.fen(), lan(move)];
       lastWasKey = true;
     }
-    else if (fenBefore === afterKey) defences.add(lan(move));
+    else if (fenBefore === afterKey) {
+      defences.add(lan(move));
+      pendingBlack = lan(move);
+    } else if (pendingBlack !== null) {
+      answers.set(pendingBlack, lan(move));
+      pendingBlack = null;
+    }
     if (token.endsWith('#') && !current.isCheckmate()) fail(where, `${token} is marked mate but is not`);
   }
   if (stack.length) fail(where, 'a variation is not closed');
@@ -179,13 +254,17 @@ function walkMovetext(where, fen, movetext) {
     const all = new Chess(passed(afterKey)).moves({ verbose: true }).filter((m) => m.san.endsWith('#')).map(lan);
     const named = threats.map((t) => t.lan);
     if (all.sort().join() !== [...named].sort().join()) fail(where, `threats ${named} but the mates are ${all}`);
-    // The defences are exactly the replies after which no threat mates.
+    // The defences are exactly the replies after which no threat mates, and after
+    // several threats the replies that leave exactly one of them.
     for (const reply of new Chess(afterKey).moves({ verbose: true })) {
-      const game = new Chess(afterKey);
-      game.move(reply);
-      const threatMates = threats.some((t) => mates(game, t.lan));
-      if (defences.has(lan(reply)) && threatMates) fail(where, `${reply.san} is given as a defence, but the threat mates`);
-      if (!defences.has(lan(reply)) && !threatMates) fail(where, `${reply.san} stops the threat but is not given`);
+      const left = threatsLeft(afterKey, reply.san, threats);
+      const separates = threats.length >= 2 && left.length === 1;
+      if (defences.has(lan(reply)) && left.length > 0 && !separates)
+        fail(where, `${reply.san} is given as a defence, but the threat mates`);
+      if (defences.has(lan(reply)) && separates && answers.get(lan(reply)) !== left[0].lan)
+        fail(where, `${reply.san} leaves ${left[0].san}, but another mate is given`);
+      if (!defences.has(lan(reply)) && (left.length === 0 || separates))
+        fail(where, `${reply.san} ${left.length === 0 ? 'stops the threat' : 'leaves one threat'} but is not given`);
     }
   }
   const expected = [...allTries(fen, key)].map(([t, r]) => `${t} ${r}`).sort();

@@ -181,11 +181,19 @@ TEST(Differential, AroundSoundPositions) {
     ref->minDefences = 1;
     reference::solveMateInTwo(*ref);
     std::string difference = compareWithReference(*ref, *fast, *decide, board, 1);
-    // The verdict in words rests on its own quick analysis: it must reach the same count.
-    const int worded = analysePosition(*fast, false).keyCount();
-    if (difference.empty() && worded != ref->keyCount)
-      difference = boardToFen(board) + ": reference " + std::to_string(ref->keyCount) + ", analysis " +
-                   std::to_string(worded);
+    // The verdict in words is stated from what the search found: it must say what the
+    // complete analysis says (which is slow, so every tenth position), and the
+    // search noting its findings must reach the reference's count.
+    const std::string stated = stateVerdict(*fast).text;
+    if (difference.empty() && fast->keyCount != ref->keyCount)
+      difference = boardToFen(board) + ": reference " + std::to_string(ref->keyCount) + ", with findings " +
+                   std::to_string(fast->keyCount);
+    if (difference.empty() && judged % 10 == 0) {
+      const Analysis complete = analysePosition(*fast);
+      if (complete.keyCount() != ref->keyCount || complete.verdict() != stated)
+        difference = boardToFen(board) + ": reference " + std::to_string(ref->keyCount) + ", analysis " +
+                     std::to_string(complete.keyCount()) + " '" + complete.verdict() + "', stated '" + stated + "'";
+    }
     if (!difference.empty() && ++mismatches <= 20) ADD_FAILURE() << difference;
     ++judged;
     if (ref->keyCount != 1) return;

@@ -54,7 +54,7 @@ TEST_P(VerdictTest, GivesTheVerdictAndTheKey) {
   a->board = parseFen(c.fen);
   a->minDefences = c.minDefences;
   EXPECT_EQ(analysePosition(*a).keyCount(), c.keyCount);
-  EXPECT_EQ(analysePosition(*a, false).keyCount(), c.keyCount);
+  EXPECT_EQ(stateVerdict(*a).text, analysePosition(*a).verdict());
 }
 
 const VerdictCase kCases[] = {

@@ -199,6 +199,32 @@ TEST(RunWindowedComposer, TheRunTakesTheKindOfProblemAsked) {
   EXPECT_EQ(seen, ProblemKind::kThreat);
 }
 
+// A window run ends with the lines a terminal run ends with: the progress line and
+// which goals the sound problems missed (a run that ends itself closes its window).
+TEST(RunWindowedComposer, EndsWithTheSummaryTheTerminalPrints) {
+  testing::testApplication();
+  TempDir dir;
+  RunRequest r = request(dir.path(), 1);
+  r.limits.goals.dualFree = true;
+  std::ostringstream err;
+  const auto loop = [&](EngineState& state, ComposerHost& host, ComposingRun&) {
+    state.composer.positionsGenerated = 4200;
+    StoredProblem stored;
+    stored.fen = "8/8/p3R3/1k6/3B4/2K5/8/8 w - - 0 1";
+    stored.key = "Kb3";
+    host.problemStored(stored);
+    GoalMisses misses;
+    misses.add(Goal::kDualFree);
+    host.problemMissedGoals(r.limits.goals, misses);
+  };
+  ASSERT_EQ(runWindowedComposer(r, err, loop), RunStatus::kOk) << err.str();
+  const std::string text = err.str();
+  EXPECT_NE(text.find("4200 positions, "), std::string::npos) << text;
+  EXPECT_NE(text.find("/s, 1 problem kept of 2 sound, "), std::string::npos) << text;
+  EXPECT_NE(text.find("\n1 sound problem missed a goal and was not stored (--dual-free: 1)\n"), std::string::npos)
+      << text;
+}
+
 // Goals the settings can never meet are refused in the window as in the terminal:
 // said why, status 2, no window, nothing written.
 TEST(RunWindowedComposer, GoalsTheSettingsCannotMeetAreRefused) {

@@ -3,7 +3,8 @@
 # program under test. The sourcing script sets test_name first.
 #   start_xvfb   starts the server and exports its DISPLAY
 #   fail MESSAGE says what went wrong (and what twomover wrote to $work/stderr), exits 1
-#   alive PID    the process runs and is not a zombie waiting to be reaped
+#   alive PID    the process runs and is not a zombie waiting to be reaped (no lasting
+#                stat file, or one that cannot be read, means it has ended)
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -19,7 +20,16 @@ fail() {
   if [ -s "$work/stderr" ]; then sed 's/^/  twomover said: /' "$work/stderr" >&2; fi
   exit 1
 }
-alive() { [ -r "/proc/$1/stat" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1)" != Z ]; }
+# The stat file is read once: the shell may reap the program between a test of the file
+# and a read of it, and a read that fails or finds nothing means it has ended. The
+# state follows the last ") " (the program's name may hold one). alive_proc stands
+# in for /proc in the helper's own test.
+alive() {
+  local stat=""
+  { read -r stat <"${alive_proc:-/proc}/$1/stat"; } 2>/dev/null || return 1
+  stat=${stat##*) }
+  [ -n "$stat" ] && [ "${stat%% *}" != Z ]
+}
 
 start_xvfb() {
   # Xvfb picks a free display number itself and writes it to descriptor 3.
