@@ -165,6 +165,12 @@ void writeFacts(std::ostringstream& out, const Judgement& j) {
   const std::vector<std::string> merits = meritsAndThemes(j);
   out << "merits: " << (merits.empty() ? "none" : joined(merits, ", "))
       << "; flaws: " << (j.flaws.empty() ? "none" : joined(j.flaws, ", ")) << "\n";
+  if (j.deadWoodJudged && !j.deadWood.empty()) {
+    std::vector<std::string> men;
+    for (const DeadMan& man : j.deadWood.singles) men.push_back(deadManName(man));
+    for (const auto& pair : j.deadWood.pairs) men.push_back(deadManName(pair[0]) + "+" + deadManName(pair[1]));
+    out << "dead wood: " << joined(men, ", ") << "\n";
+  }
   out << "score: " << j.score << "\n";
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "quality/construction.h"
 #include "quality/phases.h"
 #include "quality/play.h"
 #include "quality/score.h"
@@ -121,7 +122,7 @@ std::vector<Move> sortedMates(const BlackMoveLine& line) {
 
 // Variations, duals, changed and added mates, the block, the model mates, Black force
 // and the themes.
-void judgeThePlay(Judgement& j, const Board& diagram) {
+void judgeThePlay(Judgement& j, const Board& diagram, bool withThemes) {
   std::vector<std::vector<Move>> distinct;
   for (const BlackMoveLine& line : j.defences) {
     if (line.dual) ++j.duals;
@@ -144,7 +145,7 @@ void judgeThePlay(Judgement& j, const Board& diagram) {
   }
   // A key that threatens or checks makes no block, whatever the set play.
   if (!j.threats.empty() || j.checkingKey) j.block = BlockKind::kNone;
-  judgeThemes(j, diagram);
+  if (withThemes) judgeThemes(j, diagram);
 }
 
 void countMen(Judgement& j, const Board& board) {
@@ -306,12 +307,14 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       j.keyPiece = generalKey.mover;
     }
   }
-  const bool judgeMates = !wanted || options.judgeMates;
-  const bool readMotifs = !wanted || options.readMotifs;
+  // playOnly reads neither; a wanted key's reading may leave out either.
+  const bool judgeMates = !options.playOnly && (!wanted || options.judgeMates);
+  const bool readMotifs = !options.playOnly && (!wanted || options.readMotifs);
 
   startAtDiagram(s, kBlack);
   legalMovesInto(s, kBlack, lists->black);
   j.flightsBefore = countFlights(lists->black);
+  const std::vector<Move> diagramBlack(lists->black.entry.begin() + 1, lists->black.entry.begin() + 1 + lists->black.count);
   locateKing(s, kWhite);
   whiteKingInCheck(s);
   if (s.inCheck == 0 && (!wanted || options.readSetPlay)) {
@@ -403,14 +406,19 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
     j.kingKey = j.key.move.mover == kKing;
     j.flightGivingKey = j.flightsAfter > j.flightsBefore;
     j.flightTakingKey = j.flightsAfter < j.flightsBefore;
-    judgeThePlay(j, start);
+    judgeThePlay(j, start, !options.playOnly);
+    quality::judgeConstruction(j, start, diagramBlack);
   }
 
   s.board = start;
   startAtDiagram(s, kWhite);
   j.verdict = verdictOf(s, j, options);
   s.board = start;
-  if (j.sound && !wanted) {
+  if (j.sound && !wanted && !options.playOnly) {
+    if (options.deadWood) {
+      j.deadWood = findDeadWood(s, j, options);
+      j.deadWoodJudged = true;
+    }
     describeMeritsAndFlaws(j);
     j.score = problemScore(j);
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "quality/dead_wood.h"
 #include "quality/motifs.h"
 #include "quality/themes.h"
 #include "rules/search_state.h"
@@ -50,6 +51,9 @@ struct TryLine {
   MoveText move;
   MoveText refutation;
   bool quiet = false;  // neither checks nor captures
+  // A counted (thematic) try: quiet, and refuted by a Black man other than the king or
+  // changing a mate of the play after the key.
+  bool counted = false;
   // The try play: every legal Black move but the refutation, with all its mates.
   // Judged as any mate in two, only the defences against the try's threats.
   std::vector<BlackMoveLine> play;
@@ -99,6 +103,22 @@ struct Judgement {
   BlockKind block = BlockKind::kNone;
   std::int32_t modelMates = 0;  // (defence, mate) pairs after the key with a model mate
   std::int32_t blackForceDefences = 0;  // defences by Black men other than the king
+  // Construction, as a judge reads it.
+  // Black men other than the king with no legal move in the diagram (Black to move)
+  // nor after the key, board order.
+  std::vector<Square> frozenMen;
+  std::int32_t pieceDefences = 0;    // defences by a Black knight, bishop, rook or queen
+  // Black force as a judge weighs it: the distinct mates (the same mate once) that
+  // answer defences by Black men other than the king.
+  std::int32_t blackForceMates = 0;
+  // Mates that answer defences of two or more Black men (the king is one of them).
+  std::int32_t repeatedMates = 0;
+  std::int32_t countedTries = 0;     // counted tries, those with one refutation once
+  // Takes a flight square, gives none, threatens nothing, and adds or changes no mate.
+  bool keyOnlyTakesFlights = false;
+  // A Black pawn's moves (its promotion choices) answered as a black correction would
+  // be: a lesser thing than a piece's correction, reported apart.
+  bool promotionChoice = false;
   std::vector<Theme> themes;            // in the order of Theme
   // Each phase ("set play", "try 1.Rxa6") where a Black move is answered by other mates
   // than after the key, paired with the play after the key ("key 1.Na6").
@@ -111,6 +131,8 @@ struct Judgement {
   bool miniature() const { return men() <= 7; }
   bool meredith() const { return men() >= 8 && men() <= 12; }
   bool loneKing() const { return blackMen == 1; }
+  // The lone king, or every other Black man frozen.
+  bool loneKingInEffect() const { return blackMen - 1 == static_cast<std::int32_t>(frozenMen.size()); }
 
   // Judged as any mate in two (JudgeOptions::anyKey): the key may check, capture or
   // threaten; `defences` holds only the Black moves after which no threat mates.
@@ -136,6 +158,10 @@ struct Judgement {
   // when every reply to the wanted key has a mate.
   std::int32_t otherSolutions = 0;
   std::int32_t noReplyMoves = 0;
+  // Men that can be taken off, alone or two together, with the problem kept whole
+  // (dead_wood.h); looked for only when JudgeOptions::deadWood asks.
+  DeadWood deadWood;
+  bool deadWoodJudged = false;
 
   // 0 to 100; 0 when not sound.
   std::int32_t score = 0;
@@ -165,6 +191,12 @@ struct JudgeOptions {
   // Judge with the general verdict (any key, see solver/general_verdict.h) and read
   // the play after the key as a threat problem's.
   bool anyKey = false;
+  // Look for dead wood (a sound problem judged again without each idle man and pair of
+  // them): the score and the flaws weigh it.
+  bool deadWood = true;
+  // Only the moves and their mates: no purity or economy of mates, no motifs, themes,
+  // dead wood, merits or score. Enough to compare the play of two positions.
+  bool playOnly = false;
 };
 
 // Judges state.board with White to move (Black not in check); the board comes back

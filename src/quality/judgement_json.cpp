@@ -1,5 +1,7 @@
 #include "quality/judgement_json.h"
 
+#include "rules/fen.h"
+
 namespace twomover {
 namespace {
 
@@ -65,6 +67,7 @@ nlohmann::json tryJson(const TryLine& t, bool anyKey) {
                       {"refutation", t.refutation.coordinates},
                       {"refutationName", t.refutation.name},
                       {"quiet", t.quiet},
+                      {"counted", t.counted},
                       {"play", play}};
   if (anyKey) {
     addThreats(j, t.threats);
@@ -129,6 +132,24 @@ nlohmann::json judgementJson(const Judgement& jd) {
     j["checkingKey"] = jd.checkingKey;
     j["capturingKey"] = jd.capturingKey;
     if (!jd.blockVerdict.empty()) j["blockVerdict"] = jd.blockVerdict;
+  }
+  nlohmann::json frozen = nlohmann::json::array();
+  for (Square q : jd.frozenMen) frozen.push_back(squareName(q.file, q.row));
+  j["frozenMen"] = frozen;
+  j["loneKingInEffect"] = jd.loneKingInEffect();
+  j["pieceDefences"] = jd.pieceDefences;
+  j["blackForceMates"] = jd.blackForceMates;
+  j["repeatedMates"] = jd.repeatedMates;
+  j["countedTries"] = jd.countedTries;
+  j["keyOnlyTakesFlights"] = jd.keyOnlyTakesFlights;
+  j["promotionChoice"] = jd.promotionChoice;
+  if (jd.deadWoodJudged) {
+    nlohmann::json singles = nlohmann::json::array(), pairs = nlohmann::json::array();
+    for (const DeadMan& man : jd.deadWood.singles) singles.push_back(deadManName(man));
+    for (const auto& pair : jd.deadWood.pairs) pairs.push_back({deadManName(pair[0]), deadManName(pair[1])});
+    j["deadWood"] = {{"men", singles}, {"pairs", pairs}};
+  } else {
+    j["deadWood"] = nullptr;
   }
   j["score"] = jd.score;
   j["merits"] = jd.merits;

@@ -1,12 +1,30 @@
 #include "quality/phases.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "quality/play.h"
 
 namespace twomover::quality {
 
 namespace {
+
+// A Black move answered in the try's play and after the key by disjoint mates.
+bool changesAKeyMate(const Judgement& j, const TryLine& t) {
+  const Phase tryPhase{"", &t.play, true, t.move.move, &t.threats, &t};
+  const Phase key{"", &j.defences, true, j.key.move, &j.threats, nullptr};
+  for (const BlackMoveLine& line : t.play) {
+    if (line.mates.empty()) continue;
+    for (const BlackMoveLine& after : j.defences) {
+      if (!sameMove(after.move.move, line.move.move) || after.mates.empty()) continue;
+      const std::vector<MateId> then = mateIds(tryPhase, line), now = mateIds(key, after);
+      std::vector<MateId> common;
+      std::set_intersection(now.begin(), now.end(), then.begin(), then.end(), std::back_inserter(common));
+      if (common.empty()) return true;
+    }
+  }
+  return false;
+}
 
 // The group of try `index` among the counted tries: the index of the first counted try
 // with its refutation. Only equality of groups means anything, so the order of White's
@@ -20,7 +38,10 @@ std::size_t refutationGroup(const Judgement& j, std::size_t index) {
 
 }  // namespace
 
-bool countedTry(const Judgement& j, std::size_t index) { return j.tries[index].quiet; }
+bool countedTry(const Judgement& j, std::size_t index) {
+  const TryLine& t = j.tries[index];
+  return t.quiet && (t.refutation.move.mover != -kKing || changesAKeyMate(j, t));
+}
 
 std::int32_t countedTryCount(const Judgement& j) {
   std::int32_t count = 0;
@@ -34,7 +55,8 @@ std::vector<Phase> phasesOf(const Judgement& j, bool countedTriesOnly) {
   if (!j.setPlay.empty()) phases.push_back({kSetPlayName, &j.setPlay, false, {}, nullptr, nullptr, 0});
   for (std::size_t i = 0; i < j.tries.size(); ++i) {
     const TryLine& t = j.tries[i];
-    if (countedTriesOnly && !countedTry(j, i)) continue;
+    // A check or a capture is no phase: no change of play is read against it.
+    if (!t.quiet || (countedTriesOnly && !countedTry(j, i))) continue;
     const std::size_t group = countedTriesOnly ? refutationGroup(j, i) : i;
     phases.push_back({"try 1." + t.move.name, &t.play, true, t.move.move, &t.threats, &t, 1 + static_cast<int>(group)});
   }

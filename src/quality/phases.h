@@ -29,16 +29,17 @@ struct Phase {
   int group = 0;
 };
 
-// Whether the score counts the try: a quiet one (neither check nor capture).
+// Whether the try counts (a thematic try): quiet, and refuted by a Black man other
+// than the king or with play that changes a mate of the play after the key.
 bool countedTry(const Judgement& judgement, std::size_t index);
 
 // How many tries the score counts: the counted tries with one refutation count once,
 // whichever of them White's list gives first.
 std::int32_t countedTryCount(const Judgement& judgement);
 
-// The set play (when Black may move in the diagram), each try in White's list order
-// (only the counted ones when asked, grouped by their refutation), then the key. Only
-// for a sound judgement; the phases point into it.
+// The set play (when Black may move in the diagram), each quiet try in White's list
+// order (only the counted ones when asked, grouped by their refutation), then the key.
+// Only for a sound judgement; the phases point into it.
 std::vector<Phase> phasesOf(const Judgement& judgement, bool countedTriesOnly = false);
 
 // A mate as "the same mate" sees it: where its man stood in the diagram, where it goes,

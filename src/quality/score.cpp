@@ -16,21 +16,28 @@ enum Term {
   kCheckingKey,
   kCapturingKey,
   kFlightTakingKey,
+  kOnlyTakesFlights,
   kFlightGivingKey,
   kSacrificeKey,
   kLoneKing,
+  kNoBlackForce,
+  kDeadWood,
   kDual,
   kMinorDual,
   kDoubleThreat,
   kNoDefence,
+  kRepeatedMate,
+  kBlackForceMate,
+  kPieceDefenceMate,
+  kLineEffect,
+  kBatteryMate,
   kVariation,
-  kBlackForceVariation,
-  kMotifKind,
   kTry,
   kGrimshaw,
   kNovotny,
   kHalfPin,
   kBlackCorrection,
+  kPromotionChoice,
   kReciprocalChange,
   kCyclicChange,
   kZagoruiko,
@@ -52,31 +59,44 @@ enum Term {
 };
 
 constexpr ScoreWeight kWeights[kTermCount] = {
-    {"promotion key", -15, 1, "the pawn on the seventh rank all but names the key; the weakest kind of key"},
+    {"promotion key", -12, 1, "the pawn on the seventh rank all but names the key; the weakest kind of key"},
     {"king key", -10, 1, "a king stepping out of danger or into play is an easy first try"},
     {"checking key", -15, 1, "a check is the first move a solver tries, and it leaves Black no choice of defence"},
     {"capturing key", -10, 1, "taking a Black man is an obvious first try, and the man taken stood there for nothing"},
-    {"flight-taking key", -10, 1, "takes a square from the Black king: a cramping, obvious idea"},
-    {"flight-giving key", 10, 1, "gives the Black king a new square: the most surprising kind of key"},
+    {"flight-taking key", -6, 1, "takes a square from the Black king: a cramping, obvious idea"},
+    {"key that only takes flights", -6, 1,
+     "takes flights, gives none and brings no new or changed mate: the key does nothing else (on top of the above)"},
+    {"flight-giving key", 8, 1, "gives the Black king a new square: the most surprising kind of key"},
     {"sacrifice key", 10, 1, "a Black man may take the key piece: an unexpected offer"},
-    {"lone king", -15, 1, "a bare Black king offers no play but flights: the thinnest of problems"},
+    {"lone king (in effect)", -12, 1,
+     "a bare Black king, or one whose men are all frozen, offers no play but flights (and caps the score, below)"},
+    {"no Black force", -12, 1,
+     "Black men besides the king, but no mate follows a move of one: the play is the king's alone (and caps the score)"},
+    {"dead wood", -8, 1,
+     "a man, or two, can be taken off with the play kept whole (beyond frozen Black men, weighed as a lone king in "
+     "effect): no man may stand idle (and caps the score, below)"},
     {"dual (per defence)", -8, 3, "two different mates after one defence blur the play (and cap the score, below)"},
-    {"minor dual (per defence)", -3, 3, "mates that differ only in the promoted piece: a small blemish"},
+    {"minor dual (per defence)", -2, 3, "mates that differ only in the promoted piece: a small blemish"},
     {"double threat", -6, 1,
      "the key threatens two different mates, so each defence must stop both: a blur unless it shows Fleck"},
     {"no defence", -20, 1, "every Black move lets a threat mate: no variation at all, nothing for the solver after the key"},
-    {"variation beyond the first", 3, 5, "each distinct mating answer is more play for the solver"},
-    {"Black-force variation", 5, 4,
-     "a variation led by a Black man other than the king: real defence, not a king's wandering"},
-    {"motif", 4, 4,
-     "each kind of self-block, interference, self-pin, unpin, battery mate or cross-check after the key: the "
-     "reason a mate follows"},
-    {"quiet try (distinct refutation)", 3, 3,
-     "a quiet near-solution with a refutation of its own; checks, captures and tries refuted alike say nothing new"},
+    {"repeated mate", -3, 3, "one mate answering moves of several Black men: problemists count mates, not defences"},
+    {"Black-force mate", 5, 5,
+     "each distinct mate after moves of Black men other than the king: real defence, not a king's wandering"},
+    {"piece-defence mate", 2, 3, "each distinct mate after a knight's, bishop's, rook's or queen's defence: pieces defend with lines"},
+    {"line effect", 6, 4,
+     "each kind of self-block, interference, self-pin, unpin of White or cross-check after a defence by a man other "
+     "than the king: the reason a mate follows"},
+    {"battery mate", 3, 1, "a mate opened from a battery: play between the White men"},
+    {"variation beyond the first", 4, 5, "each distinct mating answer is more play for the solver"},
+    {"counted try", 3, 3,
+     "a quiet try refuted by a man other than the king, or changing a mate of the key, each refutation once; tries a "
+     "king move refutes with nothing changed show nothing"},
     {"Grimshaw", 15, 1, "mutual interference of two Black line pieces on one square: a classic"},
     {"Novotny", 15, 1, "the key piece offered where two Black line pieces interfere: a classic"},
     {"half-pin", 12, 1, "two Black men on one line, each move pinning the other: a classic"},
-    {"black correction", 15, 1, "a Black man's random move and its correction bring different mates"},
+    {"black correction", 12, 1, "a Black piece's random move and its correction bring different mates"},
+    {"promotion choice", 3, 1, "a pawn's promotions answered by different mates: a lesser thing than a piece's correction"},
     {"reciprocal change", 12, 1, "two mates change places between two phases"},
     {"cyclic change", 12, 1, "three mates rotate between two phases"},
     {"Zagoruiko", 12, 1, "two Black moves with mates changed in three phases"},
@@ -87,13 +107,13 @@ constexpr ScoreWeight kWeights[kTermCount] = {
      "several threats, no Black move letting two of them mate, and each the only one left after some Black move"},
     {"mutate", 10, 1, "a complete block whose key changes mates: the finest kind of block"},
     {"changed mates against the set play", 8, 1, "the key changes the mate of a set-mated Black move"},
-    {"changed mates against a try", 4, 2, "a try that counts is answered otherwise: play that changes between phases"},
-    {"transferred mate", 4, 1, "a mate passes from one Black move to another between phases"},
+    {"changed mates against a try", 5, 2, "a try that counts is answered otherwise: play that changes between phases"},
+    {"transferred mate", 3, 1, "a mate passes from one Black move to another between phases"},
     {"star flight", 8, 1, "the four diagonal flights, each with its own mate"},
     {"king's cross", 8, 1, "the four orthogonal flights, each with its own mate"},
-    {"complete block", 6, 1, "every Black move already has its mate: the key is a waiting move"},
-    {"model mate", 2, 3, "a pure, economical mating picture"},
-    {"miniature", 3, 1, "at most seven men: economy of force"},
+    {"complete block", 5, 1, "every Black move already has its mate: the key is a waiting move"},
+    {"model mate", 1, 3, "a pure, economical mating picture"},
+    {"miniature", 2, 1, "at most seven men: economy of force"},
     {"Meredith", 1, 1, "eight to twelve men: a light setting"},
 };
 
@@ -106,30 +126,58 @@ bool shows(const Judgement& j, Theme theme) {
 // block problem's Black moves are all defences.)
 bool noDefence(const Judgement& j) { return j.anyKey && j.defences.empty(); }
 
-// Distinct mate sets among the defences of Black men other than the king.
-std::int32_t blackForceVariations(const Judgement& j) {
-  std::vector<std::vector<std::string>> distinct;
-  for (const BlackMoveLine& line : j.defences) {
-    if (line.move.move.mover == -kKing) continue;
-    std::vector<std::string> mates;
-    for (const MateLine& mate : line.mates) mates.push_back(mate.mate.coordinates);
-    std::sort(mates.begin(), mates.end());
-    if (std::find(distinct.begin(), distinct.end(), mates) == distinct.end()) distinct.push_back(mates);
-  }
-  return static_cast<std::int32_t>(distinct.size());
+// The kinds of line effect (self-block, interference, self-pin, unpin, cross-check)
+// after defences by Black men other than the king, and whether any mate is a battery
+// mate.
+struct PlayEffects {
+  std::int32_t lineEffects = 0;
+  bool batteryMate = false;
+};
+
+PlayEffects playEffects(const Judgement& j) {
+  std::uint8_t seen = 0;
+  PlayEffects effects;
+  for (const BlackMoveLine& line : j.defences)
+    for (const MateLine& mate : line.mates) {
+      effects.batteryMate = effects.batteryMate || mate.motifs.has(Motif::kBatteryMate);
+      if (line.move.move.mover != -kKing) seen = static_cast<std::uint8_t>(seen | mate.motifs.bits);
+    }
+  for (Motif m : {Motif::kSelfBlock, Motif::kInterference, Motif::kSelfPin, Motif::kUnpin, Motif::kCrossCheck})
+    effects.lineEffects += (seen >> static_cast<int>(m)) & 1u;
+  return effects;
 }
 
-// The kinds of motif (the flight move apart: king moves are counted as variations) in
-// the play after the key.
-std::int32_t motifKinds(const Judgement& j) {
-  std::uint8_t seen = 0;
-  for (const BlackMoveLine& line : j.defences)
-    for (const MateLine& mate : line.mates) seen = static_cast<std::uint8_t>(seen | mate.motifs.bits);
-  seen = static_cast<std::uint8_t>(seen & ~(1u << static_cast<int>(Motif::kFlightMove)));
-  std::int32_t kinds = 0;
-  for (; seen != 0; seen = static_cast<std::uint8_t>(seen & (seen - 1))) ++kinds;
-  return kinds;
+// Distinct mates after the defences of Black knights, bishops, rooks and queens.
+std::int32_t pieceDefenceMates(const Judgement& j) {
+  const quality::Phase key = quality::phasesOf(j).back();
+  std::vector<quality::MateId> mates;
+  for (const BlackMoveLine& line : j.defences) {
+    const PieceCode man = typeOf(line.move.move.mover);
+    if (man != kKnight && man != kBishop && man != kRook && man != kQueen) continue;
+    for (const quality::MateId& mate : quality::mateIds(key, line))
+      if (std::find(mates.begin(), mates.end(), mate) == mates.end()) mates.push_back(mate);
+  }
+  return static_cast<std::int32_t>(mates.size());
 }
+
+bool hasDeadWood(const Judgement& j) { return j.deadWoodJudged && !j.deadWood.empty(); }
+
+// Dead wood beyond the frozen Black men, which the lone king in effect already weighs:
+// a White man, or a Black one that moves, that does nothing.
+bool idleMen(const Judgement& j) {
+  const auto frozen = [&](const DeadMan& man) {
+    return std::find(j.frozenMen.begin(), j.frozenMen.end(), man.square) != j.frozenMen.end();
+  };
+  for (const DeadMan& man : j.deadWood.singles)
+    if (!frozen(man)) return true;
+  for (const auto& pair : j.deadWood.pairs)
+    if (!frozen(pair[0]) && !frozen(pair[1])) return true;
+  return false;
+}
+
+// Black offers nothing but flights: a lone king (in effect), or no mate after a move
+// of another man.
+bool noBlackForce(const Judgement& j) { return !j.loneKingInEffect() && j.blackForceMates == 0; }
 
 std::int32_t counted(Term term, std::int32_t occurrences) {
   const ScoreWeight& w = kWeights[term];
@@ -145,12 +193,11 @@ struct CountedMerit {
   const char* one;
   const char* many;
 };
-enum CountedMeritName { kVariations, kTries, kChangedMates, kModelMates, kCountedMeritCount };
+enum CountedMeritName { kVariations, kTries, kChangedMates, kModelMates, kPieceDefences, kCountedMeritCount };
 constexpr CountedMerit kCountedMerits[kCountedMeritCount] = {
-    {"variation", "variations"},
-    {"try", "tries"},
-    {"changed mate", "changed mates"},
-    {"model mate", "model mates"},
+    {"variation", "variations"},         {"try", "tries"},
+    {"changed mate", "changed mates"},   {"model mate", "model mates"},
+    {"piece defence", "piece defences"},
 };
 
 std::string countedMerit(CountedMeritName name, std::int32_t n) {
@@ -159,32 +206,40 @@ std::string countedMerit(CountedMeritName name, std::int32_t n) {
 
 std::int32_t rawScore(const Judgement& j) {
   // Changed play counts only against the phases of tries that count themselves: a
-  // check, a capture or one more try with the same refutation shows nothing new.
+  // check, a capture or a try a king move refutes with nothing changed shows nothing.
   const PhaseThemes between = phaseThemes(j, true);
   auto showsBetween = [&](Theme theme) {
     return std::find(between.themes.begin(), between.themes.end(), theme) != between.themes.end();
   };
+  const PlayEffects effects = playEffects(j);
   std::int32_t raw = kRawBase;
   raw += counted(kPromotionKey, j.promotionKey);
   raw += counted(kKingKey, j.kingKey);
   raw += counted(kFlightTakingKey, j.flightTakingKey);
+  raw += counted(kOnlyTakesFlights, j.keyOnlyTakesFlights);
   raw += counted(kFlightGivingKey, j.flightGivingKey);
   raw += counted(kSacrificeKey, j.sacrificeKey);
-  raw += counted(kLoneKing, j.loneKing());
+  raw += counted(kLoneKing, j.loneKingInEffect());
+  raw += counted(kNoBlackForce, noBlackForce(j));
+  raw += counted(kDeadWood, hasDeadWood(j) && idleMen(j));
   raw += counted(kCheckingKey, j.checkingKey);
   raw += counted(kCapturingKey, j.capturingKey);
   raw += counted(kDoubleThreat, j.doubleThreat && !shows(j, Theme::kFleck));
   raw += counted(kNoDefence, noDefence(j));
   raw += counted(kDual, j.duals);
   raw += counted(kMinorDual, j.minorDuals);
+  raw += counted(kRepeatedMate, j.repeatedMates);
+  raw += counted(kBlackForceMate, j.blackForceMates);
+  raw += counted(kPieceDefenceMate, pieceDefenceMates(j));
+  raw += counted(kLineEffect, effects.lineEffects);
+  raw += counted(kBatteryMate, effects.batteryMate);
   raw += counted(kVariation, std::max(0, j.variations - 1));
-  raw += counted(kBlackForceVariation, blackForceVariations(j));
-  raw += counted(kMotifKind, motifKinds(j));
   raw += counted(kTry, countedTries(j));
   raw += counted(kGrimshaw, shows(j, Theme::kGrimshaw));
   raw += counted(kNovotny, shows(j, Theme::kNovotny));
   raw += counted(kHalfPin, shows(j, Theme::kHalfPin));
   raw += counted(kBlackCorrection, shows(j, Theme::kBlackCorrection));
+  raw += counted(kPromotionChoice, j.promotionChoice);
   raw += counted(kMutate, shows(j, Theme::kMutate));
   // Changed play between phases is one idea however many ways it shows: capped.
   std::int32_t setPlayChanges = 0, tryChanges = 0;
@@ -220,7 +275,11 @@ std::int32_t problemScore(const Judgement& j) {
   // the raw sum stands.
   const std::int32_t raw = rawScore(j);
   if (j.duals > 0) return kDualBandBottom + raw * (kDualBandTop - kDualBandBottom) / 100;
-  return kDualFreeBandBottom + raw * (100 - kDualFreeBandBottom) / 100;
+  const std::int32_t score = kDualFreeBandBottom + raw * (100 - kDualFreeBandBottom) / 100;
+  // Content first: without Black force or with dead wood no count of things lifts a
+  // problem above the thin ones' ceiling.
+  if (hasDeadWood(j) || j.loneKingInEffect() || j.blackForceMates == 0) return std::min(score, kThinCeiling);
+  return score;
 }
 
 void describeMeritsAndFlaws(Judgement& j) {
@@ -235,6 +294,8 @@ void describeMeritsAndFlaws(Judgement& j) {
   if (const std::int32_t tries = countedTries(j); tries > 0) j.merits.push_back(countedMerit(kTries, tries));
   if (j.changedMates > 0) j.merits.push_back(countedMerit(kChangedMates, j.changedMates));
   if (j.modelMates > 0) j.merits.push_back(countedMerit(kModelMates, j.modelMates));
+  if (j.pieceDefences > 0) j.merits.push_back(countedMerit(kPieceDefences, j.pieceDefences));
+  if (j.promotionChoice) j.merits.push_back("promotion choice");
   if (j.miniature()) j.merits.push_back("miniature");
   if (j.meredith()) j.merits.push_back("Meredith");
 
@@ -243,10 +304,17 @@ void describeMeritsAndFlaws(Judgement& j) {
   if (j.promotionKey) j.flaws.push_back("promotion key");
   if (j.kingKey) j.flaws.push_back("king key");
   if (j.flightTakingKey) j.flaws.push_back("flight-taking key");
+  if (j.keyOnlyTakesFlights) j.flaws.push_back("key only takes flights");
+  if (j.deadWoodJudged && !j.deadWood.empty()) j.flaws.push_back("dead wood");
   if (j.doubleThreat && std::find(j.themes.begin(), j.themes.end(), Theme::kFleck) == j.themes.end())
     j.flaws.push_back("double threat");
   if (noDefence(j)) j.flaws.push_back("no defence");
   if (j.loneKing()) j.flaws.push_back("lone king");
+  if (!j.frozenMen.empty())
+    j.flaws.push_back(countedWord(static_cast<std::int32_t>(j.frozenMen.size()), "frozen man", "frozen men"));
+  if (!j.loneKing() && j.loneKingInEffect()) j.flaws.push_back("lone king in effect");
+  if (!j.loneKingInEffect() && j.blackForceMates == 0) j.flaws.push_back("no Black force");
+  if (j.repeatedMates > 0) j.flaws.push_back(countedWord(j.repeatedMates, "repeated mate", "repeated mates"));
   if (j.duals > 0) j.flaws.push_back(countedWord(j.duals, "dual", "duals"));
   if (j.minorDuals > 0) j.flaws.push_back(countedWord(j.minorDuals, "minor dual", "minor duals"));
 }

@@ -19,11 +19,14 @@ struct ScoreWeight {
 
 // A sound problem's raw sum starts here; the terms move it up or down, and it is kept
 // within 0 to 100.
-inline constexpr std::int32_t kRawBase = 40;
+inline constexpr std::int32_t kRawBase = 30;
 // The terms of changed play between phases (changed mates, transferred mate,
 // reciprocal and cyclic change, Zagoruiko; in threat play Dombrovskis, Le Grand and
 // changed threat) add at most this much together.
 inline constexpr std::int32_t kChangedPlayCap = 16;
+// Content first: a problem with dead wood, and one whose Black has a lone king (in
+// effect) or no mate after a move of a man other than the king, scores at most this.
+inline constexpr std::int32_t kThinCeiling = 55;
 // The score puts the raw sum in a band: problems with a dual in kDualBandBottom to
 // kDualBandTop (above 0, which says "not sound"), dual-free ones in
 // kDualFreeBandBottom to 100.

@@ -62,7 +62,7 @@ std::vector<Move> movesOf(const std::vector<const BlackMoveLine*>& lines) {
 // more than any other; a move of the man answered by another mate.
 ThemeDistance blackCorrection(const Judgement& j, const Phase& key, const Board& diagram) {
   ThemeDistance best{kFar, {}};
-  for (const auto& [square, lines] : quality::piecesMoves(j)) {
+  for (const auto& [square, lines] : quality::menMoves(j, false)) {
     const int count = static_cast<int>(lines.size());
     std::int32_t steps = 3 * std::max(0, 3 - count);
     const quality::UsualMate usual = quality::usualMate(key, lines);

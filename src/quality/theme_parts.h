@@ -94,13 +94,14 @@ inline bool between(Square a, Square b, Square q) {
   return false;
 }
 
-// The defences after the key by each Black knight, bishop, rook or queen, by the
-// square it moves from (a pawn's promotions are a promotion choice, no correction).
-inline std::map<std::pair<int, int>, std::vector<const BlackMoveLine*>> piecesMoves(const Judgement& j) {
+// The defences after the key by each Black knight, bishop, rook or queen (or, with
+// `ofPawns`, by each Black pawn), by the square it moves from.
+inline std::map<std::pair<int, int>, std::vector<const BlackMoveLine*>> menMoves(const Judgement& j, bool ofPawns) {
   std::map<std::pair<int, int>, std::vector<const BlackMoveLine*>> byMan;
   for (const BlackMoveLine& line : j.defences) {
-    const PieceCode mover = line.move.move.mover;
-    if (mover != -kKing && mover != -kPawn) byMan[{line.move.move.fromFile, line.move.move.fromRow}].push_back(&line);
+    const PieceCode man = typeOf(line.move.move.mover);
+    if (man != kKing && (man == kPawn) == ofPawns)
+      byMan[{line.move.move.fromFile, line.move.move.fromRow}].push_back(&line);
   }
   return byMan;
 }

@@ -194,8 +194,10 @@ const MateLine* interferenceWith(const BlackMoveLine& line, Square piece) {
   return nullptr;
 }
 
-bool blackCorrection(const Judgement& j, const Phase& key) {
-  for (const auto& [square, lines] : quality::piecesMoves(j)) {
+// A Black man's random move and its correction: of a piece (knight, bishop, rook,
+// queen) a black correction, of a pawn (its promotion choices) a promotion choice.
+bool correction(const Judgement& j, const Phase& key, bool ofPawns) {
+  for (const auto& [square, lines] : quality::menMoves(j, ofPawns)) {
     if (lines.size() < 3) continue;
     const quality::UsualMate usual = quality::usualMate(key, lines);
     if (!usual.unique || usual.answers < 2) continue;
@@ -364,7 +366,8 @@ void judgeThemes(Judgement& j, const Board& diagram) {
   auto found = [&](Theme theme, bool holds) {
     if (holds) j.themes.push_back(theme);
   };
-  found(Theme::kBlackCorrection, blackCorrection(j, key));
+  found(Theme::kBlackCorrection, correction(j, key, false));
+  j.promotionChoice = correction(j, key, true);
   found(Theme::kGrimshaw, grimshaw(j, key));
   found(Theme::kNovotny, novotny(j));
   found(Theme::kHalfPin, halfPin(j, king));

@@ -110,7 +110,7 @@ TEST_P(EachGoal, KeepsOnlyProblemsThatMeetIt) {
 INSTANTIATE_TEST_SUITE_P(
     ComposeGoals, EachGoal,
     ::testing::Values(
-        GoalCase{{"--min-score", "70"}, kQuickSettings, 2, 42, [](const json& a) { return a["score"] >= 70; }},
+        GoalCase{{"--min-score", "50"}, kQuickSettings, 2, 42, [](const json& a) { return a["score"] >= 50; }},
         GoalCase{{"--dual-free"}, kQuickSettings, 2, 42, [](const json& a) { return a["duals"] == 0; }},
         GoalCase{{"--no-promotion-key"}, kPawnOnSeventh, 2, 2026, [](const json& a) { return !a["promotionKey"]; }},
         GoalCase{{"--no-king-key"}, kPawnOnSeventh, 2, 2027, [](const json& a) { return !a["kingKey"]; }},

@@ -83,7 +83,7 @@ TEST(ListCommand, ShowsTheThemesAndKeepsTheProblemsOfOne) {
     if (line.find("themes:") != std::string::npos) themeLines.push_back(line);
   EXPECT_EQ(themeLines, (std::vector<std::string>{
                             "       themes: black correction, transferred mate",
-                            "       themes: changed mates (try 1.Rc6+, try 1.Rd2+, try 1.Rd1), transferred mate",
+                            "       themes: changed mates (try 1.Rd1)",
                             "       themes: changed mates (set play, try 1.Ra4)",
                         }))
       << all.out;
@@ -95,7 +95,7 @@ TEST(ListCommand, ShowsTheThemesAndKeepsTheProblemsOfOne) {
   };
   const std::vector<Case> cases = {
       {{"list", "--dir", d, "--json", "--theme", "changed mates"}, {2, 3}},
-      {{"list", "--dir", d, "--json", "--theme", "Transferred Mate"}, {1, 2}},
+      {{"list", "--dir", d, "--json", "--theme", "Transferred Mate"}, {1}},
       {{"list", "--dir", d, "--json", "--theme", "grimshaw"}, {}},
       {{"export", "--dir", d, "--format", "yaml-full", "--theme", "black correction"}, {1}},
       // Motifs too, as `compose --theme` takes them: 1...Bd6 (and the like) blocks a flight.

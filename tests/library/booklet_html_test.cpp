@@ -155,8 +155,8 @@ TEST(Booklet, TagsTheThemesBesideTheMerits) {
   };
   EXPECT_NE(tagsOf(problems[0]).find("<li class=\"theme\">black correction</li>"), std::string::npos)
       << tagsOf(problems[0]);
-  EXPECT_NE(tagsOf(problems[1]).find("<li class=\"theme\">changed mates (try 1.Rc6+, try 1.Rd2+, try 1.Rd1)</li>"
-                                     "<li class=\"theme\">transferred mate</li>"),
+  // The checks 1.Rc6+? and 1.Rd2+? are no phases: only the quiet 1.Rd1? changes.
+  EXPECT_NE(tagsOf(problems[1]).find("<li class=\"theme\">changed mates (try 1.Rd1)</li>"),
             std::string::npos)
       << tagsOf(problems[1]);
   for (const JudgedProblem& p : problems) {

@@ -521,7 +521,7 @@ TEST(YamlExport, TheDatabasesKeywordsForOurThemesAndMotifs) {
   const std::vector<JudgedProblem> problems = themedFixture();
   const std::vector<std::vector<std::string>> expected = {
       {"Black correction", "Transferred mates", "Selfblock"},  // 1...Bd6 2.Qe4#, 1...Bd4 2.Qe6#
-      {"Changed mates", "Transferred mates"},
+      {"Changed mates"},
       {"Changed mates"},
       {},
   };
@@ -576,7 +576,7 @@ TEST(Exports, NameTheThemesAmongOurWords) {
   }
   const std::string popeye = findExportFormat("popeye")->write(problems);
   EXPECT_EQ(checkPopeyeGrammar(popeye).size(), problems.size());
-  EXPECT_NE(popeye.find("changed mates (try 1.Rc6+, try 1.Rd2+, try 1.Rd1), transferred mate"), std::string::npos)
+  EXPECT_NE(popeye.find("themes: changed mates (try 1.Rd1)"), std::string::npos)
       << popeye;
 }
 

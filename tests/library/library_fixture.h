@@ -44,8 +44,8 @@ inline void writeFixtureCollection(const TempDir& dir, const std::string& author
 
 // Problems showing themes, hand-checked: a black correction (the bishop's moves
 // answered by 2.Qc5#, but 1...Bd6 2.Qe4# and 1...Bd4 2.Qe6#, self-blocks), changed
-// and transferred mates between the tries and the key, changed mates from the set
-// play and a try; and one showing none.
+// mates between the quiet try 1.Rd1? and the key (the checks 1.Rc6+? and 1.Rd2+? are
+// no phases), changed mates from the set play and a try; and one showing none.
 struct ThemedProblem {
   const char* placement;
   std::vector<Theme> themes;
@@ -54,7 +54,7 @@ struct ThemedProblem {
 inline const std::vector<ThemedProblem>& themedProblems() {
   static const std::vector<ThemedProblem> problems = {
       {"8/4R3/8/2Nkb3/8/4Q3/4K3/8", {Theme::kBlackCorrection, Theme::kTransferredMate}},
-      {"1N6/3B4/3R4/8/4p3/KN6/2k1P3/8", {Theme::kChangedMates, Theme::kTransferredMate}},
+      {"1N6/3B4/3R4/8/4p3/KN6/2k1P3/8", {Theme::kChangedMates}},
       {"8/4K3/R6p/5k1B/8/8/6N1/8", {Theme::kChangedMates}},
       {"2R5/3k2P1/6N1/8/8/4K3/7p/7B", {}},
   };

@@ -118,10 +118,13 @@ TEST(ForEachSelected, HandsOnWhatSelectProblemsKeepsInItsOrder) {
 TEST(SelectProblems, AMeritKindKeepsEveryCountOfIt) {
   testing::TempDir dir;
   testing::writeFixtureCollection(dir);
-  // One more problem, whose two quiet tries are refuted by different moves.
+  // Two more problems: one with a counted try, one with two (quiet tries that change
+  // mates of the key, refuted by different moves).
   std::ifstream in(dir / "sadachi.pos", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  dir.write("sadachi.pos", bytes + formatProblemRecord(parsePlacement("8/5P2/8/8/5N2/1R5p/5k1K/2B5"), "Computer") + "\r\n");
+  dir.write("sadachi.pos", bytes + formatProblemRecord(parsePlacement("8/5P2/8/8/5N2/1R5p/5k1K/2B5"), "Computer") +
+                               "\r\n" + formatProblemRecord(parsePlacement("8/4N3/3R1B2/8/5kp1/8/4K3/8"), "Computer") +
+                               "\r\n");
   const std::vector<JudgedProblem> judged = judgeLibrary(readLibrary(dir.path()).problems);
   std::vector<std::int32_t> withTries;
   std::set<std::size_t> counts;

@@ -65,7 +65,8 @@ inline std::string judgementDump(const Judgement& j) {
   if (j.sound) out << "verdict " << j.verdict << "\nkey " << moveDump(j.key) << " keyPiece " << j.keyPiece << "\n";
   for (const BlackMoveLine& line : j.defences) out << "defence " << lineDump(line) << "\n";
   for (const TryLine& t : j.tries) {
-    out << "try " << moveDump(t.move) << " " << moveDump(t.refutation) << (t.quiet ? " quiet" : "") << "\n";
+    out << "try " << moveDump(t.move) << " " << moveDump(t.refutation) << (t.quiet ? " quiet" : "")
+        << (t.counted ? " counted" : "") << "\n";
     for (const BlackMoveLine& line : t.play) out << "  try play " << lineDump(line) << "\n";
   }
   for (const BlackMoveLine& line : j.setPlay) out << "set " << lineDump(line) << "\n";
@@ -78,6 +79,13 @@ inline std::string judgementDump(const Judgement& j) {
   for (Theme theme : j.themes) out << " [" << themeName(theme) << "]";
   out << "\nchanged between";
   for (const auto& pair : j.changedBetween) out << " [" << pair[0] << " / " << pair[1] << "]";
+  out << "\nfrozen";
+  for (Square q : j.frozenMen) out << " " << squareDump(q);
+  out << "\npiece defences " << j.pieceDefences << " force mates " << j.blackForceMates << " repeated "
+      << j.repeatedMates << " counted tries " << j.countedTries << " only takes flights " << j.keyOnlyTakesFlights
+      << " promotion choice " << j.promotionChoice << "\ndead wood " << (j.deadWoodJudged ? "judged" : "not judged");
+  for (const DeadMan& man : j.deadWood.singles) out << " " << deadManName(man);
+  for (const auto& pair : j.deadWood.pairs) out << " " << deadManName(pair[0]) << "+" << deadManName(pair[1]);
   out << "\n";
   return out.str();
 }

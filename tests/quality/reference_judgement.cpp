@@ -404,7 +404,9 @@ bool hasInterferenceWith(const BlackMoveLine& line, Square piece) {
 void themes(Judgement& j, const Board& diagram) {
   std::vector<Phase> phases;
   if (!j.setPlay.empty()) phases.push_back(phase("set play", j.setPlay, diagram, nullptr));
-  for (const TryLine& t : j.tries) phases.push_back(phase("try 1." + t.move.name, t.play, diagram, &t.move.move));
+  // A try that checks or captures is no phase.
+  for (const TryLine& t : j.tries)
+    if (t.quiet) phases.push_back(phase("try 1." + t.move.name, t.play, diagram, &t.move.move));
   phases.push_back(phase("key 1." + j.key.name, j.defences, diagram, &j.key.move));
   const Phase& after = phases.back();
   const std::vector<Move> moves = blackMoves(phases);
@@ -425,13 +427,14 @@ void themes(Judgement& j, const Board& diagram) {
   }
   if (!j.changedBetween.empty()) set(Theme::kChangedMates);
 
-  // Black correction.
+  // Black correction (of a piece) and promotion choice (of a pawn).
   for (int f = 1; f <= 8; ++f)
     for (int r = 1; r <= 8; ++r) {
       std::vector<const BlackMoveLine*> byMan;
       for (const BlackMoveLine& line : j.defences)
         if (line.move.move.fromFile == f && line.move.move.fromRow == r && line.move.move.mover != -kKing)
           byMan.push_back(&line);
+      const bool pawn = diagram[f][r] == -kPawn;
       if (byMan.size() < 3) continue;
       std::vector<const MateLine*> mates;
       std::vector<int> counts;
@@ -449,7 +452,12 @@ void themes(Judgement& j, const Board& diagram) {
       if (most < 2 || std::count(counts.begin(), counts.end(), most) != 1) continue;
       const MateLine* usual = mates[static_cast<std::size_t>(std::find(counts.begin(), counts.end(), most) - counts.begin())];
       for (const BlackMoveLine* line : byMan)
-        if (!answers(after, line->move.move, after, *usual)) set(Theme::kBlackCorrection);
+        if (!answers(after, line->move.move, after, *usual)) {
+          if (pawn)
+            j.promotionChoice = true;
+          else
+            set(Theme::kBlackCorrection);
+        }
     }
 
   // Grimshaw and Novotny.
@@ -578,9 +586,135 @@ void themes(Judgement& j, const Board& diagram) {
     if (holds[static_cast<std::size_t>(i)]) j.themes.push_back(static_cast<Theme>(i));
 }
 
+// Counted tries, frozen men, piece defences, Black force in mates, repeated mates and
+// the key that only takes flights, each straight from its definition.
+void construction(Judgement& j, const Board& diagram, const std::vector<BlackMoveLine>& diagramLines) {
+  const Phase after = phase("", j.defences, diagram, &j.key.move);
+  for (TryLine& t : j.tries) {
+    const Phase tried = phase("", t.play, diagram, &t.move.move);
+    bool changes = false;
+    for (const BlackMoveLine& line : t.play) {
+      const BlackMoveLine* now = lineOf(after, line.move.move);
+      if (line.mates.empty() || now == nullptr || now->mates.empty()) continue;
+      bool shared = false;
+      for (const MateLine& a : line.mates) shared = shared || answers(after, line.move.move, tried, a);
+      changes = changes || !shared;
+    }
+    t.counted = t.quiet && (t.refutation.move.mover != -kKing || changes);
+  }
+  std::vector<Move> refutations;
+  for (const TryLine& t : j.tries)
+    if (t.counted && std::none_of(refutations.begin(), refutations.end(),
+                                  [&](const Move& r) { return same(r, t.refutation.move); }))
+      refutations.push_back(t.refutation.move);
+  j.countedTries = static_cast<std::int32_t>(refutations.size());
+
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      if (diagram[f][r] >= 0 || diagram[f][r] == -kKing) continue;
+      bool moves = false;
+      for (const std::vector<BlackMoveLine>* lines : {&diagramLines, static_cast<const std::vector<BlackMoveLine>*>(&j.defences)})
+        for (const BlackMoveLine& line : *lines) moves = moves || (line.move.move.fromFile == f && line.move.move.fromRow == r);
+      if (!moves) j.frozenMen.push_back({f, r});
+    }
+
+  std::vector<const MateLine*> force, seen;
+  for (const BlackMoveLine& line : j.defences) {
+    const PieceCode man = line.move.move.mover;
+    j.pieceDefences += man == -kKnight || man == -kBishop || man == -kRook || man == -kQueen;
+    for (const MateLine& m : line.mates) {
+      const auto known = [&](const std::vector<const MateLine*>& mates) {
+        return std::any_of(mates.begin(), mates.end(), [&](const MateLine* k) { return sameMate(after, *k, after, m); });
+      };
+      if (man != -kKing && !known(force)) force.push_back(&m);
+      if (known(seen)) continue;
+      seen.push_back(&m);
+      std::set<std::pair<int, int>> men;
+      for (const BlackMoveLine& other : j.defences)
+        if (answers(after, other.move.move, after, m)) men.insert({other.move.move.fromFile, other.move.move.fromRow});
+      j.repeatedMates += men.size() >= 2;
+    }
+  }
+  j.blackForceMates = static_cast<std::int32_t>(force.size());
+
+  std::set<std::pair<int, int>> before, afterKey;
+  for (const BlackMoveLine& line : diagramLines)
+    if (line.move.move.mover == -kKing) before.insert({line.move.move.toFile, line.move.move.toRow});
+  for (const BlackMoveLine& line : j.defences)
+    if (line.move.move.mover == -kKing) afterKey.insert({line.move.move.toFile, line.move.move.toRow});
+  bool takes = false, gives = false;
+  for (const auto& q : before) takes = takes || !afterKey.contains(q);
+  for (const auto& q : afterKey) gives = gives || !before.contains(q);
+  j.keyOnlyTakesFlights = takes && !gives && j.addedMates == 0 && j.changedMates == 0;
+}
+
+Judgement judgeWithoutDeadWood(SearchState& s);
+
+// The same Black moves, each with the same White mates (in any order).
+bool samePlay(const std::vector<BlackMoveLine>& a, const std::vector<BlackMoveLine>& b) {
+  const auto key = [](const BlackMoveLine& line) {
+    std::set<std::tuple<int, int, int, int, int>> mates;
+    for (const MateLine& m : line.mates)
+      mates.insert({m.mate.move.fromFile, m.mate.move.fromRow, m.mate.move.toFile, m.mate.move.toRow, m.mate.move.placed});
+    const Move& d = line.move.move;
+    return std::make_pair(std::make_tuple(d.fromFile, d.fromRow, d.toFile, d.toRow, d.placed), mates);
+  };
+  std::set<decltype(key(BlackMoveLine{}))> x, y;
+  for (const BlackMoveLine& line : a) x.insert(key(line));
+  for (const BlackMoveLine& line : b) y.insert(key(line));
+  return x == y && a.size() == b.size();
+}
+
+// Whether the position without some men keeps all of `whole` that dead wood keeps.
+bool keepsTheProblem(const Judgement& whole, const Judgement& reduced) {
+  if (!reduced.sound || !same(whole.key.move, reduced.key.move)) return false;
+  if (!samePlay(whole.defences, reduced.defences) || !samePlay(whole.setPlay, reduced.setPlay)) return false;
+  for (const TryLine& t : whole.tries) {
+    if (!t.counted) continue;
+    bool kept = false;
+    for (const TryLine& u : reduced.tries)
+      kept = kept || (same(t.move.move, u.move.move) && same(t.refutation.move, u.refutation.move) && samePlay(t.play, u.play));
+    if (!kept) return false;
+  }
+  return true;
+}
+
+// Every man but the kings, and every two of them, taken off in turn.
+DeadWood deadWoodOf(SearchState& s, const Judgement& whole) {
+  const Board start = s.board;
+  std::vector<DeadMan> men;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r)
+      if (start[f][r] != kEmpty && start[f][r] != kKing && start[f][r] != -kKing) men.push_back({{f, r}, start[f][r]});
+  const auto dead = [&](std::vector<DeadMan> off) {
+    s.board = start;
+    for (const DeadMan& man : off) s.board[man.square.file][man.square.row] = kEmpty;
+    const bool keeps = !blackKingAttacked(s) && keepsTheProblem(whole, judgeWithoutDeadWood(s));
+    s.board = start;
+    return keeps;
+  };
+  DeadWood wood;
+  for (const DeadMan& man : men)
+    if (dead({man})) wood.singles.push_back(man);
+  for (std::size_t a = 0; a < men.size(); ++a)
+    for (std::size_t b = a + 1; b < men.size(); ++b)
+      if (dead({men[a], men[b]})) wood.pairs.push_back({men[a], men[b]});
+  return wood;
+}
+
 }  // namespace
 
 Judgement judge(SearchState& s) {
+  Judgement j = judgeWithoutDeadWood(s);
+  if (!j.sound) return j;
+  j.deadWood = deadWoodOf(s, j);
+  j.deadWoodJudged = true;
+  return j;
+}
+
+namespace {
+
+Judgement judgeWithoutDeadWood(SearchState& s) {
   const Board start = s.board;
   auto lists = std::make_unique<Lists>();
   Judgement j;
@@ -695,9 +829,12 @@ Judgement judge(SearchState& s) {
   for (const TryLine& t : j.tries) j.quietTries += t.quiet;
   for (const BlackMoveLine& line : j.defences) j.blackForceDefences += line.move.move.mover != -kKing;
   themes(j, start);
+  construction(j, start, set);
   j.verdict = "sound: 1." + j.key.name + "!";
   s.board = start;
   return j;
 }
+
+}  // namespace
 
 }  // namespace twomover::reference

@@ -55,6 +55,7 @@ TEST(QualityReference, JudgementAgreesWithTheReferenceOnEveryField) {
   auto s = testing::newState();
   std::map<std::string, int> keyPieces, sets;
   int judged = 0, mismatches = 0, withTries = 0, blocks = 0, changed = 0, duals = 0, sacrifices = 0;
+  int deadWood = 0, deadPairs = 0, frozen = 0, counted = 0, onlyTakes = 0;
   for (std::size_t i = 0; i < problems.size(); i += static_cast<std::size_t>(stride())) {
     const FixtureProblem& p = problems[i];
     const Board board = parseFen(p.fen);
@@ -77,6 +78,11 @@ TEST(QualityReference, JudgementAgreesWithTheReferenceOnEveryField) {
     changed += fast.changedMates > 0;
     duals += fast.duals > 0;
     sacrifices += fast.sacrificeKey;
+    deadWood += !fast.deadWood.empty();
+    deadPairs += !fast.deadWood.pairs.empty();
+    frozen += !fast.frozenMen.empty();
+    counted += fast.countedTries > 0;
+    onlyTakes += fast.keyOnlyTakesFlights;
   }
   EXPECT_EQ(mismatches, 0);
   std::printf("judged %d sound problems; keys:", judged);
@@ -85,6 +91,12 @@ TEST(QualityReference, JudgementAgreesWithTheReferenceOnEveryField) {
   for (const auto& [set, n] : sets) std::printf(" %s %d", set.c_str(), n);
   std::printf("; with tries %d, complete blocks %d, changed mates %d, duals %d, sacrifice keys %d\n", withTries,
               blocks, changed, duals, sacrifices);
+  std::printf("with dead wood %d (pairs %d), frozen men %d, counted tries %d, keys only taking flights %d\n",
+              deadWood, deadPairs, frozen, counted, onlyTakes);
+  // The new terms are seen, not only their absence.
+  EXPECT_GT(deadPairs, 0);
+  EXPECT_GT(frozen, 0);
+  EXPECT_GT(counted, 0);
   for (const char* piece : {"P", "N", "B", "R", "Q", "K"}) EXPECT_GT(keyPieces[piece], 0) << piece << " keys";
 }
 

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,79 @@ TEST(ScoreCalibration, OrdersTheHandRankedProblemsAsTheirTiers) {
   }
   RecordProperty("spearman", std::to_string(rho));
   std::cout << "Spearman's rho " << rho << "\n" << table;
+}
+
+// Problems a problemist tiered (1 flawed or empty to 5 tourney-worthy) with the reason,
+// one file of this program's problems and one of published ones mixed with composed
+// ones. The score is weighed, not fitted, so each half of a file (every other problem)
+// must rank about as well as the whole.
+struct TieredFile {
+  const char* name;
+  double floor;  // Spearman's rho the score reaches on the whole file
+};
+
+struct Tiered {
+  std::string fen;
+  int tier;
+  std::string why;
+};
+
+std::vector<Tiered> readTiers(const std::string& name) {
+  std::ifstream in(std::string(TWOMOVER_TEST_DATA) + "/judged/" + name);
+  std::vector<Tiered> rows;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    Tiered t;
+    std::string tier;
+    std::getline(fields, t.fen, '\t');
+    std::getline(fields, tier, '\t');
+    std::getline(fields, t.why, '\t');
+    t.tier = std::atoi(tier.c_str());
+    rows.push_back(t);
+  }
+  return rows;
+}
+
+// As the collection judges a stored problem: a block problem, else any mate in two.
+Judgement judgedAsStored(SearchState& s, const std::string& fen) {
+  s.board = parseFen(fen);
+  s.minDefences = 0;
+  Judgement j = judgePosition(s);
+  if (j.sound) return j;
+  s.board = parseFen(fen);
+  JudgeOptions anyKey;
+  anyKey.anyKey = true;
+  return judgePosition(s, anyKey);
+}
+
+double spearman(const std::vector<double>& a, const std::vector<double>& b) { return pearson(ranks(a), ranks(b)); }
+
+TEST(ScoreCalibration, RanksAsAProblemistTiers) {
+  auto s = testing::newState();
+  for (const TieredFile& file : {TieredFile{"published-and-composed-tiers.tsv", 0.85}, TieredFile{"composed-tiers.tsv", 0.45}}) {
+    SCOPED_TRACE(file.name);
+    const std::vector<Tiered> rows = readTiers(file.name);
+    ASSERT_GE(rows.size(), 20u);
+    std::vector<double> scores, tiers, halfScores[2], halfTiers[2];
+    std::string table;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Judgement j = judgedAsStored(*s, rows[i].fen);
+      ASSERT_TRUE(j.sound) << rows[i].fen;
+      scores.push_back(j.score);
+      tiers.push_back(rows[i].tier);
+      halfScores[i % 2].push_back(j.score);
+      halfTiers[i % 2].push_back(rows[i].tier);
+      table += std::to_string(rows[i].tier) + "  " + std::to_string(j.score) + "  " + rows[i].fen + "  (" +
+               rows[i].why.substr(0, 80) + ")\n";
+    }
+    const double rho = spearman(scores, tiers);
+    const double half0 = spearman(halfScores[0], halfTiers[0]), half1 = spearman(halfScores[1], halfTiers[1]);
+    std::cout << file.name << ": Spearman's rho " << rho << " (halves " << half0 << ", " << half1 << ")\n";
+    EXPECT_GE(rho, file.floor) << table;
+    EXPECT_GE(std::min(half0, half1), file.floor - 0.15) << table;
+    RecordProperty(file.name, std::to_string(rho));
+  }
 }
 
 }  // namespace

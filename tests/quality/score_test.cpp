@@ -81,6 +81,7 @@ TEST(Score, WeakKeyWithDualRanksBelowFlightGivingKeyWithVariationsAndATry) {
 TEST(Score, StaysWithinZeroToHundredAndIsZeroWhenNotSound) {
   Judgement best = withRest({9, 9, 9, 9, 5, BlockKind::kMutate, true, false});
   best.flightGivingKey = true;
+  best.blackForceMates = 5;
   best.themes = {Theme::kBlackCorrection, Theme::kGrimshaw, Theme::kMutate};
   EXPECT_EQ(problemScore(best), 100);
   Judgement worst = withRest({1, 0, 0, 0, 20, BlockKind::kIncompleteBlock, false, true});
@@ -140,7 +141,8 @@ TEST(Score, TriesCountOnlyWhenQuietWithDistinctRefutations) {
             sameRefutation.merits.end());
 }
 
-// A bare Black king lowers the score and is named as a flaw.
+// A bare Black king lowers the score and is named as a flaw; so does a king whose men
+// are all frozen (a lone king in effect) and one whose men bring no mate.
 TEST(Score, ALoneKingLowersIt) {
   Judgement lone = withRest({2, 1, 1, 0, 5, BlockKind::kIncompleteBlock, false, false});
   lone.whiteMen = 4;
@@ -148,9 +150,47 @@ TEST(Score, ALoneKingLowersIt) {
   Judgement guarded = lone;
   guarded.whiteMen = 3;
   guarded.blackMen = 2;
+  guarded.blackForceMates = 1;
   EXPECT_LT(problemScore(lone), problemScore(guarded));
-  describeMeritsAndFlaws(lone);
-  EXPECT_NE(std::find(lone.flaws.begin(), lone.flaws.end(), "lone king"), lone.flaws.end());
+  Judgement frozen = guarded;
+  frozen.blackForceMates = 0;
+  frozen.frozenMen = {{2, 7}};
+  Judgement idle = frozen;
+  idle.frozenMen.clear();
+  EXPECT_EQ(problemScore(frozen), problemScore(lone));
+  EXPECT_EQ(problemScore(idle), problemScore(lone));
+  const auto flawed = [](Judgement j, const std::string& flaw) {
+    describeMeritsAndFlaws(j);
+    return std::find(j.flaws.begin(), j.flaws.end(), flaw) != j.flaws.end();
+  };
+  EXPECT_TRUE(flawed(lone, "lone king"));
+  EXPECT_TRUE(flawed(frozen, "lone king in effect"));
+  EXPECT_TRUE(flawed(frozen, "frozen man"));
+  EXPECT_TRUE(flawed(idle, "no Black force"));
+  EXPECT_FALSE(flawed(guarded, "no Black force"));
+}
+
+// Content first: dead wood, or Black without force, keeps a problem under the ceiling
+// of thin problems whatever it counts besides; dead wood lowers it as well.
+TEST(Score, DeadWoodAndNoBlackForceKeepItLow) {
+  Judgement rich = withRest({6, 3, 3, 2, 9, BlockKind::kMutate, true, false});
+  rich.flightGivingKey = true;
+  rich.blackForceMates = 5;
+  rich.themes = {Theme::kBlackCorrection, Theme::kGrimshaw};
+  Judgement dead = rich;
+  dead.deadWoodJudged = true;
+  dead.deadWood.singles = {{{4, 4}, kKnight}};
+  Judgement kingAlone = rich;
+  kingAlone.blackForceMates = 0;
+  EXPECT_GT(problemScore(rich), kThinCeiling);
+  EXPECT_LE(problemScore(dead), kThinCeiling);
+  EXPECT_LE(problemScore(kingAlone), kThinCeiling);
+  Judgement thin = withRest({2, 0, 0, 0, 5, BlockKind::kIncompleteBlock, false, false});
+  thin.blackForceMates = 1;
+  Judgement thinDead = thin;
+  thinDead.deadWoodJudged = true;
+  thinDead.deadWood.singles = {{{4, 4}, kKnight}};
+  EXPECT_LT(problemScore(thinDead), problemScore(thin));
 }
 
 // A threat problem whose every Black move lets the threat through has no variation at

@@ -47,11 +47,10 @@ const ThemeCase kCases[] = {
     // keeps Qb5 beside Bc3: not changed.
     {"3K4/8/2Q5/8/1k6/8/4N3/B7 w - - 0 1", "Nc3", "changed mates", "set play; try 1.Bb2; try 1.Nc1", false},
     // Kh3 Qf7 Rg3 Ba5 / Ke2 Nh4; 1.Qf4!. Ng2 is met by Qf3 before the key and after it:
-    // the same queen, the same square, not changed. Only 1.Qc4+? changes a mate: Kd1 Rg1
-    // there, Qd2 after the key. Qf3 answers Nf5 after the key and Ng2 in the set play, but
-    // Ng2 after the key as well. Transferred all the same: Qf3 answers Nf5 after the key
-    // and, in the set play, Nf3 but not Nf5.
-    {"8/5Q2/8/B7/7n/6RK/4k3/8 w - - 0 1", "Qf4", "changed mates, transferred mate", "try 1.Qc4+", false},
+    // the same queen, the same square, not changed. Only the check 1.Qc4+? changes a mate
+    // (Kd1 Rg1 there, Qd2 after the key), and a check is no phase. Transferred all the
+    // same: Qf3 answers Nf5 after the key and, in the set play, Nf3 but not Nf5.
+    {"8/5Q2/8/B7/7n/6RK/4k3/8 w - - 0 1", "Qf4", "transferred mate", "", false},
 
     // Zagoruiko.
     // Ke2 Rd6 Bf6 Ne7 / Kf4 Pg4; 1.Rd3!. Rd4 answers Ke4 and g3 in the set play and after
@@ -59,16 +58,16 @@ const ThemeCase kCases[] = {
     // Kg3) the rook mates on c4, b4, a4: two moves changed in three phases.
     {"8/4N3/3R1B2/8/5kp1/8/4K3/8 w - - 0 1", "Rd3", "changed mates, transferred mate, zagoruiko", "try 1.Rc6; try 1.Rb6; try 1.Ra6",
      false},
-    // Kc3 Qg3 Ra8 Bb7 Nf3 / Kb6; 1.Nd4!. Kb5 and Kc5 are met by Qe5/Qg5 after 1.Ra6+?, by
-    // Qb4 after 1.Qf4? and by Qc6 (Ra5 too for Kc5) after 1.Qg6+?. Ra5 answers Kb5 after
-    // 1.Qc7+? and Kc5 after 1.Qg6+?, each phase without the other: transferred.
-    {"R7/1B6/1k6/8/8/2K2NQ1/8/8 w - - 0 1", "Nd4", "changed mates, transferred mate, zagoruiko",
-     "try 1.Ra6+; try 1.Qf4; try 1.Qg6+", false},
+    // Kc3 Qg3 Ra8 Bb7 Nf3 / Kb6; 1.Nd4!. Kb5 and Kc5 are met by Qb4 after 1.Qf4?, and
+    // otherwise after the key. The checks 1.Ra6+? and 1.Qg6+? would make the Zagoruiko
+    // (and 1.Qc7+? a transferred mate), but a check is no phase.
+    {"R7/1B6/1k6/8/8/2K2NQ1/8/8 w - - 0 1", "Nd4", "changed mates", "try 1.Qf4", false},
 
-    // Transferred mate alone.
+    // No transferred mate against a check.
     // Ka4 Qe1 Bf4 Ng8 / Kg2; 1.Nf6!. Qf1 answers Kf3 after the key and Kh1 after 1.Qf2+?,
-    // where Kf3 is no move (and Kh1 none after the key). Kh3 keeps Qg3 in every phase.
-    {"6N1/8/8/8/K4B2/8/6k1/4Q3 w - - 0 1", "Nf6", "transferred mate", "", false},
+    // where Kf3 is no move (and Kh1 none after the key); but a check is no phase. Kh3
+    // keeps Qg3 in every phase.
+    {"6N1/8/8/8/K4B2/8/6k1/4Q3 w - - 0 1", "Nf6", "", "", false},
 
     // Star flight.
     // Ke6 Qd4 Bh2 Nb6 / Kb7; 1.Nc8! gives c8: Ka8 Qa7 (Qe4, Qd5), Ka6 Qb6, Kxc8 Qd7,
@@ -76,8 +75,9 @@ const ThemeCase kCases[] = {
     // the knight. Every try keeps one of the key's mates for each move.
     {"8/1k6/1N2K3/8/3Q4/8/7B/8 w - - 0 1", "Nc8", "star flight, transferred mate", "", false},
     // Kb5 Qa4 Rf7 Bd3 Nh1 / Kd2; 1.Nf2!: Kc3 Qb4, Kc1 Qc2, Ke3 Qf4, Ke1 Qd1 (Qb4, Qa5).
-    // Changed against 1.Qc2+? (Ke1 Qe2/Qc1/Re7/Rf1) and 1.Rf2+? (Kc3 Qc4).
-    {"8/5R2/8/1K6/Q7/3B4/3k4/7N w - - 0 1", "Nf2", "star flight, changed mates, transferred mate", "try 1.Qc2+; try 1.Rf2+", false},
+    // Changed only against the checks 1.Qc2+? (Ke1 Qe2/Qc1/Re7/Rf1) and 1.Rf2+? (Kc3
+    // Qc4), which are no phases.
+    {"8/5R2/8/1K6/Q7/3B4/3k4/7N w - - 0 1", "Nf2", "star flight, transferred mate", "", false},
 
     // Complete block.
     // Kb6 Qe7 Bc2 / Kd5: Kc4 and Kd4 are both set-mated by Qc5; 1.Kb5 keeps Kd4 Qc5.
@@ -87,32 +87,31 @@ const ThemeCase kCases[] = {
     // Kd6 after 1.Qe4+? (Ke6 no move there) and Ke6 after the key: transferred.
     {"3B4/8/8/4k3/2K5/5Q2/8/8 w - - 0 1", "Kc5", "transferred mate, complete block", "", false},
     // Kc7 Qd5 Pe5 / Ka6 Pb6; 1.e6! waits: Ka7 Qb7/Qa2 and b5 Qa8/Qa2 as in the set play, so
-    // no mutate; but 1.Qc5? (Ka7 Qa3), 1.Qb5+? (Ka7 Qa4) and 1.Qd3+? (Ka7 Qa3) change.
-    {"8/2K5/kp6/3QP3/8/8/8/8 w - - 0 1", "e6", "changed mates, transferred mate, complete block",
-     "try 1.Qc5; try 1.Qb5+; try 1.Qd3+", false},
+    // no mutate; but 1.Qc5? (Ka7 Qa3) changes (as would the checks 1.Qb5+? and 1.Qd3+?).
+    {"8/2K5/kp6/3QP3/8/8/8/8 w - - 0 1", "e6", "changed mates, transferred mate, complete block", "try 1.Qc5",
+     false},
 
     // Mutate.
     // Kc7 Qd5 / Ka6 Pb6: set Ka7 Qb7/Qa2, b5 Qa8/Qa2; after 1.Qe5 both Qa1. Zagoruiko with
-    // the set play and 1.Qd3+? (both Qa3).
+    // the set play and a quiet try (1.Qc5?, both Qa3).
     {"8/2K5/kp6/3Q4/8/8/8/8 w - - 0 1", "Qe5", "changed mates, transferred mate, zagoruiko, complete block, mutate",
-     "set play; try 1.Kc8; try 1.Kc6; try 1.Qc6; try 1.Qc4+; try 1.Qb3; try 1.Qc5; try 1.Qb5+; try 1.Qd3+; try 1.Qd2",
-     false},
+     "set play; try 1.Kc8; try 1.Kc6; try 1.Qc6; try 1.Qb3; try 1.Qc5; try 1.Qd2", false},
 
     // Kc7 Qd5 / Ka6 Pb6 Pb7: the blocked pawn b7 changes the set play (Ka7 Qxb7/Qa2, b5 Qa2
     // alone); 1.Qe5 again answers both by Qa1. Transferred: Qa2 answers b5 in the set play
     // and Ka7 after 1.Kc8?, where b5 is no move.
     {"8/1pK5/kp6/3Q4/8/8/8/8 w - - 0 1", "Qe5", "changed mates, transferred mate, zagoruiko, complete block, mutate",
-     "set play; try 1.Kc8; try 1.Qc4+; try 1.Qb3; try 1.Qc5; try 1.Qb5+; try 1.Qd3+; try 1.Qd2", false},
+     "set play; try 1.Kc8; try 1.Qb3; try 1.Qc5; try 1.Qd2", false},
 
-    // Reciprocal change.
+    // No reciprocal change against a check.
     // Ke4 Qf7 Be3 Ne2 Nf2 / Kb2; 1.Nc1!: after 1.Bd4+? Kb1 Qb3 and Kc2 Qa2, after the key
-    // Kb1 Qa2 and Kc2 Qb3, each the only mate. Set Kc2 Qa2; 1.Qb3+? Ka1 Bd4, the key Qa2.
-    {"8/5Q2/8/8/4K3/4B3/1k2NN2/8 w - - 0 1", "Nc1", "changed mates, transferred mate, reciprocal change",
-     "set play; try 1.Bd4+; try 1.Qb3+", false},
+    // Kb1 Qa2 and Kc2 Qb3, each the only mate; but a check is no phase. Set Kc2 Qa2.
+    {"8/5Q2/8/8/4K3/4B3/1k2NN2/8 w - - 0 1", "Nc1", "changed mates, transferred mate", "set play", false},
+    // Reciprocal change.
     // Kb7 Qd1 Rd8 Ba7 Ne4 / Kb4; 1.Nc5!: after 1.Bb6? Kb5 Qb3 and Kc4 Qa4, after the key
     // Kb5 Qa4 and Kc4 Qb3. 1.Rd4+? keeps Qa4 for Ka5 and Kb5: not changed.
     {"3R4/BK6/8/8/1k2N3/8/8/3Q4 w - - 0 1", "Nc5", "changed mates, transferred mate, reciprocal change",
-     "set play; try 1.Bb6; try 1.Ka6; try 1.Kb6; try 1.Qb3+", false},
+     "set play; try 1.Bb6; try 1.Ka6; try 1.Kb6", false},
 
     // Close to a cyclic change, but none.
     // Kb5 Qf4 Be6 Bh3 Na1 Pe5 / Kb2; 1.Bhf5!: after 1.Kc5? (Kb1!) Ka3 Qb4, Kxa1 Qc1 and
@@ -134,7 +133,7 @@ const ThemeCase kCases[] = {
     // Close to a star flight, but none.
     // Kc8 Qd1 Rh2 Bf6 Nf8 / Kf7; 1.Nh7!: four diagonal flights, but Ke8 (Qh5, Qd7), Ke6 (Qd7)
     // and Kg6 (Qh5) have only two mates among them.
-    {"2K2N2/5k2/5B2/8/8/8/7R/3Q4 w - - 0 1", "Nh7", "changed mates, transferred mate", "try 1.Qd6; try 1.Qd7+", false},
+    {"2K2N2/5k2/5B2/8/8/8/7R/3Q4 w - - 0 1", "Nh7", "changed mates, transferred mate", "try 1.Qd6", false},
     // Kg1 Qe7 Bd8 Nb3 / Kg4; 1.Nd2! takes f3: Kf5 Qe4, Kh5 Qg5, Kh3 Qh4, three diagonal
     // flights only.
     {"3B4/4Q3/8/8/6k1/1N6/8/6K1 w - - 0 1", "Nd2", "changed mates, transferred mate", "try 1.Qf7", false},
@@ -241,6 +240,7 @@ TEST(Themes, APawnPromotedByTheFirstMoveMatesAsThePieceItBecame) {
     TryLine t;
     t.move.move = {8, 2, 8, 1, kPawn, tryPiece};
     t.move.name = "h8=R";
+    t.quiet = true;
     const Move kd7 = moveOf(-kKing, 4, 1, 4, 2);
     t.play.push_back(answered(kd7, moveOf(tryPiece, 8, 1, 5, 1)));
     j.tries.push_back(t);

@@ -79,8 +79,9 @@ const ThreatCase kCases[] = {
     // Kd2 Qf3 Re3 Bh8 Ne1 Pd3 / Kd4 Re5 Nf6; the rook and the knight stand between the
     // king and the bishop. 1.Qc6! (2.Qc4#, 2.Nc2#, 2.Nf3#): Rxe3 pins the knight, which can
     // no longer cover d5: Qd6#; Ne4+ pins the rook, which can no longer take on e4: Rxe4#.
-    {"7B/8/5n2/4r3/3k4/3PRQ2/3K4/4N3 w - - 0 1", "Qc6", "Qc4#, Nc2#, Nf3#",
-     "half-pin, changed mates, transferred mate, changed threat", true, "flight-taking key, double threat"},
+    // Its tries all check or capture: no phase to change against.
+    {"7B/8/5n2/4r3/3k4/3PRQ2/3K4/4N3 w - - 0 1", "Qc6", "Qc4#, Nc2#, Nf3#", "half-pin", true,
+     "flight-taking key, double threat"},
 
     // Kc7 Qh1 Rh3 Bd2 Nd6 / Kc5 Rc1 Ba1 Pf4; 1.Qe4! threatens Bb4#. Bc3 shuts the rook
     // from c4: Qc4#; Rc3 (closing d2-b4) shuts the bishop from e5: Rh5#. The rook's
@@ -109,16 +110,16 @@ const ThreatCase kCases[] = {
     // check) and leaves the king a7, b8, b6 and c7: Ka7 Nd7# (the bishop's discovered
     // check), Kb8 Na6#, Kb6 Ne6#, Kc7 Qb7#, each with a dual; a different mate can still
     // be picked for each flight.
-    {"8/1k2N3/6K1/2b5/1PB1N3/3RB3/6Q1/4N3 w - - 0 1", "Nxc5+", "", "king's cross, transferred mate", false,
+    {"8/1k2N3/6K1/2b5/1PB1N3/3RB3/6Q1/4N3 w - - 0 1", "Nxc5+", "", "king's cross", false,
      "checking key, capturing key, flight-taking key, 4 duals"},
     // Kh8 Qc5 Qg1 Rf4 Rg5 Bd4 Bh1 Na7 Nd6 / Ke7 Nf5 Nf8; 1.Nxf5+!: Ke8 Qe7#, Kd7 Qc8#,
     // Kf7 Ng7#, Ke6 Qd5# (Kd8 is a fifth flight, diagonal).
-    {"5n1K/N3k3/3N4/2Q2nR1/3B1R2/8/8/6QB w - - 0 1", "Nxf5+", "", "king's cross, transferred mate", false,
+    {"5n1K/N3k3/3N4/2Q2nR1/3B1R2/8/8/6QB w - - 0 1", "Nxf5+", "", "king's cross", false,
      "checking key, capturing key, 4 duals"},
 
-    // One threat, checking tries only: no threat theme (a check threatens nothing).
-    // Kb6 Qf6 Be1 Pd2 / Kd7 Pe3; 1.Bh4! threat Qc6#.
-    {"8/3k4/1K3Q2/8/8/4p3/3P4/4B3 w - - 0 1", "Bh4", "Qc6#", "changed mates", false, ""},
+    // One threat, checking tries only: no threat theme (a check threatens nothing), and
+    // no changed mates (a check is no phase). Kb6 Qf6 Be1 Pd2 / Kd7 Pe3; 1.Bh4! threat Qc6#.
+    {"8/3k4/1K3Q2/8/8/4p3/3P4/4B3 w - - 0 1", "Bh4", "Qc6#", "", false, ""},
 };
 
 std::string joined(const std::vector<MoveText>& moves) {
@@ -133,9 +134,16 @@ std::string joinedThemes(const Judgement& j) {
   return out;
 }
 
+// The flaws of the key, the threats and the duals; those of the construction (dead
+// wood, frozen men, Black force, repeated mates) have a table of their own.
 std::string joinedFlaws(const Judgement& j) {
   std::string out;
-  for (const std::string& flaw : j.flaws) out += (out.empty() ? "" : ", ") + flaw;
+  for (const std::string& flaw : j.flaws) {
+    const bool construction = flaw == "dead wood" || flaw.ends_with("frozen man") || flaw.ends_with("frozen men") ||
+                              flaw == "lone king in effect" || flaw == "no Black force" ||
+                              flaw.ends_with("repeated mate") || flaw.ends_with("repeated mates");
+    if (!construction) out += (out.empty() ? "" : ", ") + flaw;
+  }
   return out;
 }
 

@@ -175,7 +175,7 @@ TEST(CollectionBrowser, AMeritKindShowsEveryProblemWithThatMeritWhateverItsCount
     int (*count)(const Judgement&);
   };
   const Case cases[] = {
-      {"tries", [](const Judgement& j) { return static_cast<int>(j.tries.size()); }},
+      {"tries", [](const Judgement& j) { return static_cast<int>(j.countedTries); }},
       {"model mates", [](const Judgement& j) { return static_cast<int>(j.modelMates); }},
       {"variations", [](const Judgement& j) { return j.variations - 1; }},  // a single line is no merit
   };
@@ -217,14 +217,14 @@ TEST(CollectionBrowser, ShowsTheThemesAndFiltersByTheme) {
     EXPECT_EQ(cell.data(Qt::ToolTipRole).toString().toStdString(), cells.back());  // in full where cut short
   }
   EXPECT_EQ(cells, (std::vector<std::string>{"black correction, transferred mate",
-                                             "changed mates (try 1.Rc6+, try 1.Rd2+, try 1.Rd1), transferred mate",
+                                             "changed mates (try 1.Rd1)",
                                              "changed mates (set play, try 1.Ra4)", ""}));
 
   QComboBox* themes = b.browser->themeBox();
   QStringList entries;
   for (int i = 0; i < themes->count(); ++i) entries << themes->itemText(i);
   EXPECT_EQ(entries, (QStringList{"any theme", "black correction", "changed mates", "transferred mate"}));
-  const std::vector<std::vector<int>> showing = {{1}, {2, 3}, {1, 2}};
+  const std::vector<std::vector<int>> showing = {{1}, {2, 3}, {1}};
   for (int i = 1; i < themes->count(); ++i) {
     themes->setCurrentIndex(i);
     EXPECT_EQ(b.browser->shownNumbers(), showing[static_cast<std::size_t>(i - 1)]) << entries[i].toStdString();

@@ -1,0 +1,225 @@
+#include "quality/dead_wood.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "quality/judgement.h"
+#include "quality/phases.h"
+#include "quality/play.h"
+#include "rules/check.h"
+#include "rules/fen.h"
+#include "solver/general_verdict.h"
+#include "solver/solver.h"
+
+namespace twomover {
+namespace {
+
+using quality::moveOrder;
+
+bool sameMoveSet(std::vector<Move> a, std::vector<Move> b) {
+  if (a.size() != b.size()) return false;
+  const auto order = [](const Move& x, const Move& y) { return moveOrder(x) < moveOrder(y); };
+  std::sort(a.begin(), a.end(), order);
+  std::sort(b.begin(), b.end(), order);
+  return std::equal(a.begin(), a.end(), b.begin(), [](const Move& x, const Move& y) { return sameMove(x, y); });
+}
+
+std::vector<Move> matesOf(const BlackMoveLine& line) {
+  std::vector<Move> mates;
+  for (const MateLine& mate : line.mates) mates.push_back(mate.mate.move);
+  return mates;
+}
+
+std::vector<Move> movesOf(const std::vector<MoveText>& texts) {
+  std::vector<Move> moves;
+  for (const MoveText& t : texts) moves.push_back(t.move);
+  return moves;
+}
+
+// The same Black moves, each answered by the same mates (the phase's first move is the
+// same in both, so the same mate is the same move).
+bool samePlay(const std::vector<BlackMoveLine>& a, const std::vector<BlackMoveLine>& b) {
+  if (a.size() != b.size()) return false;
+  for (const BlackMoveLine& line : a) {
+    const auto other = std::find_if(b.begin(), b.end(),
+                                    [&](const BlackMoveLine& l) { return sameMove(l.move.move, line.move.move); });
+    if (other == b.end() || !sameMoveSet(matesOf(line), matesOf(*other))) return false;
+  }
+  return true;
+}
+
+bool sameTry(const TryLine& a, const TryLine& b) {
+  return sameMove(a.move.move, b.move.move) && sameMove(a.refutation.move, b.refutation.move) &&
+         samePlay(a.play, b.play) && samePlay(a.nonDefences, b.nonDefences) &&
+         sameMoveSet(movesOf(a.threats), movesOf(b.threats));
+}
+
+// Whether `reduced` keeps all of `whole` that dead wood must keep.
+bool keepsTheProblem(const Judgement& whole, const Judgement& reduced) {
+  if (!reduced.sound || !sameMove(whole.key.move, reduced.key.move)) return false;
+  if (!sameMoveSet(movesOf(whole.threats), movesOf(reduced.threats))) return false;
+  if (!samePlay(whole.defences, reduced.defences) || !samePlay(whole.nonDefences, reduced.nonDefences)) return false;
+  if (!samePlay(whole.setPlay, reduced.setPlay)) return false;
+  for (std::size_t i = 0; i < whole.tries.size(); ++i) {
+    if (!quality::countedTry(whole, i)) continue;
+    const bool kept = std::any_of(reduced.tries.begin(), reduced.tries.end(),
+                                  [&](const TryLine& t) { return sameTry(whole.tries[i], t); });
+    if (!kept) return false;
+  }
+  return true;
+}
+
+// The diagram squares of the men that move anywhere in the play dead wood must keep
+// (or that the key takes): taking one off loses a move of that play.
+struct Busy {
+  bool square[9][9] = {};
+  void mark(int file, int row) { square[file][row] = true; }
+  // A White man's move after the phase's first move, traced back to the diagram.
+  void markAfter(const Move& first, bool hasFirst, const Move& m) {
+    if (hasFirst && m.fromFile == first.toFile && m.fromRow == first.toRow)
+      mark(first.fromFile, first.fromRow);
+    else
+      mark(m.fromFile, m.fromRow);
+  }
+  void markLines(const std::vector<BlackMoveLine>& lines, const Move& first, bool hasFirst) {
+    for (const BlackMoveLine& line : lines) {
+      mark(line.move.move.fromFile, line.move.move.fromRow);
+      for (const MateLine& mate : line.mates) markAfter(first, hasFirst, mate.mate.move);
+    }
+  }
+};
+
+Busy busyMen(const Judgement& j) {
+  Busy busy;
+  const Move& key = j.key.move;
+  busy.mark(key.fromFile, key.fromRow);
+  busy.mark(key.toFile, key.toRow);
+  busy.markLines(j.defences, key, true);
+  busy.markLines(j.nonDefences, key, true);
+  for (const MoveText& t : j.threats) busy.markAfter(key, true, t.move);
+  busy.markLines(j.setPlay, Move{}, false);
+  for (std::size_t i = 0; i < j.tries.size(); ++i) {
+    if (!quality::countedTry(j, i)) continue;
+    const TryLine& t = j.tries[i];
+    busy.mark(t.move.move.fromFile, t.move.move.fromRow);
+    busy.mark(t.move.move.toFile, t.move.move.toRow);
+    busy.mark(t.refutation.move.fromFile, t.refutation.move.fromRow);
+    busy.markLines(t.play, t.move.move, true);
+    busy.markLines(t.nonDefences, t.move.move, true);
+    for (const MoveText& threat : t.threats) busy.markAfter(t.move.move, true, threat.move);
+  }
+  return busy;
+}
+
+// The solver's results in the state, which judging other positions overwrites.
+struct SolverResults {
+  std::int32_t keyCount, keyPiece, threatFlag, mateFound, noReplyFlag, answeredCount, kingDefenceFlag;
+  KeyMove foundKey;
+  PieceCode keyCaptured;
+  Move killerDefence, killerMate;
+  static SolverResults of(const SearchState& s) {
+    return {s.keyCount,      s.keyPiece,        s.threatFlag, s.mateFound,   s.noReplyFlag, s.answeredCount,
+            s.kingDefenceFlag, s.foundKey,      s.keyCaptured, s.killerDefence, s.killerMate};
+  }
+  void restore(SearchState& s) const {
+    s.keyCount = keyCount;
+    s.keyPiece = keyPiece;
+    s.threatFlag = threatFlag;
+    s.mateFound = mateFound;
+    s.noReplyFlag = noReplyFlag;
+    s.answeredCount = answeredCount;
+    s.kingDefenceFlag = kingDefenceFlag;
+    s.foundKey = foundKey;
+    s.keyCaptured = keyCaptured;
+    s.killerDefence = killerDefence;
+    s.killerMate = killerMate;
+  }
+};
+
+class Remover {
+ public:
+  Remover(SearchState& s, const Judgement& whole, const JudgeOptions& options)
+      : s_(s), whole_(whole), start_(s.board), options_(options), saved_(SolverResults::of(s)) {
+    options_.playOnly = true;
+    options_.wordVerdict = false;
+  }
+  // The caller finds the board and the solver's results as it left them.
+  ~Remover() {
+    s_.board = start_;
+    saved_.restore(s_);
+  }
+  Remover(const Remover&) = delete;
+  Remover& operator=(const Remover&) = delete;
+
+  // Whether the problem stays whole without the men.
+  bool dead(std::initializer_list<DeadMan> men) {
+    s_.board = start_;
+    for (const DeadMan& man : men) s_.board[man.square.file][man.square.row] = kEmpty;
+    const bool whole = legalWithWhiteToMove() && sameKeyAtOnce() && keepsTheProblem(whole_, judgePosition(s_, options_));
+    s_.board = start_;
+    return whole;
+  }
+
+ private:
+  // Black may not stand in check with White to move.
+  bool legalWithWhiteToMove() {
+    if (!locateKing(s_, kBlack)) return false;
+    blackKingInCheck(s_);
+    return s_.inCheck == 0;
+  }
+  // The solver's decision first: most positions without a man lose the key or gain one.
+  bool sameKeyAtOnce() {
+    const Move& key = whole_.key.move;
+    if (options_.anyKey) {
+      const GeneralVerdict verdict = solveGeneral(s_);
+      return verdict.sound() && sameMove(verdict.keys.front(), key);
+    }
+    solveMateInTwo(s_);
+    return s_.keyCount == 1 && s_.foundKey.fromFile == key.fromFile && s_.foundKey.fromRow == key.fromRow &&
+           s_.foundKey.toFile == key.toFile && s_.foundKey.toRow == key.toRow;
+  }
+
+  SearchState& s_;
+  const Judgement& whole_;
+  const Board start_;
+  JudgeOptions options_;
+  const SolverResults saved_;
+};
+
+}  // namespace
+
+std::string deadManName(const DeadMan& man) {
+  std::string name(1, man.man > 0 ? 'w' : 'b');
+  name += static_cast<char>(std::toupper(static_cast<unsigned char>(pieceLetter(man.man))));
+  return name + squareName(man.square.file, man.square.row);
+}
+
+DeadWood findDeadWood(SearchState& s, const Judgement& whole, const JudgeOptions& options) {
+  DeadWood wood;
+  if (!whole.sound) return wood;
+  const Busy busy = busyMen(whole);
+  std::vector<DeadMan> idle;
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      const PieceCode code = s.board[f][r];
+      if (code != kEmpty && typeOf(code) != kKing && !busy.square[f][r]) idle.push_back({{f, r}, code});
+    }
+  Remover remover(s, whole, options);
+  for (const DeadMan& man : idle)
+    if (remover.dead({man})) wood.singles.push_back(man);
+  for (std::size_t a = 0; a < idle.size(); ++a)
+    for (std::size_t b = a + 1; b < idle.size(); ++b)
+      if (remover.dead({idle[a], idle[b]})) wood.pairs.push_back({idle[a], idle[b]});
+  return wood;
+}
+
+DeadWood findDeadWood(SearchState& s, const JudgeOptions& options) {
+  JudgeOptions judging = options;
+  judging.playOnly = true;
+  const Board start = s.board;
+  const Judgement whole = judgePosition(s, judging);
+  s.board = start;
+  return findDeadWood(s, whole, options);
+}
+
+}  // namespace twomover
