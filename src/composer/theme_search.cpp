@@ -320,7 +320,10 @@ ThemeSearchResult searchTowardTheme(EngineState& s, const MaterialCounts& limits
     return fitForComposing(s, limits) && themeCost(s, toward, k, known) == 0 && meetsGoals(toward, judgeOfKind(s.search));
   };
   economisePosition(s.search, found, keyPiece, stillMeets);
-  result.found = s.search.keyCount == 1 && s.search.keyPiece == keyPiece && meetsGoals(toward, judgeOfKind(s.search));
+  // No dead wood either: a man, or two, that the economy pass could not take off alone.
+  const bool sound = s.search.keyCount == 1 && s.search.keyPiece == keyPiece;
+  const Judgement judged = sound ? judgeOfKind(s.search) : Judgement{};
+  result.found = sound && meetsGoals(toward, judged) && judged.deadWood.empty();
   isSoundOfKind(s.search);
   s.composer.acceptedKey = s.search.foundKey;
   return result;

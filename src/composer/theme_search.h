@@ -5,7 +5,7 @@
 // a sound problem of the run's kind (Black replies left unmated, other first moves that
 // solve, first moves that mate at once, a key that does not threaten or threatens where
 // it must not), then the floor every problem must meet (no dual in the thematic lines,
-// no king key, the run's other goals). It stops at the first position that the solver
+// no king key, the run's other goals; no dead wood in what it stores). It stops at the first position that the solver
 // finds sound with the key wanted and that the whole judgement finds meets every goal.
 // Deterministic for a given random stream.
 #include <cstdint>
@@ -47,8 +47,8 @@ std::int32_t themeCost(EngineState& state, const QualityGoals& goals, Move& key,
 void placeThemeStart(EngineState& state, const MaterialCounts& limits, const QualityGoals& goals);
 
 // Searches from the board; when found, the board holds the problem, thinned of the men
-// it does not need (it stays sound with the same key and meets the goals), and the
-// solver's verdict is in the state with acceptedKey its key.
+// it does not need (it stays sound with the same key and meets the goals) and without
+// dead wood, and the solver's verdict is in the state with acceptedKey its key.
 ThemeSearchResult searchTowardTheme(EngineState& state, const MaterialCounts& limits, const QualityGoals& goals,
                                     std::int32_t requiredKeyPiece, const ThemeSearchOptions& options);
 
