@@ -2,6 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 RUN_DIR ?= run
+# What `make run` composes with: the improvement search, which stores only problems
+# with no dead wood, no dual, no king key and Black force (see the README).
+# `make run RUN_OPTIONS=` runs plain twomover as specified.
+RUN_OPTIONS ?= compose --improve
 
 .PHONY: deps configure build run test clean
 
@@ -17,7 +21,7 @@ build: configure
 # Only the program it runs: the tests and benchmarks are for `make test`.
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target twomover
-	@bash scripts/run-composer.sh $(BUILD)/src/app/twomover $(RUN_DIR)
+	@bash scripts/run-composer.sh $(BUILD)/src/app/twomover $(RUN_DIR) $(RUN_OPTIONS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow

@@ -144,7 +144,7 @@ void addComposeCommand(CLI::App& app, CommandContext& context) {
   cmd->add_flag("--no-pause", o->limits.noPause, "Skip the ten-second pauses after every pauseInterval positions");
   cmd->add_flag("--any-key-piece", o->limits.anyKeyPiece,
                 "With key piece \"любая\": each problem may have its key by any piece (otherwise the first "
-                "problem kept fixes the piece for the run)");
+                "problem kept fixes the piece for the run); always so with --improve");
   cmd->add_option("--jobs", o->jobs,
                   "Composers side by side, one per core with 0. They share the collection, the key piece "
                   "and the stop options (counted for all together); each pauses after every pauseInterval "
@@ -154,7 +154,9 @@ void addComposeCommand(CLI::App& app, CommandContext& context) {
   CLI::Option* improve = cmd->add_flag("--improve", o->limits.improve,
                 "Improve every sound problem found (add, remove, move or change men within the settings' "
                 "counts, which become upper bounds) before it is stored: toward a higher score, or with "
-                "quality goals toward them");
+                "quality goals toward them. Only problems without dead wood, dual-free, without a king key "
+                "(unless line 14 names the king) and, when Black has men besides the king, with two different "
+                "mates after their defences are stored (also with --theme); each keeps its own key piece");
   CLI::Option* budget =
       cmd->add_option("--budget", o->limits.improveOptions.budget,
                       "Changes tried per problem with --improve (default 2000; with quality goals, " +

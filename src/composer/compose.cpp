@@ -1,5 +1,6 @@
 #include "composer/compose.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -99,6 +100,12 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
   // A long search must not keep a stop request waiting: it ends with the best it found.
   ImproveOptions improveOptions = limits.improveOptions;
   improveOptions.keepGoing = [&host](const ImproveResult&, std::int32_t) { return !host.closeRequested(); };
+  // The climb to the floor goes as far as one toward goals.
+  ImproveOptions floorOptions = towardGoalsOptions();
+  floorOptions.keepGoing = improveOptions.keepGoing;
+  // The floor is held as goals: what the run keeps meets both.
+  const QualityGoals keptGoals = withFloor(limits.goals, limits.floor);
+  const ProblemScorer scorer = flooredScorer(limits.floor);
   s.search.minDefences = s.settings.minDefences;
   s.search.problemKind = run.problemKind();
   s.composer.positionsSincePause = 0;
@@ -145,9 +152,9 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
       ThemeSearchOptions options = limits.themeSearch;
       options.keepGoing = [&host] { return !host.closeRequested(); };
       const ThemeSearchResult found =
-          searchTowardTheme(s, configuredMaterial(s.settings), limits.goals, required, options);
+          searchTowardTheme(s, configuredMaterial(s.settings), keptGoals, required, options);
       const bool kept = found.found && (required == 0 || s.search.keyPiece == required) &&
-                        keepsProblem(s.search, host, limits.goals);
+                        keepsProblem(s.search, host, keptGoals);
       if (!kept) continue;
       if (required == 0 && rule.settle(s.search.keyPiece) != s.search.keyPiece) continue;
       storeProblem(s, host, limits, run);
@@ -160,18 +167,27 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
     // The piece the key must be made by; 0 while any piece may make it.
     std::int32_t required = rule.fixedPiece();
     const bool pieceOpen = required == 0;
-    const bool judged = limits.goals.any();
+    const bool judged = keptGoals.any();
     bool kept = false;
     if (limits.improve && judged) {
       // Toward goals every sound problem is a start, whatever its key: the search takes
       // the required key piece as one more goal, and strips what serves none.
       s.composer.acceptedKey = s.search.foundKey;
       host.drawBoard(s.search.board);
-      const ImproveResult improved =
-          improveTowardGoals(s, configuredMaterial(s.settings), improveOptions, limits.goals, required);
+      const bool floorOnly = !limits.goals.any();
+      ImproveResult improved = improveTowardGoals(s, configuredMaterial(s.settings),
+                                                  floorOnly ? floorOptions : improveOptions, keptGoals, required);
+      kept = s.search.keyCount == 1 && (pieceOpen || s.search.keyPiece == required);
+      // Without goals of the user's, the floor is only where the climb of the score
+      // starts: it reaches Black force far more often toward the floor's steps than
+      // toward points, and the penalty keeps it there.
+      if (kept && floorOnly && meetsGoals(keptGoals, judgeOfKind(s.search))) {
+        isSoundOfKind(s.search);
+        const ImproveResult above =
+            improveProblem(s, configuredMaterial(s.settings), improveOptions, s.search.keyPiece, scorer);
+        improved.scoreAfter = std::max(improved.scoreAfter, above.scoreAfter);
+      }
       host.problemImproved(improved.scoreBefore, improved.scoreAfter);
-      kept = s.search.keyCount == 1 && (pieceOpen || s.search.keyPiece == required) &&
-             keepsProblem(s.search, host, limits.goals);
     } else {
       // With any piece allowed, the first kept problem fixes the piece. Without goals
       // every sound problem is kept, so this one fixes it now; with goals it is thinned
@@ -184,11 +200,12 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
       kept = thinProblem(s, host);
       if (kept && limits.improve) {
         const ImproveResult improved =
-            improveProblem(s, configuredMaterial(s.settings), improveOptions, required);
+            improveProblem(s, configuredMaterial(s.settings), improveOptions, required, scorer);
         host.problemImproved(improved.scoreBefore, improved.scoreAfter);
       }
-      kept = kept && keepsProblem(s.search, host, limits.goals);
     }
+    if (kept && limits.floor.any()) kept = stripDeadWood(s.search);
+    kept = kept && keepsProblem(s.search, host, keptGoals);
     if (pieceOpen && judged) required = kept ? rule.settle(s.search.keyPiece) : 0;
     if (!kept || s.search.keyPiece != required) continue;
     storeProblem(s, host, limits, run);

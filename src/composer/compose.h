@@ -6,6 +6,7 @@
 
 #include "composer/composer_host.h"
 #include "composer/improve.h"
+#include "composer/store_floor.h"
 #include "composer/theme_search.h"
 #include "quality/goals.h"
 #include "composer/engine_state.h"
@@ -34,6 +35,10 @@ struct ComposeLimits {
   // What a sound problem must also meet to be kept (and to fix the key piece when
   // any piece may make the key); none by default, and then nothing is judged.
   QualityGoals goals;
+  // What every stored problem must be besides the goals (storeFloor): set by the run
+  // with the search or a theme, from its settings; none otherwise. The search climbs
+  // the score less a penalty for each step short of it.
+  QualityGoals floor;
 };
 
 // The texts of the two counter labels.

@@ -1,5 +1,7 @@
 #include "composer/economy.h"
 
+#include "quality/dead_wood.h"
+#include "quality/judgement.h"
 #include "rules/check.h"
 #include "solver/composing_verdict.h"
 
@@ -23,6 +25,23 @@ void economisePosition(SearchState& s, const KeyMove& key, std::int32_t keyPiece
     }
   }
   isSoundOfKind(s);
+}
+
+bool stripDeadWood(SearchState& s) {
+  JudgeOptions options;
+  options.anyKey = s.problemKind == ProblemKind::kThreat;
+  if (!isSoundOfKind(s)) return false;
+  const KeyMove key = s.foundKey;
+  const std::int32_t keyPiece = s.keyPiece;
+  // Each man off changes what the others do, so the wood is found again after each.
+  for (DeadWood wood = findDeadWood(s, options); !wood.empty(); wood = findDeadWood(s, options)) {
+    if (!wood.singles.empty()) {
+      s.board[wood.singles.front().square.file][wood.singles.front().square.row] = kEmpty;
+    } else {
+      for (const DeadMan& man : wood.pairs.front()) s.board[man.square.file][man.square.row] = kEmpty;
+    }
+  }
+  return isSoundOfKind(s) && s.foundKey == key && s.keyPiece == keyPiece;
 }
 
 }  // namespace twomover

@@ -21,4 +21,11 @@ using ThinningDemand = std::function<bool(SearchState& state)>;
 void economisePosition(SearchState& state, const KeyMove& key, std::int32_t keyPiece,
                        const ThinningDemand& demand = {});
 
+// Takes the dead wood off the sound problem on state.board, one man or pair at a time
+// until none is left: men whose going keeps the key and all the play a judge counts
+// (findDeadWood), the problem judged as its kind reads it. True when the problem that
+// remains is sound with the same key (always, unless the board was not sound); the
+// solver's fields are those of its decision form.
+bool stripDeadWood(SearchState& state);
+
 }  // namespace twomover

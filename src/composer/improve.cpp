@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "composer/economy.h"
+#include "composer/store_floor.h"
 #include "quality/judgement.h"
 #include "quality/key_play.h"
 #include "solver/composing_verdict.h"
@@ -39,6 +40,11 @@ Judgement judgeOfKind(SearchState& state) {
 }
 
 std::int32_t judgedScore(EngineState& state) { return judgeOfKind(state.search).score; }
+
+ProblemScorer flooredScorer(const QualityGoals& floor) {
+  if (!floor.any()) return judgedScore;
+  return [floor](EngineState& state) { return flooredScore(floor, judgeOfKind(state.search)); };
+}
 
 namespace {
 

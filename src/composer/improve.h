@@ -47,6 +47,9 @@ using ProblemScorer = std::function<std::int32_t(EngineState&)>;
 Judgement judgeOfKind(SearchState& state);
 // The score of that judgement.
 std::int32_t judgedScore(EngineState& state);
+// The score of that judgement less the penalty for each step short of `floor`
+// (flooredScore); judgedScore when the floor is empty.
+ProblemScorer flooredScorer(const QualityGoals& floor);
 
 struct ImproveResult {
   std::int32_t scoreBefore = 0;

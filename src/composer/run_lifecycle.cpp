@@ -27,6 +27,7 @@ std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSe
   if (men == 0) {
     if (goals.minBlackDefences > 0) return "--min-black-defences " + std::to_string(goals.minBlackDefences) + noMen;
     if (goals.noLoneKing) return "--no-lone-king" + noMen;
+    if (goals.minBlackForce > 0) return "--min-black-force " + std::to_string(goals.minBlackForce) + noMen;
   }
   struct Need {
     const char* name;
@@ -145,6 +146,10 @@ RunReport RunLifecycle::prepare() {
       report.fail(RunStatus::kBadInput, why);
       return report;
     }
+    // The search, left to the score alone, stores what a problemist throws away; a
+    // theme asked for is worth nothing in a problem that fails the floor either.
+    ComposeLimits& limits = request_.limits;
+    if (limits.improve || limits.goals.themes != 0) limits.floor = storeFloor(state_->settings);
     // Held from before the collection is read, so that no other run's problems are
     // missing from this run's copy.
     lock_.emplace(dir);
@@ -163,8 +168,11 @@ std::int32_t RunLifecycle::problemCount() const { return run_ ? run_->problemCou
 const EngineState& RunLifecycle::display() const { return display_ ? *display_ : *state_; }
 
 void RunLifecycle::compose(ComposerHost& host, const Loop& loop) {
+  // The search makes each problem anew, its key piece with it: with "любая" none fixes
+  // the piece for the others (the settings name a piece to ask for one).
+  const bool anyKeyPiece = request_.limits.anyKeyPiece || request_.limits.improve;
   run_ = std::make_unique<ComposingRun>(std::move(collection_), request_.dir, state_->settings.requiredKeyPiece,
-                                        request_.author, request_.limits.anyKeyPiece, request_.limits.kind);
+                                        request_.author, anyKeyPiece, request_.limits.kind);
   try {
     if (loop) {
       seedRandom(*state_, request_.seed);

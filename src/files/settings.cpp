@@ -93,7 +93,8 @@ constexpr std::array<std::string_view, kSettingsLineCount + 1> kFieldHelp = {
     "highest rank of a White pawn, 2 to 7 (Black pawns stand on ranks 2 to 7); "
     "7 lets nearly every key be a promotion",
     "piece that must make the key: пешка, конь, слон, ладья, ферзь, король, "
-    "or любая (then the first key found decides for the whole run)",
+    "or любая (then the first key found decides for the whole run; with compose --improve or "
+    "--any-key-piece each problem keeps its own)",
     "positions between pauses of 10 seconds (0 or less: a pause before every position)",
     "least number of Black replies after the key"};
 

@@ -118,6 +118,13 @@ const GoalRow kGoalTable[kGoalCount] = {
     {Goal::kNoLoneKing, "--no-lone-king", "", "Refuse problems whose only Black man is the king",
      &QualityGoals::noLoneKing, nullptr, 0, [](const QualityGoals&, const Judgement& j) { return !j.loneKing(); },
      loneKingSteps<Judgement>, loneKingSteps<KeyPlay>},
+    {Goal::kMinBlackForce, "--min-black-force", "N",
+     "At least N different mates after defences by Black men other than the king (Black force as a judge weighs "
+     "it: two pawn moves met by one mate count once)",
+     nullptr, &QualityGoals::minBlackForce, 0,
+     [](const QualityGoals& g, const Judgement& j) { return j.blackForceMates >= g.minBlackForce; },
+     [](const QualityGoals& g, const Judgement& j) { return shortBy(j.blackForceMates, g.minBlackForce); },
+     [](const QualityGoals& g, const KeyPlay& p) { return shortBy(p.blackForceMates, g.minBlackForce); }},
     {Goal::kKeyPiece, "", "", "", nullptr, &QualityGoals::keyPiece, 0,
      [](const QualityGoals& g, const Judgement& j) { return j.keyPiece == g.keyPiece; },
      [](const QualityGoals& g, const Judgement& j) -> std::int32_t { return j.keyPiece != g.keyPiece; },

@@ -15,12 +15,13 @@ using quality::PlyLists;
 
 // After White's first move `m` (made at kKeyLevel): every Black reply with all its
 // mates, as sorted lists; false as soon as one reply has none (then `m` does not solve).
-bool everyReplyMated(SearchState& s, PlyLists& lists, std::vector<std::vector<std::int64_t>>& mateSets, KeyPlay& play,
-                     std::vector<KeyPlayLine>* lines) {
+bool everyReplyMated(SearchState& s, PlyLists& lists, std::vector<std::vector<std::int64_t>>& mateSets,
+                     std::vector<std::int64_t>& forceMates, KeyPlay& play, std::vector<KeyPlayLine>* lines) {
   legalMovesInto(s, kBlack, lists.black);
   const MoveList& replies = lists.black;
   if (replies.count == 0) return false;
   mateSets.clear();
+  forceMates.clear();
   if (lines) lines->clear();
   play.duals = 0;
   std::vector<Move>& mates = lists.mateScratch;
@@ -36,6 +37,7 @@ bool everyReplyMated(SearchState& s, PlyLists& lists, std::vector<std::vector<st
     }
     play.duals += dual;
     std::sort(set.begin(), set.end());
+    if (replies[i].mover != -kKing) forceMates.insert(forceMates.end(), set.begin(), set.end());
     mateSets.push_back(std::move(set));
   }
   play.defences = replies.count;
@@ -65,12 +67,13 @@ KeyPlay judgeKeyPlay(SearchState& s, std::vector<KeyPlayLine>* lines) {
   startAtDiagram(s, kWhite);
   legalMovesInto(s, kWhite, lists->first);
   std::vector<std::vector<std::int64_t>> mateSets;
+  std::vector<std::int64_t> forceMates;
   for (int i = 1; i <= lists->first.count; ++i) {
     const Move m = lists->first[i];
     if (m.fromFile != found.fromFile || m.fromRow != found.fromRow || m.toFile != found.toFile || m.toRow != found.toRow)
       continue;
     const MadeMove made = makeMove(s, kKeyLevel, m);
-    const bool solves = everyReplyMated(s, *lists, mateSets, play, lines);
+    const bool solves = everyReplyMated(s, *lists, mateSets, forceMates, play, lines);
     unmakeMove(s, m, made);
     if (!solves) continue;
     play.key = m;
@@ -78,6 +81,10 @@ KeyPlay judgeKeyPlay(SearchState& s, std::vector<KeyPlayLine>* lines) {
   }
   std::sort(mateSets.begin(), mateSets.end());
   play.variations = static_cast<std::int32_t>(std::unique(mateSets.begin(), mateSets.end()) - mateSets.begin());
+  // Within one phase the same mate is the same move.
+  std::sort(forceMates.begin(), forceMates.end());
+  play.blackForceMates =
+      static_cast<std::int32_t>(std::unique(forceMates.begin(), forceMates.end()) - forceMates.begin());
   play.promotionKey = typeOf(play.key.mover) == kPawn && typeOf(play.key.placed) != kPawn;
   play.kingKey = play.key.mover == kKing;
   return play;

@@ -15,6 +15,8 @@ struct KeyPlay {
   Move key;                       // for a promotion key, the piece that solves
   std::int32_t defences = 0;      // legal Black replies to the key
   std::int32_t variations = 0;    // distinct sets of mates among them
+  // Distinct mates that answer defences by Black men other than the king.
+  std::int32_t blackForceMates = 0;
   std::int32_t duals = 0;         // defences answered by mates from or to different squares
   std::int32_t flightsBefore = 0;
   std::int32_t flightsAfter = 0;

@@ -10,6 +10,10 @@
 
 #include "app/cli.h"
 #include "app/command_runner.h"
+#include "composer/store_floor.h"
+#include "quality/dead_wood.h"
+#include "quality/judgement.h"
+#include "rules/fen.h"
 #include "test_support.h"
 
 namespace twomover {
@@ -168,9 +172,9 @@ TEST(ComposeGoals, WithoutGoalsTheSameSeedComposesAsBefore) {
   EXPECT_EQ(r.err.find("missed a goal"), std::string::npos) << r.err;
 }
 
-// The climb toward a theme: White queen, bishop and knight against a Black pawn, the
-// king in the middle (a pawn's promotions are its moves for black correction); the
-// problem kept shows black correction when judged again. About two CPU seconds.
+// The search toward a theme: White queen, rook, bishop and knight against a Black bishop
+// and pawn (a pawn's promotion choices are no black correction); the problem kept shows
+// black correction when judged again. A few CPU seconds: `ctest -L slow`.
 TEST(ComposeGoals, DISABLED_ImproveTowardBlackCorrection) {
   TempDir d;
   // A Black bishop to correct with: a pawn's promotions are no black correction.
@@ -286,6 +290,40 @@ TEST(ComposeGoals, BadGoalsAreRefusedBeforeComposing) {
     EXPECT_FALSE(std::filesystem::exists(d / "sadachi.pos"));
     EXPECT_FALSE(std::filesystem::exists(d / ".sadachi.pos.lock"));
   }
+}
+
+}  // namespace
+}  // namespace twomover
+
+namespace twomover {
+namespace {
+
+// White queen, rook, bishop, two knights and a pawn against rook, bishop, knight and two
+// pawns: the material where the search, left to the score, stored lone kings in effect,
+// king keys and men kept for nothing. What it stores now, judged again: sound, no
+// dead wood, dual-free, no king key, two different mates after Black men's defences.
+TEST(ComposeGoals, ImproveStoresOnlyWhatTheFloorAllows) {
+  testing::TempDir d;
+  d.write("set_figure.txt", "1\n2\n1\n1\n1\n2\n1\n1\n1\n0\n60\n1\n6\nлюбая\n10000000\n2\n");
+  const testing::CommandRun r = testing::runCommand(
+      {"compose", "--headless", "--no-pause", "--dir", d.path().string(), "--improve", "--problems", "2", "--seed", "2"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  std::istringstream lines(r.out);
+  int stored = 0;
+  for (std::string line; std::getline(lines, line); ++stored) {
+    const std::string fen = line.substr(0, line.find(" 1."));
+    auto s = testing::newState();
+    s->board = parseFen(fen);
+    s->minDefences = 2;
+    const Judgement j = judgePosition(*s);
+    ASSERT_TRUE(j.sound) << fen;
+    EXPECT_EQ(j.duals, 0) << fen;
+    EXPECT_FALSE(j.kingKey) << fen;
+    EXPECT_GE(j.blackForceMates, kFloorBlackForce) << fen;
+    EXPECT_GE(j.blackForceDefences, kFloorBlackForce) << fen;
+    EXPECT_TRUE(findDeadWood(*s, j, JudgeOptions{}).empty()) << fen;
+  }
+  EXPECT_EQ(stored, 2) << r.err;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/cli.h"
 #include "app/command_runner.h"
 #include "composer/improve.h"
+#include "composer/store_floor.h"
 #include "files/settings.h"
 #include "library/solution_text.h"
 #include "quality/judgement.h"
@@ -162,9 +163,9 @@ TEST(ImproveCommand, ComposeShowsHowManyWereImproved) {
 namespace twomover {
 namespace {
 
-// What compose --improve stores with goals, re-judged by solve --json: sound, with the
-// run's key piece, within the settings' counts and meeting the goals; the same seed
-// stores the same collection.
+// What compose --improve stores with goals, re-judged by solve --json: sound, within
+// the settings' counts, meeting the goals and the floor (no king key, different mates
+// after Black men's defences); the same seed stores the same collection.
 TEST(ImproveCommand, ImprovedProblemsMeetTheGoalsTheSameForTheSameSeed) {
   std::string files[2];
   for (std::string& file : files) {
@@ -184,13 +185,12 @@ TEST(ImproveCommand, ImprovedProblemsMeetTheGoalsTheSameForTheSameSeed) {
     const testing::CommandRun solved = testing::runCommand(args);
     ASSERT_EQ(solved.status, kExitOk) << solved.err;
     std::istringstream json(solved.out);
-    int keyPiece = 0;
     for (const std::string& fen : fens) {
       ASSERT_TRUE(std::getline(json, line));
       const auto j = nlohmann::json::parse(line);
       EXPECT_EQ(j["keyCount"], 1) << fen;
-      if (keyPiece == 0) keyPiece = j["keyPiece"];
-      EXPECT_EQ(j["keyPiece"], keyPiece) << fen;
+      EXPECT_EQ(j["analysis"]["kingKey"], false) << fen;
+      EXPECT_GE(judged(fen).blackForceMates, kFloorBlackForce) << fen;
       EXPECT_EQ(j["analysis"]["duals"], 0) << fen;
       EXPECT_EQ(j["analysis"]["promotionKey"], false) << fen;
       EXPECT_GE(j["analysis"]["variations"], 3) << fen;

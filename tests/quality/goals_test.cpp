@@ -20,6 +20,7 @@ Judgement goodProblem() {
   j.blackMen = 3;
   j.keyPiece = kQueen;
   j.blackForceDefences = 2;
+  j.blackForceMates = 2;
   j.themes = {Theme::kBlackCorrection};
   BlackMoveLine defence;
   defence.mates.resize(2);
@@ -77,6 +78,8 @@ TEST(QualityGoals, EachGoalMissedByItsOwnFlaw) {
        [](Judgement& j) { j.blackForceDefences = 1; }, Goal::kMinBlackDefences},
       {"--no-lone-king", [](QualityGoals& g) { g.noLoneKing = true; }, [](Judgement& j) { j.blackMen = 1; },
        Goal::kNoLoneKing},
+      {"--min-black-force 2", [](QualityGoals& g) { g.minBlackForce = 2; }, [](Judgement& j) { j.blackForceMates = 1; },
+       Goal::kMinBlackForce},
       // No option sets the key piece: it comes with the run, and goalsText leaves it out.
       {"", [](QualityGoals& g) { g.keyPiece = kQueen; }, [](Judgement& j) { j.keyPiece = kRook; }, Goal::kKeyPiece},
   };

@@ -20,7 +20,7 @@ TEST(KeyPlay, AgreesWithTheJudgementOnEverySoundProblemOfTheFixture) {
   std::ifstream in(std::string(TWOMOVER_TEST_DATA) + "/sound_problems.txt");
   auto s = testing::newState();
   std::string line;
-  int judged = 0, promotionKeys = 0, withDuals = 0, flightGiving = 0, threeVariations = 0;
+  int judged = 0, promotionKeys = 0, withDuals = 0, flightGiving = 0, threeVariations = 0, blackForce = 0;
   while (std::getline(in, line)) {
     std::istringstream fields(line);
     std::string fen, defences;
@@ -40,6 +40,7 @@ TEST(KeyPlay, AgreesWithTheJudgementOnEverySoundProblemOfTheFixture) {
         << fen << " key " << j.key.coordinates;
     EXPECT_EQ(play.defences, static_cast<int>(j.defences.size())) << fen;
     EXPECT_EQ(play.variations, j.variations) << fen;
+    EXPECT_EQ(play.blackForceMates, j.blackForceMates) << fen;
     EXPECT_EQ(play.duals, j.duals) << fen;
     EXPECT_EQ(play.flightsBefore, j.flightsBefore) << fen;
     EXPECT_EQ(play.flightsAfter, j.flightsAfter) << fen;
@@ -52,6 +53,7 @@ TEST(KeyPlay, AgreesWithTheJudgementOnEverySoundProblemOfTheFixture) {
     withDuals += play.duals > 0;
     flightGiving += play.flightGivingKey();
     threeVariations += play.variations >= 3;
+    blackForce += play.blackForceMates >= 2;
   }
   // The fixture must hold the cases that tell the fields apart.
   EXPECT_GE(judged, 2000);
@@ -59,6 +61,7 @@ TEST(KeyPlay, AgreesWithTheJudgementOnEverySoundProblemOfTheFixture) {
   EXPECT_GT(withDuals, 0);
   EXPECT_GT(flightGiving, 0);
   EXPECT_GT(threeVariations, 0);
+  EXPECT_GT(blackForce, 0);
   std::printf("compared %d problems: %d promotion keys, %d with duals, %d flight-giving, %d with 3+ variations\n",
               judged, promotionKeys, withDuals, flightGiving, threeVariations);
 }
