@@ -281,9 +281,11 @@ ThemeSearchResult searchTowardTheme(EngineState& s, const MaterialCounts& limits
   const double cooling = std::pow(o.endTemperature / o.startTemperature, 1.0 / std::max(1, o.budget));
   double temperature = o.startTemperature;
   const std::int64_t maxDraws = 50LL * o.budget + 1000;
-  // A search whose play shows the theme already goes on three times as long: what is
-  // left is soundness and the floor, and a start that got so far is rare.
-  const auto limit = [&] { return cost < kThemeStep ? 3 * o.budget : o.budget; };
+  // A search whose play shows the theme already goes on six times as long: what is left
+  // is soundness and the floor, and a start that got so far is rare (toward self-blocks
+  // with three Black defences, 23 problems in 202 CPU seconds against 6 in 143 with three
+  // times as long).
+  const auto limit = [&] { return cost < kThemeStep ? 6 * o.budget : o.budget; };
   for (std::int64_t draws = 0; draws < 3 * maxDraws && result.tried < limit() && cost > 0; ++draws) {
     if (o.keepGoing && result.tried > 0 && result.tried % 200 == 0 && !o.keepGoing()) return result;
     const Board before = s.search.board;
