@@ -98,6 +98,7 @@ void judgeAnyKey(SearchState& s, const std::string& canonical, const SolveOption
   const GeneralVerdict verdict = solveGeneral(s);
   JudgeOptions options;
   options.anyKey = true;
+  options.general = &verdict;
   // The whole judgement is slow; without --explain only sound positions pay for it.
   Judgement judgement;
   if (o.explain || (o.json && verdict.sound())) {

@@ -1,13 +1,14 @@
 #include "composer/composing_run.h"
 
 #include "files/collection.h"
+#include "quality/repeat_play.h"
 
 namespace twomover {
 
 ComposingRun::ComposingRun(ProblemCollection collection, std::filesystem::path dir, std::int32_t requiredKeyPiece,
                            std::string author, bool anyKeyPiece, ProblemKind kind)
-    : collection_(std::move(collection)), index_(collection_, kind), dir_(std::move(dir)), author_(std::move(author)),
-      kind_(kind), keyPiece_(requiredKeyPiece, anyKeyPiece), problemCount_(collection_.problemCount) {}
+    : collection_(std::move(collection)), index_(collection_, repeatPlayOf(kind)), dir_(std::move(dir)),
+      author_(std::move(author)), kind_(kind), keyPiece_(requiredKeyPiece, anyKeyPiece), problemCount_(collection_.problemCount) {}
 
 ComposingRun::Stored ComposingRun::store(const Board& board, std::int32_t keyPiece, std::int64_t maxProblems) {
   Stored result;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "files/collection.h"
-#include "quality/repeat_index.h"
+#include "files/repeat_index.h"
 #include "rules/search_state.h"
 
 namespace twomover {

@@ -96,7 +96,7 @@ ProblemCollectionFile readProblemCollection(const fs::path& dir) {
   if (!bytes) {
     SafeFileWriter writer(path);
     created = writer.commitIfAbsent();
-    if (created) noteCollectionWritten(dir);
+    if (created) noteCollectionWritten(dir, writer.published());
     // Someone else may have created it meanwhile; then it is theirs to read.
     bytes = created ? std::string() : readCollectionBytes(path);
     if (!bytes) throw FileError("cannot read " + path.string() + ": it vanished while being created");
@@ -136,8 +136,12 @@ SaveResult writeProblemCollection(const ProblemCollection& collection, const fs:
       if (i < collection.records.size()) writer.write(collection.records[i]);
       writer.write("\r\n");
     }
+    // Asked again once the slow part is done, just before the new file takes the
+    // old one's place: another run may have taken over meanwhile.
+    writer.sync();
+    if (std::string refusal = collectionWriteRefusal(dir); !refusal.empty()) return {false, std::move(refusal)};
     writer.commit();
-    noteCollectionWritten(dir);
+    noteCollectionWritten(dir, writer.published());
     return {};
   } catch (const FileError& e) {
     return {false, e.what()};

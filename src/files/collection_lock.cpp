@@ -65,11 +65,15 @@ LockAttempt tryLock(const fs::path& path) {
   return attempt;
 }
 
+CollectionLock::FileIdentity identityOf(const struct stat& info) {
+  return {true, info.st_dev, info.st_ino, info.st_size,
+          static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec};
+}
+
 CollectionLock::FileIdentity identityOf(const fs::path& file) {
   struct stat info {};
   if (::stat(file.c_str(), &info) != 0) return {};
-  return {true, info.st_dev, info.st_ino, info.st_size,
-          static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec};
+  return identityOf(info);
 }
 
 // The locks this process holds, for the check before each save.
@@ -143,13 +147,13 @@ std::string collectionWriteRefusal(const fs::path& dir) {
   return "";
 }
 
-void noteCollectionWritten(const fs::path& dir) {
+void noteCollectionWritten(const fs::path& dir, const std::optional<struct stat>& written) {
   const std::lock_guard<std::mutex> guard(registryMutex);
   struct stat info {};
   if (registry.empty() || ::stat(dir.c_str(), &info) != 0) return;
   for (CollectionLock* lock : registry)
     if (lock->dirDevice_ == info.st_dev && lock->dirInode_ == info.st_ino)
-      lock->collection_ = identityOf(dir / kCollectionFileName);
+      lock->collection_ = written ? identityOf(*written) : identityOf(dir / kCollectionFileName);
 }
 
 }  // namespace twomover

@@ -10,9 +10,11 @@
 // not, the lock is taken again on a new file if no other run holds it and the
 // collection is still as this run left it; otherwise the save is refused.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,7 +56,7 @@ class CollectionLock {
 
  private:
   friend std::string collectionWriteRefusal(const std::filesystem::path& dir);
-  friend void noteCollectionWritten(const std::filesystem::path& dir);
+  friend void noteCollectionWritten(const std::filesystem::path& dir, const std::optional<struct stat>& written);
   std::string checkHeld();
 
   std::filesystem::path dir_;
@@ -71,7 +73,10 @@ class CollectionLock {
 // run (process 1234) now writes the collection in /x; this run saves no more".
 std::string collectionWriteRefusal(const std::filesystem::path& dir);
 
-// After this process wrote the collection in `dir`: remembered as this run's own.
-void noteCollectionWritten(const std::filesystem::path& dir);
+// After this process wrote the collection in `dir`: remembered as this run's own,
+// as `written` (SafeFileWriter::published) says it was the moment it took its name,
+// so that a run that writes while this one makes the name durable shows; looked at
+// again when that is unknown.
+void noteCollectionWritten(const std::filesystem::path& dir, const std::optional<struct stat>& written);
 
 }  // namespace twomover

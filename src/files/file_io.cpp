@@ -129,6 +129,7 @@ void SafeFileWriter::fail(int errorNumber) const {
 
 void SafeFileWriter::write(std::string_view bytes) {
   if (fd_ < 0) fail(EBADF);
+  synced_ = false;
   if (buffer_.size() + bytes.size() > kWriteBufferSize) flushBuffer();
   if (bytes.size() >= kWriteBufferSize) {
     buffer_ = bytes;
@@ -155,10 +156,16 @@ void SafeFileWriter::commit() { publish(true); }
 
 bool SafeFileWriter::commitIfAbsent() { return publish(false); }
 
-bool SafeFileWriter::publish(bool replace) {
+void SafeFileWriter::sync() {
   if (fd_ < 0) fail(EBADF);
   flushBuffer();
   if (::fsync(fd_) != 0) fail(errno);
+  synced_ = true;
+}
+
+bool SafeFileWriter::publish(bool replace) {
+  if (fd_ < 0) fail(EBADF);
+  if (!synced_) sync();
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fail(errno);
@@ -177,6 +184,8 @@ bool SafeFileWriter::publish(bool replace) {
     fail(errno);
   }
   committed_ = true;
+  struct stat info {};
+  if (::stat(target_.c_str(), &info) == 0) published_ = info;
 
   // Makes the new name itself durable.
   Descriptor dir(::open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

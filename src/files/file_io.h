@@ -2,6 +2,8 @@
 // Reading and safely rewriting the two text files of the working directory.
 // Everything here is about bytes; the formats live in settings.h and collection.h.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -53,11 +55,17 @@ class SafeFileWriter {
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
   void write(std::string_view bytes);
+  // Everything written so far on the disk under the temporary name, which takes
+  // time; commit then only puts it in place. commit does it when not asked first.
+  void sync();
   // Puts the new contents in place of the target.
   void commit();
   // Puts the new contents in place only when no file of the target's name
   // exists; returns false, and keeps nothing, when one has appeared meanwhile.
   bool commitIfAbsent();
+  // The target as the commit left it, looked at the moment it took its name (before
+  // the directory is made durable, which takes time): what this writer published.
+  const std::optional<struct stat>& published() const { return published_; }
 
  private:
   void flushBuffer();
@@ -66,6 +74,8 @@ class SafeFileWriter {
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
+  std::optional<struct stat> published_;
+  bool synced_ = false;
   int fd_ = -1;
   bool committed_ = false;
   std::string buffer_;

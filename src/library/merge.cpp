@@ -7,8 +7,9 @@
 #include "files/collection_lock.h"
 #include "files/file_io.h"
 #include "files/problem_record.h"
+#include "files/repeat_index.h"
 #include "library/problem_library.h"
-#include "quality/repeat_index.h"
+#include "quality/repeat_play.h"
 
 namespace twomover {
 namespace {
@@ -45,7 +46,7 @@ void refuseOverLimit(std::uint64_t size, const fs::path& into) {
 // source record, in order.
 std::vector<const std::string*> newRecords(const ProblemCollection& target, const std::vector<CheckedRecords>& sources,
                                            MergeReport& report) {
-  RepeatIndex index(target);
+  RepeatIndex index(target, repeatPlayOf(ProblemKind::kBlock));
   std::vector<const std::string*> fresh;
   for (const CheckedRecords& source : sources) {
     for (const std::string& record : source.records) {

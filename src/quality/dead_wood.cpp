@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "quality/judgement.h"
+#include "quality/key_play.h"
 #include "quality/phases.h"
 #include "quality/play.h"
 #include "rules/check.h"
 #include "rules/fen.h"
+#include "rules/legal.h"
 #include "solver/general_verdict.h"
 #include "solver/solver.h"
 
@@ -155,7 +158,8 @@ class Remover {
   bool dead(std::initializer_list<DeadMan> men) {
     s_.board = start_;
     for (const DeadMan& man : men) s_.board[man.square.file][man.square.row] = kEmpty;
-    const bool whole = legalWithWhiteToMove() && sameKeyAtOnce() && keepsTheProblem(whole_, judgePosition(s_, options_));
+    const bool whole = legalWithWhiteToMove() && sameKeyPlayAtOnce() && sameSetPlayAtOnce() && sameKeyAtOnce() &&
+                       (playChecked() || keepsTheProblem(whole_, judgePosition(s_, options_)));
     s_.board = start_;
     return whole;
   }
@@ -179,8 +183,57 @@ class Remover {
            s_.foundKey.toFile == key.toFile && s_.foundKey.toRow == key.toRow;
   }
 
+  // Of a block problem, the play after the key first (one first move, where a missing
+  // man shows most often), then the solver's verdict, then the whole judgement.
+  // A threat problem's every reply is mated too: its defences and the moves the threat
+  // still mates after together.
+  bool sameKeyPlayAtOnce() {
+    if (!everyReplyMatedAfter(s_, whole_.key.move, lines_) ||
+        lines_.size() != whole_.defences.size() + whole_.nonDefences.size())
+      return false;
+    for (const KeyPlayLine& line : lines_) {
+      const BlackMoveLine* before = nullptr;
+      for (const auto* play : {&whole_.defences, &whole_.nonDefences})
+        for (const BlackMoveLine& l : *play)
+          if (sameMove(l.move.move, line.defence)) before = &l;
+      if (before == nullptr || !sameMoveSet(line.mates, matesOf(*before))) return false;
+    }
+    return true;
+  }
+
+  // The set play next: each Black move of the diagram with all its mates. (With White in
+  // check there is none to compare; the whole judgement says so.)
+  bool sameSetPlayAtOnce() {
+    startAtDiagram(s_, kWhite);
+    locateKing(s_, kWhite);
+    whiteKingInCheck(s_);
+    if (s_.inCheck != 0) return true;
+    startAtDiagram(s_, kBlack);
+    legalMovesInto(s_, kBlack, lists_->black);
+    if (lists_->black.count != static_cast<int>(whole_.setPlay.size())) return false;
+    const Board diagram = s_.board;
+    std::vector<Move> mates;
+    for (int i = 1; i <= lists_->black.count; ++i) {
+      const Move d = lists_->black[i];
+      const auto before = std::find_if(whole_.setPlay.begin(), whole_.setPlay.end(),
+                                       [&](const BlackMoveLine& l) { return sameMove(l.move.move, d); });
+      if (before == whole_.setPlay.end()) return false;
+      quality::matesAfterBlackMove(s_, *lists_, d, mates);
+      if (!sameMoveSet(mates, matesOf(*before))) return false;
+    }
+    s_.board = diagram;
+    return true;
+  }
+
+  // Whether the checks above settled it: a block problem with no counted try to keep
+  // (its key, its play and its set play are the same). Threats and tries need the whole
+  // judgement.
+  bool playChecked() const { return !options_.anyKey && whole_.countedTries == 0; }
+
   SearchState& s_;
   const Judgement& whole_;
+  std::vector<KeyPlayLine> lines_;
+  std::unique_ptr<quality::PlyLists> lists_ = std::make_unique<quality::PlyLists>();
   const Board start_;
   JudgeOptions options_;
   const SolverResults saved_;

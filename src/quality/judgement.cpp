@@ -16,6 +16,7 @@
 #include "rules/movegen.h"
 #include "solver/explain.h"
 #include "solver/general_verdict.h"
+#include "solver/mate_search.h"
 #include "solver/solver.h"
 
 namespace twomover {
@@ -31,7 +32,7 @@ MoveText textOf(const Board& before, const Move& m, const MoveList& legal) {
 // With the Black move `d` of line.move made (at kDefenceLevel): every White mate,
 // named, with its purity and economy when `judgeMates`.
 void fillMates(SearchState& s, PlyLists& lists, BlackMoveLine& line, std::vector<Move>& mates, bool judgeMates) {
-  quality::findMates(s, lists, false, mates);
+  quality::findMates(s, lists, mates);
   line.mates.clear();
   if (mates.empty()) return;
   legalMovesInto(s, kWhite, lists.naming);
@@ -90,7 +91,10 @@ void judgeMotifs(SearchState& s, MoveList& scratch, std::vector<BlackMoveLine>& 
 // (with exactly one, it is the one). The moves that refuted earlier first moves are
 // asked first: they often refute this one too, which settles it at once.
 int unansweredReplies(SearchState& s, PlyLists& lists, Move& refutation, int& legalReplies) {
-  legalMovesInto(s, kBlack, lists.black);
+  // The search's own pieces, kept in step through the replies.
+  Forces forces;
+  forces.collect(s.board);
+  legalMovesInto(s, kBlack, forces, lists.black);
   MoveList& replies = lists.black;
   legalReplies = replies.count;
   int front = 1;
@@ -101,10 +105,10 @@ int unansweredReplies(SearchState& s, PlyLists& lists, Move& refutation, int& le
         break;
       }
   int unanswered = 0;
-  std::vector<Move>& mates = lists.mateScratch;
+  // Only whether a mate follows matters here: the search's own test, which stops at
+  // the first mate it finds.
   for (int i = 1; i <= replies.count && unanswered < 2; ++i) {
-    quality::matesAfterBlackMove(s, lists, replies[i], true, mates);
-    if (!mates.empty()) continue;
+    if (defenceAnswered(s, forces, replies[i])) continue;
     if (++unanswered == 1) refutation = replies[i];
     lists.refuters[1] = lists.refuters[0];
     lists.refuters[0] = replies[i];
@@ -206,9 +210,10 @@ void readTryThreats(SearchState& s, PlyLists& lists, TryLine& t) {
   splitOffNonDefences(t.play, threats, t.nonDefences);
 }
 
-std::string verdictOf(SearchState& s, const Judgement& j, const JudgeOptions& options) {
+// `general` is the verdict solveGeneral gave when `options.anyKey`.
+std::string verdictOf(SearchState& s, const Judgement& j, const JudgeOptions& options, const GeneralVerdict& general) {
   if (j.sound) return "sound: 1." + j.key.name + "!";
-  if (options.anyKey) return generalVerdictText(s, solveGeneral(s));
+  if (options.anyKey) return generalVerdictText(s, general);
   if (j.keyCount == 0) return "no solution";
   if (!options.wordVerdict) return "not sound";
   return stateVerdict(s).text;
@@ -284,9 +289,10 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
   Move generalKey;
   std::vector<Move> keyThreats;
   const bool wanted = options.wantedKey != nullptr;
+  GeneralVerdict general;
   if (options.anyKey) {
     j.anyKey = true;
-    const GeneralVerdict general = solveGeneral(s);
+    general = options.general != nullptr ? *options.general : solveGeneral(s);
     j.keyCount = static_cast<std::int32_t>(general.keys.size());
     j.sound = general.sound();
     if (j.sound || wanted) {
@@ -412,7 +418,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
 
   s.board = start;
   startAtDiagram(s, kWhite);
-  j.verdict = verdictOf(s, j, options);
+  j.verdict = verdictOf(s, j, options, general);
   s.board = start;
   if (j.sound && !wanted && !options.playOnly) {
     if (options.deadWood) {

@@ -191,6 +191,9 @@ struct JudgeOptions {
   // Judge with the general verdict (any key, see solver/general_verdict.h) and read
   // the play after the key as a threat problem's.
   bool anyKey = false;
+  // With anyKey: solveGeneral's verdict on the position when the caller has it
+  // already, so that it is not worked out twice.
+  const GeneralVerdict* general = nullptr;
   // Look for dead wood (a sound problem judged again without each idle man and pair of
   // them): the score and the flaws weigh it.
   bool deadWood = true;

@@ -1,5 +1,7 @@
 #include "quality/judgement_json.h"
 
+#include <utility>
+
 #include "rules/fen.h"
 
 namespace twomover {
@@ -23,10 +25,18 @@ nlohmann::json lineJson(const BlackMoveLine& line, bool afterKey) {
     if (mate.pure) pure.push_back(mate.mate.coordinates);
     if (mate.economical) economical.push_back(mate.mate.coordinates);
   }
-  nlohmann::json j = {{"move", line.move.coordinates}, {"name", line.move.name},   {"mates", mates},
-                      {"mateNames", names},             {"modelMates", model},      {"pureMates", pure},
-                      {"economicalMates", economical},  {"dual", line.dual},        {"minorDual", line.minorDual},
-                      {"motifs", motifsJson(line)}};
+  // Built in place, the arrays moved in: the object sorts its keys whatever the order.
+  nlohmann::json j = nlohmann::json::object();
+  j["move"] = line.move.coordinates;
+  j["name"] = line.move.name;
+  j["mates"] = std::move(mates);
+  j["mateNames"] = std::move(names);
+  j["modelMates"] = std::move(model);
+  j["pureMates"] = std::move(pure);
+  j["economicalMates"] = std::move(economical);
+  j["dual"] = line.dual;
+  j["minorDual"] = line.minorDual;
+  j["motifs"] = motifsJson(line);
   if (afterKey) {
     j["changed"] = line.changed;
     j["added"] = line.added;
@@ -41,11 +51,13 @@ nlohmann::json tryPlayJson(const BlackMoveLine& line) {
     mates.push_back(mate.mate.coordinates);
     names.push_back(mate.mate.name);
   }
-  return {{"move", line.move.coordinates},
-          {"name", line.move.name},
-          {"mates", mates},
-          {"mateNames", names},
-          {"motifs", motifsJson(line)}};
+  nlohmann::json j = nlohmann::json::object();
+  j["move"] = line.move.coordinates;
+  j["name"] = line.move.name;
+  j["mates"] = std::move(mates);
+  j["mateNames"] = std::move(names);
+  j["motifs"] = motifsJson(line);
+  return j;
 }
 
 // The coordinates and the names of threats: ["d4d5"], ["Qd5#"].
@@ -55,25 +67,26 @@ void addThreats(nlohmann::json& j, const std::vector<MoveText>& threats) {
     coordinates.push_back(t.coordinates);
     names.push_back(t.name);
   }
-  j["threats"] = coordinates;
-  j["threatNames"] = names;
+  j["threats"] = std::move(coordinates);
+  j["threatNames"] = std::move(names);
 }
 
 nlohmann::json tryJson(const TryLine& t, bool anyKey) {
   nlohmann::json play = nlohmann::json::array();
   for (const BlackMoveLine& line : t.play) play.push_back(tryPlayJson(line));
-  nlohmann::json j = {{"move", t.move.coordinates},
-                      {"name", t.move.name},
-                      {"refutation", t.refutation.coordinates},
-                      {"refutationName", t.refutation.name},
-                      {"quiet", t.quiet},
-                      {"counted", t.counted},
-                      {"play", play}};
+  nlohmann::json j = nlohmann::json::object();
+  j["move"] = t.move.coordinates;
+  j["name"] = t.move.name;
+  j["refutation"] = t.refutation.coordinates;
+  j["refutationName"] = t.refutation.name;
+  j["quiet"] = t.quiet;
+  j["counted"] = t.counted;
+  j["play"] = std::move(play);
   if (anyKey) {
     addThreats(j, t.threats);
     nlohmann::json followed = nlohmann::json::array();
     for (const BlackMoveLine& line : t.nonDefences) followed.push_back(tryPlayJson(line));
-    j["nonDefences"] = followed;
+    j["nonDefences"] = std::move(followed);
   }
   return j;
 }
@@ -92,9 +105,9 @@ nlohmann::json judgementJson(const Judgement& jd) {
   for (const BlackMoveLine& line : jd.defences) defences.push_back(lineJson(line, true));
   for (const BlackMoveLine& line : jd.setPlay) setPlay.push_back(lineJson(line, false));
   for (const TryLine& t : jd.tries) tries.push_back(tryJson(t, jd.anyKey));
-  j["defences"] = defences;
-  j["setPlay"] = setPlay;
-  j["tries"] = tries;
+  j["defences"] = std::move(defences);
+  j["setPlay"] = std::move(setPlay);
+  j["tries"] = std::move(tries);
   j["variations"] = jd.variations;
   j["flightsBefore"] = jd.flightsBefore;
   j["flightsAfter"] = jd.sound ? nlohmann::json(jd.flightsAfter) : nlohmann::json(nullptr);
@@ -115,7 +128,7 @@ nlohmann::json judgementJson(const Judgement& jd) {
   j["loneKing"] = jd.loneKing();
   nlohmann::json themes = nlohmann::json::array();
   for (Theme theme : jd.themes) themes.push_back(themeName(theme));
-  j["themes"] = themes;
+  j["themes"] = std::move(themes);
   j["changedBetween"] = jd.changedBetween;
   j["men"] = jd.men();
   j["whiteMen"] = jd.whiteMen;
@@ -128,7 +141,7 @@ nlohmann::json judgementJson(const Judgement& jd) {
     // The Black moves the threat still follows, with the mates that answer them.
     nlohmann::json followed = nlohmann::json::array();
     for (const BlackMoveLine& line : jd.nonDefences) followed.push_back(tryPlayJson(line));
-    j["nonDefences"] = followed;
+    j["nonDefences"] = std::move(followed);
     j["checkingKey"] = jd.checkingKey;
     j["capturingKey"] = jd.capturingKey;
     if (!jd.blockVerdict.empty()) j["blockVerdict"] = jd.blockVerdict;

@@ -26,7 +26,7 @@ bool everyReplyMated(SearchState& s, PlyLists& lists, std::vector<std::vector<st
   play.duals = 0;
   std::vector<Move>& mates = lists.mateScratch;
   for (int i = 1; i <= replies.count; ++i) {
-    quality::matesAfterBlackMove(s, lists, replies[i], false, mates);
+    quality::matesAfterBlackMove(s, lists, replies[i], mates);
     if (mates.empty()) return false;
     if (lines) lines->push_back({replies[i], mates});
     std::vector<std::int64_t> set;
@@ -88,6 +88,25 @@ KeyPlay judgeKeyPlay(SearchState& s, std::vector<KeyPlayLine>* lines) {
   play.promotionKey = typeOf(play.key.mover) == kPawn && typeOf(play.key.placed) != kPawn;
   play.kingKey = play.key.mover == kKing;
   return play;
+}
+
+bool everyReplyMatedAfter(SearchState& s, const Move& key, std::vector<KeyPlayLine>& lines) {
+  lines.clear();
+  auto lists = std::make_unique<PlyLists>();
+  startAtDiagram(s, kWhite);
+  legalMovesInto(s, kWhite, lists->first);
+  for (int i = 1; i <= lists->first.count; ++i) {
+    const Move m = lists->first[i];
+    if (!sameMove(m, key)) continue;
+    std::vector<std::vector<std::int64_t>> mateSets;
+    std::vector<std::int64_t> forceMates;
+    KeyPlay play;
+    const MadeMove made = makeMove(s, kKeyLevel, m);
+    const bool solves = everyReplyMated(s, *lists, mateSets, forceMates, play, &lines);
+    unmakeMove(s, m, made);
+    return solves;
+  }
+  return false;
 }
 
 }  // namespace twomover

@@ -42,4 +42,9 @@ struct KeyPlayLine {
 // replies to the key and their mates go there too. The board comes back unchanged.
 KeyPlay judgeKeyPlay(SearchState& state, std::vector<KeyPlayLine>* lines = nullptr);
 
+// Whether `key` is a legal first move on state.board after which every Black reply is
+// mated, with the replies and their mates in `lines`; no verdict is asked (another key
+// may solve too). The board comes back unchanged.
+bool everyReplyMatedAfter(SearchState& state, const Move& key, std::vector<KeyPlayLine>& lines);
+
 }  // namespace twomover

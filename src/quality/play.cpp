@@ -5,6 +5,7 @@
 #include "rules/legal.h"
 #include "rules/movegen.h"
 #include "solver/check_info.h"
+#include "solver/mate_search.h"
 
 namespace twomover::quality {
 
@@ -32,7 +33,7 @@ bool blackIsMatedWith(SearchState& s, MoveList& scratch, const Forces& forces) {
   KingSafety safety;
   safety.compute(s, kBlack, forces);
   if (safety.kingHasStep()) return false;
-  generateMovesInto(s, kBlack, scratch);
+  generateMovesInto(s, kBlack, forces, scratch);
   for (int i = 1; i <= scratch.count; ++i)
     if (safety.isLegal(s, scratch[i])) return false;
   return true;
@@ -46,41 +47,18 @@ bool blackIsMated(SearchState& s, MoveList& scratch) {
   return blackIsMatedWith(s, scratch, forces);
 }
 
-void findMates(SearchState& s, PlyLists& lists, bool firstOnly, std::vector<Move>& mates) {
-  mates.clear();
-  if (!locateKing(s, kBlack)) return;
-  // Only a move that gives check can mate; the solver's check table tells which do
-  // without making them (exact for all but en passant, which is made and looked at).
+void findMates(SearchState& s, PlyLists& lists, std::vector<Move>& mates) {
+  // Only a move that gives check can mate: the search's check table tells which do
+  // without making them, and its king safety which are legal.
   Forces forces;
   forces.collect(s.board);
-  CheckInfo info;
-  info.compute(s.board, forces.occupied, s.blackKingFile, s.blackKingRow);
-  MoveList& moves = lists.white;
-  generateMovesInto(s, kWhite, moves);
-  for (int i = 1; i <= moves.count; ++i) {
-    const Move& m = moves[i];
-    if (m.placed != kEnPassant && !info.givesCheck(m)) continue;
-    const MadeMove made = makeMove(s, kSecondMoveLevel, m);
-    const Forces::Undo undo = forces.make(m, made.captured);
-    // Check first: then legality, and only then Black's replies.
-    blackKingInCheck(s);
-    bool mate = false;
-    if (s.inCheck == 1) {
-      whiteKingInCheck(s);
-      mate = s.inCheck == 0 && blackIsMatedWith(s, lists.reply, forces);
-    }
-    forces.unmake(m, undo);
-    unmakeMove(s, m, made);
-    if (mate) {
-      mates.push_back(m);
-      if (firstOnly) return;
-    }
-  }
+  generateMovesInto(s, kWhite, forces, lists.white);
+  matesAmong(s, forces, lists.white, mates);
 }
 
-void matesAfterBlackMove(SearchState& s, PlyLists& lists, const Move& d, bool firstOnly, std::vector<Move>& mates) {
+void matesAfterBlackMove(SearchState& s, PlyLists& lists, const Move& d, std::vector<Move>& mates) {
   const MadeMove made = makeMove(s, kDefenceLevel, d);
-  findMates(s, lists, firstOnly, mates);
+  findMates(s, lists, mates);
   unmakeMove(s, d, made);
 }
 

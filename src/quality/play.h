@@ -32,14 +32,13 @@ inline std::int64_t moveOrder(const Move& m) {
 // mated. `scratch` receives Black's pseudo-legal moves.
 bool blackIsMated(SearchState& s, MoveList& scratch);
 
-// After a Black move (made at kDefenceLevel): White's moves
-// that mate, in list order, appended to `mates` (cleared first). With `firstOnly`
-// the search stops at the first. Uses lists.white and lists.reply.
-void findMates(SearchState& s, PlyLists& lists, bool firstOnly, std::vector<Move>& mates);
+// After a Black move (made at kDefenceLevel): White's moves that mate, in list
+// order, into `mates` (cleared first). Uses lists.white and the state's current list.
+void findMates(SearchState& s, PlyLists& lists, std::vector<Move>& mates);
 
 // Makes Black move `d` (Black to move at kKeyLevel), finds White's mates after it,
 // takes it back.
-void matesAfterBlackMove(SearchState& s, PlyLists& lists, const Move& d, bool firstOnly, std::vector<Move>& mates);
+void matesAfterBlackMove(SearchState& s, PlyLists& lists, const Move& d, std::vector<Move>& mates);
 
 // With the mate `m` just made on the board (at kSecondMoveLevel):
 // pure and economical as the project defines them. Uses lists.reply.

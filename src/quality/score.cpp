@@ -27,6 +27,7 @@ enum Term {
   kDoubleThreat,
   kNoDefence,
   kRepeatedMate,
+  kOneMate,
   kBlackForceMate,
   kPieceDefenceMate,
   kLineEffect,
@@ -75,12 +76,13 @@ constexpr ScoreWeight kWeights[kTermCount] = {
     {"dead wood", -8, 1,
      "a man, or two, can be taken off with the play kept whole (beyond frozen Black men, weighed as a lone king in "
      "effect): no man may stand idle (and caps the score, below)"},
-    {"dual (per defence)", -8, 3, "two different mates after one defence blur the play (and cap the score, below)"},
+    {"dual (per defence)", -8, 3, "two different mates after one defence blur the play (in a main line they drop the score to the lower band, below)"},
     {"minor dual (per defence)", -2, 3, "mates that differ only in the promoted piece: a small blemish"},
     {"double threat", -6, 1,
      "the key threatens two different mates, so each defence must stop both: a blur unless it shows Fleck"},
     {"no defence", -20, 1, "every Black move lets a threat mate: no variation at all, nothing for the solver after the key"},
     {"repeated mate", -3, 3, "one mate answering moves of several Black men: problemists count mates, not defences"},
+    {"one mate for every defence", -8, 1, "every defence met alike: whatever Black plays, nothing happens"},
     {"Black-force mate", 5, 5,
      "each distinct mate after moves of Black men other than the king: real defence, not a king's wandering"},
     {"piece-defence mate", 2, 3, "each distinct mate after a knight's, bishop's, rook's or queen's defence: pieces defend with lines"},
@@ -160,6 +162,21 @@ std::int32_t pieceDefenceMates(const Judgement& j) {
   return static_cast<std::int32_t>(mates.size());
 }
 
+// A dual in a by-line only: the one dualled defence is a Black pawn's promotion to a
+// rook, bishop or knight. A judge forgives it where a dual in a main line disqualifies.
+bool onlyByPlayDual(const Judgement& j) {
+  std::int32_t dualled = 0;
+  bool underpromotion = false;
+  for (const BlackMoveLine& line : j.defences) {
+    if (!line.dual) continue;
+    ++dualled;
+    const Move& d = line.move.move;
+    const PieceCode placed = typeOf(d.placed);
+    underpromotion = d.mover == -kPawn && (placed == kRook || placed == kBishop || placed == kKnight);
+  }
+  return dualled == 1 && underpromotion;
+}
+
 bool hasDeadWood(const Judgement& j) { return j.deadWoodJudged && !j.deadWood.empty(); }
 
 // Dead wood beyond the frozen Black men, which the lone king in effect already weighs:
@@ -229,6 +246,7 @@ std::int32_t rawScore(const Judgement& j) {
   raw += counted(kDual, j.duals);
   raw += counted(kMinorDual, j.minorDuals);
   raw += counted(kRepeatedMate, j.repeatedMates);
+  raw += counted(kOneMate, j.variations == 1 && j.defences.size() > 1);
   raw += counted(kBlackForceMate, j.blackForceMates);
   raw += counted(kPieceDefenceMate, pieceDefenceMates(j));
   raw += counted(kLineEffect, effects.lineEffects);
@@ -274,11 +292,14 @@ std::int32_t problemScore(const Judgement& j) {
   // that a dual ranks a problem below every dual-free one; within a band the order of
   // the raw sum stands.
   const std::int32_t raw = rawScore(j);
-  if (j.duals > 0) return kDualBandBottom + raw * (kDualBandTop - kDualBandBottom) / 100;
+  const bool byPlayDual = j.duals > 0 && onlyByPlayDual(j);
+  if (j.duals > 0 && !byPlayDual) return kDualBandBottom + raw * (kDualBandTop - kDualBandBottom) / 100;
   const std::int32_t score = kDualFreeBandBottom + raw * (100 - kDualFreeBandBottom) / 100;
   // Content first: without Black force or with dead wood no count of things lifts a
   // problem above the thin ones' ceiling.
-  if (hasDeadWood(j) || j.loneKingInEffect() || j.blackForceMates == 0) return std::min(score, kThinCeiling);
+  // A dual after an underpromotion alone is a blemish that keeps it there too.
+  if (byPlayDual || hasDeadWood(j) || j.loneKingInEffect() || j.blackForceMates == 0)
+    return std::min(score, kThinCeiling);
   return score;
 }
 

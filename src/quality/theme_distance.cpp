@@ -10,6 +10,7 @@
 #include "quality/theme_parts.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "solver/mate_search.h"
 #include <memory>
 
 namespace twomover {
@@ -460,17 +461,16 @@ bool nearestKey(SearchState& s, const Move* preferred, Move& key) {
   legalMovesInto(s, kWhite, lists->first);
   const MoveList& first = lists->first;
   int fewest = std::numeric_limits<int>::max();
-  std::vector<Move> mates;
   auto unanswered = [&](const Move& m, int enough) {
     const MadeMove made = makeMove(s, kKeyLevel, m);
-    legalMovesInto(s, kBlack, lists->black);
+    // The solver's own test of a reply, which stops at the first mate it finds.
+    Forces forces;
+    forces.collect(s.board);
+    legalMovesInto(s, kBlack, forces, lists->black);
     // A move that leaves Black no reply is no key to want.
     int count = lists->black.count == 0 ? std::numeric_limits<int>::max() - 1 : 0;
     const MoveList& replies = lists->black;
-    for (int i = 1; i <= replies.count && count < enough; ++i) {
-      quality::matesAfterBlackMove(s, *lists, replies[i], true, mates);
-      count += mates.empty();
-    }
+    for (int i = 1; i <= replies.count && count < enough; ++i) count += !defenceAnswered(s, forces, replies[i]);
     unmakeMove(s, m, made);
     return count;
   };

@@ -4,35 +4,28 @@
 #include "rules/legal.h"
 
 namespace twomover {
-namespace {
-
-inline bool isSlider(const PieceList::Entry& p) { return (p.kinds & kSlidingAttack) != 0; }
-
-}  // namespace
+void KingSafety::setCheckers(Bitboard checkers) {
+  checkers_ = checkers == 0 ? 0 : (checkers & (checkers - 1)) == 0 ? 1 : 2;
+  checkTargets_ = 0;
+  if (checkers_ == 1) {
+    const int checker = std::countr_zero(checkers);
+    checkTargets_ = checkers | kBetween.of[squareOf(kf_, kr_)][checker];
+  }
+}
 
 void KingSafety::findCheckers(SearchState& s, int side, const Forces& forces) {
   side_ = side;
   forces_ = &forces;
-  const PieceList& enemies = forces.of(-side);
   kingFound_ = locateKing(s, side);
   kf_ = side == kWhite ? s.whiteKingFile : s.blackKingFile;
   kr_ = side == kWhite ? s.whiteKingRow : s.blackKingRow;
-  checkers_ = 0;
-  checkDirection_ = -1;
-  pinCount_ = 0;
-  if (!kingFound_) return;
-  for (int i = 0; i < enemies.count; ++i) {
-    const PieceList::Entry& p = enemies.piece[i];
-    if (!attacks(forces.occupied, p, kf_, kr_)) continue;
-    ++checkers_;
-    checkerFile_ = p.file;
-    checkerRow_ = p.row;
-    if (isSlider(p)) {
-      checkDirection_ = directionBetween(kf_, kr_, p.file, p.row);
-      checkDistance_ = distance(p.file, p.row);
-    }
+  pinned_ = 0;
+  if (!kingFound_) {
+    checkers_ = 0;
+    checkTargets_ = 0;
+    return;
   }
-  if (checkers_ > 2) checkers_ = 2;
+  setCheckers(forces.attackersOf(squareOf(kf_, kr_), forces.occupied, -side));
 }
 
 void KingSafety::takeCheckers(SearchState& s, int side, const Forces& forces, int count, int file, int row) {
@@ -42,31 +35,25 @@ void KingSafety::takeCheckers(SearchState& s, int side, const Forces& forces, in
   kingFound_ = true;
   kf_ = side == kWhite ? s.whiteKingFile : s.blackKingFile;
   kr_ = side == kWhite ? s.whiteKingRow : s.blackKingRow;
+  pinned_ = 0;
   checkers_ = count;
-  checkerFile_ = file;
-  checkerRow_ = row;
-  checkDirection_ = -1;
-  pinCount_ = 0;
-  if (count == 1 && (attackKinds(s.board[file][row]) & kSlidingAttack) != 0) {
-    checkDirection_ = directionBetween(kf_, kr_, file, row);
-    checkDistance_ = distance(file, row);
-  }
+  checkTargets_ = 0;
+  // The squares between a checker and the king are empty, so they block whatever gives check.
+  if (count == 1) checkTargets_ = bitOf(file, row) | kBetween.of[squareOf(kf_, kr_)][squareOf(file, row)];
 }
 
-void KingSafety::findPins(const Board& b) {
-  pinCount_ = 0;
+void KingSafety::findPins(const Board&) {
+  pinned_ = 0;
   if (!kingFound_) return;
-  const PieceList& enemies = forces_->of(-side_);
   const int king = squareOf(kf_, kr_);
-  for (int i = 0; i < enemies.count; ++i) {
-    const PieceList::Entry& p = enemies.piece[i];
-    // A slider on the king's line with exactly one piece between, an own one, pins it.
-    const int d = directionBetween(kf_, kr_, p.file, p.row);
-    if (d < 0 || (p.kinds & (isDiagonalDirection(d) ? kDiagonalAttack : kLineAttack)) == 0) continue;
-    const Bitboard between = squaresBetween(king, squareOf(p.file, p.row), d) & forces_->occupied;
-    if (std::popcount(between) != 1) continue;
-    const int pinned = std::countr_zero(between);
-    if (b[fileOf(pinned)][rowOf(pinned)] * side_ > 0) pins_[pinCount_++] = Pin{fileOf(pinned), rowOf(pinned), d};
+  const Bitboard enemies = forces_->occupiedBy(-side_);
+  // The enemy sliders that would attack the king on an empty board.
+  Bitboard snipers = enemies & ((kEmptyBoardAttacks.bishop[king] & forces_->diagonals()) |
+                                 (kEmptyBoardAttacks.rook[king] & forces_->lines()));
+  for (; snipers != 0; snipers &= snipers - 1) {
+    // Exactly one piece between, an own one, is pinned.
+    const Bitboard between = kBetween.of[king][std::countr_zero(snipers)] & forces_->occupied;
+    if (between != 0 && (between & (between - 1)) == 0) pinned_ |= between & forces_->occupiedBy(side_);
   }
 }
 

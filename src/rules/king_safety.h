@@ -29,26 +29,44 @@ class KingSafety {
   // Whether the king may step to (toFile, toRow): no enemy attacks it once the
   // king has left its square (which opens a slider's line through it).
   bool kingMayGo(int toFile, int toRow) const {
-    return !attackedBy(forces_->occupied & ~bitOf(kf_, kr_), forces_->of(-side_), toFile, toRow);
+    return forces_->attackersOf(squareOf(toFile, toRow), forces_->occupied & ~bitOf(kf_, kr_), -side_) == 0;
+  }
+
+  // The squares next to the king, free of its own pieces, that no enemy attacks
+  // once the king has left its square.
+  Bitboard kingSteps() const {
+    const Bitboard steps = kStepMasks.king[squareOf(kf_, kr_)] & ~forces_->occupiedBy(side_);
+    return steps & ~forces_->attackedAmong(steps, forces_->occupied & ~bitOf(kf_, kr_), -side_);
   }
 
   // Whether the king has a legal step: a square next to it, free of its own
   // pieces, that no enemy attacks once the king has left its square.
   bool kingHasStep() const {
     const Bitboard steps = kStepMasks.king[squareOf(kf_, kr_)] & ~forces_->occupiedBy(side_);
-    return steps != 0 && !attacksAll(steps, forces_->occupied & ~bitOf(kf_, kr_), forces_->of(-side_));
+    return steps != 0 && !forces_->attacksAll(steps, forces_->occupied & ~bitOf(kf_, kr_), -side_);
   }
 
   // With one checker: the checker's square and the squares between it and the king.
-  Bitboard checkTargets() const {
-    const int checker = squareOf(checkerFile_, checkerRow_);
-    Bitboard targets = Bitboard{1} << checker;
-    if (checkDirection_ >= 0) targets |= squaresBetween(squareOf(kf_, kr_), checker, checkDirection_);
-    return targets;
-  }
+  Bitboard checkTargets() const { return checkTargets_; }
 
   // Whether the piece on (file, row) is pinned to the king (after findPins).
-  bool isPinned(int file, int row) const { return pinDirection(file, row) >= 0; }
+  bool isPinned(int file, int row) const { return (pinned_ & bitOf(file, row)) != 0; }
+
+  // Where the piece on (file, row), not the king, may move without exposing the
+  // king: nowhere in double check, only onto the checker or between in check, and
+  // only along its line to the king when pinned.
+  Bitboard allowedTargets(int file, int row) const {
+    if (checkers_ >= 2) return 0;
+    if (isPinned(file, row))
+      return checkers_ == 0 ? kRayMasks.ray[squareOf(kf_, kr_)][directionBetween(kf_, kr_, file, row)] : 0;
+    return checkers_ == 1 ? checkTargets_ : ~Bitboard{0};
+  }
+
+  // Whether the king looked at stands on (file, row).
+  bool isKingOn(int file, int row) const { return file == kf_ && row == kr_; }
+
+  // Whether compute found the king; without it only the board can tell what is legal.
+  bool kingFound() const { return kingFound_; }
 
   // How many enemy pieces give check (counting stops at 2).
   int checkerCount() const { return checkers_; }
@@ -60,50 +78,25 @@ class KingSafety {
     if (typeOf(m.placed) == kEnPassant || !kingFound_) return isLegalOnBoard(s, m);
     if (m.mover == side_ * kKing) return kingMayGo(m.toFile, m.toRow);
     if (checkers_ >= 2) return false;
-    if (checkers_ == 1 && !meetsCheck(m.toFile, m.toRow)) return false;
-    const int pin = pinDirection(m.fromFile, m.fromRow);
-    if (pin < 0) return true;
+    if (checkers_ == 1 && (checkTargets_ & bitOf(m.toFile, m.toRow)) == 0) return false;
+    if (!isPinned(m.fromFile, m.fromRow)) return true;
     // A pinned piece never resolves a check; otherwise it may move along its pin.
-    return checkers_ == 0 && directionBetween(kf_, kr_, m.toFile, m.toRow) == pin;
+    return checkers_ == 0 &&
+           directionBetween(kf_, kr_, m.toFile, m.toRow) == directionBetween(kf_, kr_, m.fromFile, m.fromRow);
   }
 
  private:
   bool isLegalOnBoard(SearchState& s, const Move& m) const;
-
-  // Whether a move to (toFile, toRow) takes the single checker or blocks its line.
-  bool meetsCheck(int toFile, int toRow) const {
-    if (toFile == checkerFile_ && toRow == checkerRow_) return true;
-    if (checkDirection_ < 0 || directionBetween(kf_, kr_, toFile, toRow) != checkDirection_) return false;
-    return distance(toFile, toRow) < checkDistance_;
-  }
-
-  int pinDirection(int file, int row) const {
-    for (int i = 0; i < pinCount_; ++i)
-      if (pins_[i].file == file && pins_[i].row == row) return pins_[i].direction;
-    return -1;
-  }
-
-  int distance(int file, int row) const {
-    const int df = file > kf_ ? file - kf_ : kf_ - file;
-    const int dr = row > kr_ ? row - kr_ : kr_ - row;
-    return df > dr ? df : dr;
-  }
-
-  struct Pin {
-    int file, row, direction;
-  };
+  // The checkers' count and targets from the set of pieces giving check.
+  void setCheckers(Bitboard checkers);
 
   int side_ = kWhite;
   bool kingFound_ = false;
   const Forces* forces_ = nullptr;
   int kf_ = 0, kr_ = 0;
   int checkers_ = 0;
-  int checkerFile_ = 0, checkerRow_ = 0;
-  int checkDirection_ = -1;  // direction from the king to a checking slider, -1 when none
-  int checkDistance_ = 0;
-  // At most one pinned piece per direction.
-  Pin pins_[8] = {};
-  int pinCount_ = 0;
+  Bitboard checkTargets_ = 0;
+  Bitboard pinned_ = 0;
 };
 
 }  // namespace twomover

@@ -31,7 +31,13 @@ bool isLegalMove(SearchState& state, const Move& move, int side) {
 void legalMovesInto(SearchState& state, int side, const Forces& forces, MoveList& list) {
   KingSafety safety;
   safety.compute(state, side, forces);
-  generateMovesInto(state, side, list);
+  if (!safety.kingFound()) {
+    generateMovesInto(state, side, forces, list);
+  } else {
+    generateSafeMovesInto(state, side, forces, safety, list);
+    // What is left to judge: en passant, on the board.
+    if (enPassantFileFor(state, side) == 0) return;
+  }
   int kept = 0;
   for (int i = 1; i <= list.count; ++i)
     if (safety.isLegal(state, list[i])) list[++kept] = list[i];

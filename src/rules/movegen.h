@@ -3,6 +3,9 @@
 
 namespace twomover {
 
+struct Forces;
+class KingSafety;
+
 // Pseudo-legal moves of one side into `list`, replacing its contents.
 // Squares are scanned file by file (a8, a7, ..., a1, b8, ..., h1); a piece's
 // entries are grouped and ordered by the ray and jump tables; pawns list the
@@ -15,5 +18,18 @@ void generateMovesInto(const SearchState& state, int side, MoveList& list);
 
 // Appends the pseudo-legal moves of the one piece on (file, row), in the same order.
 void appendPieceMoves(const SearchState& state, int file, int row, MoveList& list);
+
+// The same for a search that keeps `forces` in step with the board: no square is scanned.
+void generateMovesInto(const SearchState& state, int side, const Forces& forces, MoveList& list);
+void appendPieceMoves(const SearchState& state, const Forces& forces, int file, int row, MoveList& list);
+
+// The moves of generateMovesInto that `safety` (computed for `side`'s king, found
+// on the board) lets through without making them: the legal ones, in the same
+// order, and every en-passant capture, which only the board can judge.
+void generateSafeMovesInto(const SearchState& state, int side, const Forces& forces, const KingSafety& safety,
+                           MoveList& list);
+
+// The file on which `side` may take en passant in the search context, else 0.
+int enPassantFileFor(const SearchState& state, int side);
 
 }  // namespace twomover

@@ -3,6 +3,7 @@
 // board by the search, so that it looks at a handful of pieces instead of 64 squares.
 #include <cstdint>
 
+#include "rules/attacks.h"
 #include "rules/board_lines.h"
 #include "rules/search_state.h"
 
@@ -69,14 +70,6 @@ struct PieceList {
   };
   int count = 0;
   Entry piece[64];
-
-  // Every piece of `colour` on the board, file by file.
-  void collect(const Board& board, int colour);
-  int indexOf(int file, int row) const {
-    int i = 0;
-    while (piece[i].file != file || piece[i].row != row) ++i;
-    return i;
-  }
 };
 
 // The attack test: whether piece p attacks (file, row), with `occupied` the occupied
@@ -90,11 +83,6 @@ inline bool attacks(Bitboard occupied, const PieceList::Entry& p, int file, int 
   return (squaresBetween(squareOf(p.file, p.row), squareOf(file, row), d) & occupied) == 0;
 }
 
-// Whether one of `attackers` attacks (file, row); a piece standing on (file, row)
-// itself is not counted. The same answer as squareAttacked when `attackers` are all
-// the pieces of that colour and `occupied` the board's squares.
-bool attackedBy(Bitboard occupied, const PieceList& attackers, int file, int row);
-
 // The squares of `zone` that piece p attacks, with `occupied` the occupied squares.
 // Except for a pawn these are also the squares it can move to, when not its own.
 inline Bitboard attacksFrom(const PieceList::Entry& p, Bitboard occupied, Bitboard zone) {
@@ -102,28 +90,12 @@ inline Bitboard attacksFrom(const PieceList::Entry& p, Bitboard occupied, Bitboa
   Bitboard set = 0;
   if (p.kinds & kKnightAttack) set |= kStepMasks.knight[from];
   if (p.kinds & kKingAttack) set |= kStepMasks.king[from];
-  if (p.kinds & (kWhitePawnAttack | kBlackPawnAttack)) {
-    // A White pawn takes towards row 1, a Black one towards row 8.
-    const int row = p.row + ((p.kinds & kWhitePawnAttack) ? -1 : +1);
-    if (row >= 1 && row <= 8) {
-      if (p.file > 1) set |= bitOf(p.file - 1, row);
-      if (p.file < 8) set |= bitOf(p.file + 1, row);
-    }
-  }
-  if ((p.kinds & kSlidingAttack) == 0) return set & zone;
-  const int first = (p.kinds & kDiagonalAttack) ? 0 : 4, last = (p.kinds & kLineAttack) ? 7 : 3;
-  for (int d = first; d <= last; ++d) {
-    // Most lines miss the zone altogether.
-    if ((kRayMasks.ray[from][d] & zone) == 0) continue;
-    const int stop = nearestOn(from, d, occupied);
-    set |= kRayMasks.ray[from][d] & ~(stop >= 0 ? kRayMasks.ray[stop][d] : 0);
-  }
+  if (p.kinds & kWhitePawnAttack) set |= pawnAttacks(kWhite, from);
+  if (p.kinds & kBlackPawnAttack) set |= pawnAttacks(kBlack, from);
+  if (p.kinds & kDiagonalAttack) set |= bishopAttacks(from, occupied);
+  if (p.kinds & kLineAttack) set |= rookAttacks(from, occupied);
   return set & zone;
 }
-
-// Whether every square of `squares` is attacked by one of `attackers`, with
-// `occupied` the occupied squares.
-bool attacksAll(Bitboard squares, Bitboard occupied, const PieceList& attackers);
 
 // Both sides' pieces and the occupied squares. make() follows a move just applied
 // to the board (the mover's entry moves, a captured piece leaves its list);
@@ -132,32 +104,79 @@ struct Forces {
   PieceList white, black;
   Bitboard occupied = 0;
   Bitboard whiteOccupied = 0;
+  // The pieces of both colours by type (kPawnSet ... kKingSet).
+  Bitboard byType[6] = {};
+  // Per occupied square, the index of its piece in its colour's list.
+  std::int8_t slot[64] = {};
 
   struct Undo {
     Bitboard occupied = 0;
     Bitboard whiteOccupied = 0;
     int moved = -1;
     int taken = -1;
+    int takenSquare = -1;
     PieceList::Entry takenEntry{};
   };
 
-  void collect(const Board& board) {
-    white.collect(board, kWhite);
-    black.collect(board, kBlack);
-    occupied = whiteOccupied = 0;
-    for (int f = 1; f <= 8; ++f)
-      for (int r = 1; r <= 8; ++r) {
-        if (board[f][r] != kEmpty) occupied |= bitOf(f, r);
-        if (board[f][r] > 0) whiteOccupied |= bitOf(f, r);
-      }
-  }
+  // Every piece on the board, each colour's list file by file.
+  void collect(const Board& board);
   PieceList& of(int side) { return side == kWhite ? white : black; }
   const PieceList& of(int side) const { return side == kWhite ? white : black; }
   Bitboard occupiedBy(int side) const { return side == kWhite ? whiteOccupied : occupied & ~whiteOccupied; }
 
+  // The pieces of colour `by` that attack `square`, with `occupied` the occupied
+  // squares; a piece on `square` itself is not among them.
+  Bitboard attackersOf(int square, Bitboard occupied, int by) const {
+    const Bitboard sliders =
+        (bishopAttacks(square, occupied) & diagonals()) | (rookAttacks(square, occupied) & lines());
+    const Bitboard steppers = (kStepMasks.knight[square] & byType[kKnightSet]) |
+                              (kStepMasks.king[square] & byType[kKingSet]) |
+                              (pawnAttacks(-by, square) & byType[kPawnSet]);
+    return (sliders | steppers) & occupiedBy(by);
+  }
+
+  Bitboard pawns() const { return byType[kPawnSet]; }
+  Bitboard knights() const { return byType[kKnightSet]; }
+  Bitboard kings() const { return byType[kKingSet]; }
+  // The pieces that attack along diagonals (bishops, queens) and along lines (rooks, queens).
+  Bitboard diagonals() const { return byType[kBishopSet] | byType[kQueenSet]; }
+  Bitboard lines() const { return byType[kRookSet] | byType[kQueenSet]; }
+
+  // The squares of `squares` attacked by a piece of colour `by`, with `occupied`
+  // the occupied squares. Stops as soon as all are covered.
+  Bitboard attackedAmong(Bitboard squares, Bitboard occupied, int by) const;
+  bool attacksAll(Bitboard squares, Bitboard occupied, int by) const {
+    return attackedAmong(squares, occupied, by) == squares;
+  }
+  // The same as if `m`, a move of colour `by`, were made: its mover attacks from its
+  // destination as what lands there. `occupied` is the occupancy to look through.
+  Bitboard attackedAmongAfter(Bitboard squares, Bitboard occupied, const Move& m) const;
+
   // `captured` is what makeMove found on the destination.
   Undo make(const Move& m, PieceCode captured);
   void unmake(const Move& m, const Undo& undo);
+
+ private:
+  enum : int { kPawnSet, kKnightSet, kBishopSet, kRookSet, kQueenSet, kKingSet };
+  // attackedAmong for the pieces `own` of colour `by`, with `sets` the pieces by type.
+  static Bitboard attackedOf(Bitboard squares, Bitboard occupied, int by, Bitboard own, const Bitboard* sets);
+  // Adds or removes a piece of `code` on the squares of `bit` in its type's set.
+  void toggle(PieceCode code, Bitboard bit) { byType[kSetOf.of[typeOf(code)]] ^= bit; }
+
+  // The set of each piece type, indexed by type code.
+  struct SetTable {
+    std::uint8_t of[kKing + 1];
+  };
+  static constexpr SetTable kSetOf = [] {
+    SetTable t{};
+    t.of[kPawn] = kPawnSet;
+    t.of[kKnight] = kKnightSet;
+    t.of[kBishop] = kBishopSet;
+    t.of[kRook] = kRookSet;
+    t.of[kQueen] = kQueenSet;
+    t.of[kKing] = kKingSet;
+    return t;
+  }();
 };
 
 }  // namespace twomover

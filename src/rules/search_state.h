@@ -129,7 +129,7 @@ struct SearchState {
 // Helpers on the model.
 inline int colourOf(PieceCode code) { return code > 0 ? kWhite : (code < 0 ? kBlack : 0); }
 inline PieceCode typeOf(PieceCode code) { return code < 0 ? -code : code; }
-inline bool onBoard(int file, int row) { return file >= 1 && file <= 8 && row >= 1 && row <= 8; }
+inline constexpr bool onBoard(int file, int row) { return file >= 1 && file <= 8 && row >= 1 && row <= 8; }
 
 // The file on which the other side may take en passant after `m`: that of a pawn
 // of either side moved two squares from its first row, else 0.

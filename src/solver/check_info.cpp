@@ -1,5 +1,7 @@
 #include "solver/check_info.h"
 
+#include "rules/attacks.h"
+
 namespace twomover {
 namespace {
 
@@ -33,34 +35,27 @@ void CheckInfo::compute(const Board& b, Bitboard occupied, int kingFile, int kin
   kf_ = kingFile;
   kr_ = kingRow;
   const int king = squareOf(kf_, kr_);
-  Bitboard diagonal = 0, line = 0;
-  firstPieces_ = 0;
-  for (int d = 0; d < 8; ++d) {
-    discovers_[d] = false;
-    // The line is open up to the first piece, which may be taken.
-    Bitboard reach = kRayMasks.ray[king][d];
-    const int first = nearestOn(king, d, occupied);
-    if (first >= 0) {
-      reach &= ~kRayMasks.ray[first][d];
-      firstPieces_ |= Bitboard{1} << first;
-      // A White piece first: does a White slider stand right behind it?
-      const int behind = b[fileOf(first)][rowOf(first)] > 0 ? nearestOn(first, d, occupied) : -1;
-      if (behind >= 0) {
-        const PieceCode code = b[fileOf(behind)][rowOf(behind)];
-        discovers_[d] = code > 0 && (typeBit(code) & slidersOf(d)) != 0;
-        behind_[d] = behind;
-      }
-    }
-    (isDiagonalDirection(d) ? diagonal : line) |= reach;
+  // The lines are open up to the first piece, which may be taken.
+  const Bitboard diagonal = bishopAttacks(king, occupied), line = rookAttacks(king, occupied);
+  firstPieces_ = (diagonal | line) & occupied;
+  for (bool& d : discovers_) d = false;
+  for (Bitboard first = firstPieces_; first != 0; first &= first - 1) {
+    const int square = std::countr_zero(first);
+    // A White piece first: does a White slider stand right behind it?
+    if (b[fileOf(square)][rowOf(square)] <= 0) continue;
+    const int d = directionBetween(kf_, kr_, fileOf(square), rowOf(square));
+    const int behind = nearestOn(square, d, occupied);
+    if (behind < 0) continue;
+    const PieceCode code = b[fileOf(behind)][rowOf(behind)];
+    discovers_[d] = code > 0 && (typeBit(code) & slidersOf(d)) != 0;
+    behind_[d] = behind;
   }
   checks_[kBishop] = diagonal;
   checks_[kRook] = line;
   checks_[kQueen] = diagonal | line;
   checks_[kKnight] = kStepMasks.knight[king];
   // A White pawn checks from the row below the king on the diagram.
-  checks_[kPawn] = 0;
-  for (int f : {kf_ - 1, kf_ + 1})
-    if (onBoard(f, kr_ + 1)) checks_[kPawn] |= bitOf(f, kr_ + 1);
+  checks_[kPawn] = pawnAttacks(kBlack, king);
 }
 
 bool CheckInfo::givesCheck(const Move& m) const {
@@ -117,14 +112,11 @@ void CheckInfo::appendDirectChecks(const Board& b, Bitboard occupied, int file, 
                                    MoveList& list) const {
   const int from = squareOf(file, row);
   Bitboard targets = 0;
-  if (code == kKnight) {
-    targets = kStepMasks.knight[from];
-  } else {
-    const int firstRay = code == kRook ? 4 : 0, lastRay = code == kBishop ? 3 : 7;
-    for (int d = firstRay; d <= lastRay; ++d) {
-      const int stop = nearestOn(from, d, occupied);
-      targets |= kRayMasks.ray[from][d] & ~(stop >= 0 ? kRayMasks.ray[stop][d] : 0);
-    }
+  switch (code) {
+    case kKnight: targets = kStepMasks.knight[from]; break;
+    case kBishop: targets = bishopAttacks(from, occupied); break;
+    case kRook: targets = rookAttacks(from, occupied); break;
+    default: targets = bishopAttacks(from, occupied) | rookAttacks(from, occupied); break;
   }
   for (targets &= checks_[code]; targets != 0; targets &= targets - 1) {
     const int to = std::countr_zero(targets);

@@ -67,11 +67,11 @@ Outcome judgeFirstMove(SearchState& s, Forces& forces, const Move& first) {
     return true;
   };
   const Move killer = s.killerDefence;
-  const bool killerLegal = isBlackMove(s, killer) && blackSafety.isLegal(s, killer);
+  const bool killerLegal = isBlackMove(s, forces, killer) && blackSafety.isLegal(s, killer);
   bool refuted = killerLegal && refutes(killer);
   if (!refuted) {
     MoveList& replies = s.defenceList;
-    generateMovesInto(s, kBlack, replies);
+    generateMovesInto(s, kBlack, forces, replies);
     for (int i = 1; i <= replies.count && !refuted; ++i) {
       const Move& d = replies[i];
       if ((killerLegal && sameMove(d, killer)) || !blackSafety.isLegal(s, d)) continue;
@@ -143,11 +143,11 @@ std::vector<Move> threatsOf(SearchState& s, const Move& first) {
   blackKingInCheck(s);
   if (s.inCheck == 0) {
     const BlackPasses pass(s);
-    auto moves = std::make_unique<MoveList>();
-    auto scratch = std::make_unique<MoveList>();
-    legalMovesInto(s, kWhite, *moves);
-    for (int i = 1; i <= moves->count; ++i)
-      if (matesAtOnce(s, (*moves)[i], *scratch)) threats.push_back((*moves)[i]);
+    Forces forces;
+    forces.collect(s.board);
+    // White's moves as if Black had passed: the list the search keeps for the threat.
+    generateMovesInto(s, kWhite, forces, s.threatList);
+    matesAmong(s, forces, s.threatList, threats);
   }
   unmakeMove(s, first, made);
   return threats;

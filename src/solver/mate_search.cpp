@@ -50,7 +50,7 @@ bool anyLegalMove(SearchState& s, int side, const Forces& forces, KingSafety& sa
       continue;
     }
     list.count = 0;
-    appendPieceMoves(s, piece.file, piece.row, list);
+    appendPieceMoves(s, forces, piece.file, piece.row, list);
     for (int i = 1; i <= list.count; ++i)
       if (safety.isLegal(s, list[i])) return true;
   }
@@ -69,14 +69,40 @@ bool isMate(SearchState& s, const Forces& forces, const CheckInfo::Checkers& che
   return !anyLegalMove(s, kBlack, forces, safety);
 }
 
-bool isBlackMove(SearchState& s, const Move& m) {
+bool isBlackMove(SearchState& s, const Forces& forces, const Move& m) {
   if (m.mover >= 0 || s.board[m.fromFile][m.fromRow] != m.mover) return false;
   MoveList& list = s.currentList;
   list.count = 0;
-  appendPieceMoves(s, m.fromFile, m.fromRow, list);
+  appendPieceMoves(s, forces, m.fromFile, m.fromRow, list);
   for (int i = 1; i <= list.count; ++i)
     if (sameMove(list[i], m)) return true;
   return false;
+}
+
+bool matesAfter(SearchState& s, const CheckInfo& info, Forces& forces, const Move& m) {
+  const bool enPassant = m.placed == kEnPassant;
+  if (!enPassant) {
+    // Most checks leave the king a flight: asked before the move is made.
+    const Bitboard king = bitOf(s.blackKingFile, s.blackKingRow), to = bitOf(m.toFile, m.toRow);
+    const Bitboard flights = kStepMasks.king[squareOf(s.blackKingFile, s.blackKingRow)] &
+                             ~(forces.occupiedBy(kBlack) & ~to);
+    const Bitboard after = ((forces.occupied & ~bitOf(m.fromFile, m.fromRow)) | to) & ~king;
+    if ((flights & ~forces.attackedAmongAfter(flights, after, m)) != 0) return false;
+  }
+  const MadeMove made = makeMove(s, kSecondMoveLevel, m);
+  // givesCheck is exact for every other move; en passant is asked on the board.
+  const CheckInfo::Checkers checkers = enPassant ? CheckInfo::Checkers{} : info.checkersAfter(m);
+  const Forces::Undo undo = forces.make(m, made.captured);
+  bool mate = false;
+  if (enPassant) {
+    blackKingInCheck(s);
+    mate = s.inCheck == 1 && !hasLegalMove(s, kBlack, forces);
+  } else {
+    mate = isMate(s, forces, checkers);
+  }
+  forces.unmake(m, undo);
+  unmakeMove(s, m, made);
+  return mate;
 }
 
 bool mateAmong(SearchState& s, const CheckInfo& info, Forces& forces, const MoveList& moves,
@@ -84,8 +110,7 @@ bool mateAmong(SearchState& s, const CheckInfo& info, Forces& forces, const Move
   KingSafety whiteSafety;
   bool safetyKnown = false;
   return visitHintedFirst(moves, s.killerMate, [&](const Move& m) {
-    const bool enPassant = m.placed == kEnPassant;
-    if (!enPassant && !info.givesCheck(m)) return false;
+    if (m.placed != kEnPassant && !info.givesCheck(m)) return false;
     if (!movesAreLegal) {
       if (!safetyKnown) {
         whiteSafety.compute(s, kWhite, forces);
@@ -93,22 +118,28 @@ bool mateAmong(SearchState& s, const CheckInfo& info, Forces& forces, const Move
       }
       if (!whiteSafety.isLegal(s, m)) return false;
     }
-    const MadeMove made = makeMove(s, kSecondMoveLevel, m);
-    // givesCheck is exact for every other move; en passant is asked on the board.
-    const CheckInfo::Checkers checkers = enPassant ? CheckInfo::Checkers{} : info.checkersAfter(m);
-    const Forces::Undo undo = forces.make(m, made.captured);
-    bool mate = false;
-    if (enPassant) {
-      blackKingInCheck(s);
-      mate = s.inCheck == 1 && !hasLegalMove(s, kBlack, forces);
-    } else {
-      mate = isMate(s, forces, checkers);
-    }
-    forces.unmake(m, undo);
-    unmakeMove(s, m, made);
+    const bool mate = matesAfter(s, info, forces, m);
     if (mate) s.killerMate = m;
     return mate;
   });
+}
+
+void matesAmong(SearchState& s, Forces& forces, const MoveList& moves, std::vector<Move>& mates) {
+  mates.clear();
+  if (!locateKing(s, kBlack)) return;
+  CheckInfo info;
+  info.compute(s.board, forces.occupied, s.blackKingFile, s.blackKingRow);
+  KingSafety whiteSafety;
+  bool safetyKnown = false;
+  for (int i = 1; i <= moves.count; ++i) {
+    const Move& m = moves[i];
+    if (m.placed != kEnPassant && !info.givesCheck(m)) continue;
+    if (!safetyKnown) {
+      whiteSafety.compute(s, kWhite, forces);
+      safetyKnown = true;
+    }
+    if (whiteSafety.isLegal(s, m) && matesAfter(s, info, forces, m)) mates.push_back(m);
+  }
 }
 
 bool hasMatingReply(SearchState& s, Forces& forces) {
@@ -123,7 +154,7 @@ bool hasMatingReply(SearchState& s, Forces& forces) {
     switch (info.reachOf(p.file, p.row, p.code)) {
       case CheckInfo::Reach::kNone: break;
       case CheckInfo::Reach::kDirect: info.appendDirectChecks(s.board, forces.occupied, p.file, p.row, p.code, moves); break;
-      case CheckInfo::Reach::kAny: appendPieceMoves(s, p.file, p.row, moves); break;
+      case CheckInfo::Reach::kAny: appendPieceMoves(s, forces, p.file, p.row, moves); break;
     }
   }
   return mateAmong(s, info, forces, moves, false);

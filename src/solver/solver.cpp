@@ -15,7 +15,7 @@ void threatens(SearchState& s, Forces& forces) {
   s.SideToMove = kWhite;
   s.threatFlag = 0;
   // White's generation at level 1 offers no en passant.
-  generateMovesInto(s, kWhite, s.threatList);
+  generateMovesInto(s, kWhite, forces, s.threatList);
   locateKing(s, kBlack);
   CheckInfo info;
   info.compute(s.board, forces.occupied, s.blackKingFile, s.blackKingRow);
@@ -123,10 +123,10 @@ CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key
   // The defence that refuted the last candidate often refutes this one as well, so
   // it is tried before Black's other moves are even listed.
   const Move killer = s.killerDefence;
-  const bool killerTried = isBlackMove(s, killer) && blackSafety.isLegal(s, killer);
+  const bool killerTried = isBlackMove(s, forces, killer) && blackSafety.isLegal(s, killer);
   bool decided = killerTried && judge(killer);
   MoveList& defences = s.defenceList;
-  if (!decided) generateMovesInto(s, kBlack, defences);
+  if (!decided) generateMovesInto(s, kBlack, forces, defences);
   if (!decided && countableOnly != nullptr && !enoughDefences(s, blackSafety, defences, s.minDefences)) {
     effect.deferred = true;
     forces.unmake(key, undo);

@@ -10,7 +10,8 @@
 #include "composer/random_position.h"
 #include "files/collection.h"
 #include "files/settings.h"
-#include "quality/repeat_index.h"
+#include "files/repeat_index.h"
+#include "quality/repeat_play.h"
 #include "rules/fen.h"
 #include "solver/explain.h"
 #include "solver/reference_solver.h"
@@ -240,7 +241,7 @@ TEST(ComposeLoop, StoresNoTwoImagesOfOneProblem) {
   RecordingHost host(1 << 30);
   const auto run = testing::composeInto(*s, host, dir.path(), limits);
   ASSERT_EQ(run->problemCount(), 40);
-  RepeatIndex index;
+  RepeatIndex index(repeatPlayOf(ProblemKind::kBlock));
   for (const std::string& stored : host.stored)
     EXPECT_EQ(index.insert(parsePlacement(stored.substr(0, stored.find(' ')))), Repeat::kNone) << stored;
   // Seed 5 meets one of its problems again on the way, and one more by its play: Qe8,

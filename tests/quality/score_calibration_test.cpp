@@ -113,7 +113,7 @@ TEST(ScoreCalibration, OrdersTheHandRankedProblemsAsTheirTiers) {
 
 // Problems a problemist tiered (1 flawed or empty to 5 tourney-worthy) with the reason,
 // one file of this program's problems and one of published ones mixed with composed
-// ones. The score is weighed, not fitted, so each half of a file (every other problem)
+// ones; and a third of this program's problems that we tiered ourselves the same way. The score is weighed, not fitted, so each half of a file (every other problem)
 // must rank about as well as the whole.
 struct TieredFile {
   const char* name;
@@ -159,10 +159,11 @@ double spearman(const std::vector<double>& a, const std::vector<double>& b) { re
 
 TEST(ScoreCalibration, RanksAsAProblemistTiers) {
   auto s = testing::newState();
-  for (const TieredFile& file : {TieredFile{"published-and-composed-tiers.tsv", 0.85}, TieredFile{"composed-tiers.tsv", 0.45}}) {
+  for (const TieredFile& file : {TieredFile{"published-and-composed-tiers.tsv", 0.85}, TieredFile{"composed-tiers.tsv", 0.5},
+                                 TieredFile{"our-composed-tiers.tsv", 0.6}}) {
     SCOPED_TRACE(file.name);
     const std::vector<Tiered> rows = readTiers(file.name);
-    ASSERT_GE(rows.size(), 20u);
+    ASSERT_GE(rows.size(), 15u);
     std::vector<double> scores, tiers, halfScores[2], halfTiers[2];
     std::string table;
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -94,8 +94,8 @@ TEST(Score, StaysWithinZeroToHundredAndIsZeroWhenNotSound) {
   EXPECT_EQ(problemScore(unsound), 0);
 }
 
-// A dual ranks a problem below every dual-free problem of as many variations, whatever
-// else either has.
+// A dual in a main line ranks a problem below every dual-free problem of as many
+// variations, whatever else either has.
 TEST(Score, ADualRanksBelowEveryDualFreeProblemOfAsManyVariations) {
   for (int variations = 1; variations <= 6; ++variations) {
     int bestWithDual = -1, worstDualFree = 101;
@@ -191,6 +191,48 @@ TEST(Score, DeadWoodAndNoBlackForceKeepItLow) {
   thinDead.deadWoodJudged = true;
   thinDead.deadWood.singles = {{{4, 4}, kKnight}};
   EXPECT_LT(problemScore(thinDead), problemScore(thin));
+}
+
+// A dual after one underpromotion alone is a by-line's blemish: it costs points and
+// keeps the problem among the thin ones, but does not drop it below the dual-free ones
+// as a dual in a main line does (a king move, a queen promotion, two dualled lines).
+TEST(Score, ADualAfterOneUnderpromotionAloneIsABlemishNotADisqualification) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<PieceCode, PieceCode>> dualled;  // mover and what it places
+    bool inDualBand;
+  };
+  const Case cases[] = {
+      {"bishop promotion", {{-kPawn, -kBishop}}, false},
+      {"knight promotion", {{-kPawn, -kKnight}}, false},
+      {"queen promotion", {{-kPawn, -kQueen}}, true},
+      {"king move", {{-kKing, -kKing}}, true},
+      {"two underpromotions", {{-kPawn, -kBishop}, {-kPawn, -kRook}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Judgement j = withRest({4, 1, 0, 0, 5, BlockKind::kIncompleteBlock, false, false});
+    j.blackForceMates = 3;
+    for (const auto& [mover, placed] : c.dualled) {
+      BlackMoveLine line;
+      line.move.move.mover = mover;
+      line.move.move.placed = placed;
+      line.dual = true;
+      j.defences.push_back(line);
+    }
+    j.duals = static_cast<int>(c.dualled.size());
+    Judgement clean = j;
+    clean.duals = 0;
+    for (BlackMoveLine& line : clean.defences) line.dual = false;
+    const int score = problemScore(j);
+    EXPECT_LT(score, problemScore(clean));
+    if (c.inDualBand) {
+      EXPECT_LE(score, kDualBandTop);
+    } else {
+      EXPECT_GE(score, kDualFreeBandBottom);
+      EXPECT_LE(score, kThinCeiling);
+    }
+  }
 }
 
 // A threat problem whose every Black move lets the threat through has no variation at

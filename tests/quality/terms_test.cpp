@@ -3,6 +3,7 @@
 // which must agree on every field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "quality/judgement.h"
@@ -164,6 +165,43 @@ const TermCase kCases[] = {
        EXPECT_TRUE(ep.added);
        EXPECT_TRUE(j.sacrificeKey);
        EXPECT_TRUE(defence(j, "d3").dual);
+     }},
+    // Kc1 Ra2 Qh2 Bg3 Nh1 Pb6 / Ke3 Pb7, 1.Ra4. The pawn b7 has no move in the diagram
+    // nor after the key (b6 stands before it, a6 and c6 hold nothing to take): frozen,
+    // and the king is alone in effect. Taken off, it changes no play: dead wood, and with
+    // it gone the pawn b6 as well (b6 alone is none: b7 would then move).
+    {"frozen man, lone king in effect, dead wood", "8/1p6/1P6/8/8/4k1B1/R6Q/2K4N w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_EQ(j.key.name, "Ra4");
+       ASSERT_EQ(j.frozenMen.size(), 1u);
+       EXPECT_EQ(squareName(j.frozenMen[0].file, j.frozenMen[0].row), "b7");
+       EXPECT_TRUE(j.loneKingInEffect());
+       EXPECT_FALSE(j.loneKing());
+       EXPECT_EQ(j.blackForceMates, 0);
+       ASSERT_EQ(j.deadWood.singles.size(), 1u);
+       EXPECT_EQ(deadManName(j.deadWood.singles[0]), "bPb7");
+     }},
+    // Ke2 Qe3 Re7 Nc5 / Kd5 Be5, 1.Na6. The bishop's 13 moves are piece defences, met by
+    // three mates: Qc5 (11 of them), Qe4 (Bd6) and Qe6 (Bd4): Black force 3. Qc5 answers
+    // Kc6 and Kd6 too, moves of another man: a repeated mate.
+    {"piece defences, Black force in mates, repeated mate", "8/4R3/8/2Nkb3/8/4Q3/4K3/8 w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_EQ(j.pieceDefences, 13);
+       EXPECT_EQ(j.blackForceMates, 3);
+       EXPECT_EQ(j.repeatedMates, 1);
+       EXPECT_EQ(mateNames(defence(j, "Kc6")), "Qc5#");
+     }},
+    // Kf4 Qe1 Bc8 / Kh2 Pg2, 1.Bb7. g1=Q and g1=R are met by Qh4, g1=N by Qg3, g1=B by
+    // both: Qh4 answers most (three), and the knight promotion stops it. A pawn's choices:
+    // a promotion choice, no black correction.
+    {"promotion choice", "2B5/8/8/8/5K2/8/6pk/4Q3 w - - 0 1",
+     [](const Judgement& j) {
+       EXPECT_EQ(mateNames(defence(j, "g1=N")), "Qg3#");
+       EXPECT_EQ(mateNames(defence(j, "g1=Q")), "Qh4#");
+       EXPECT_TRUE(j.promotionChoice);
+       EXPECT_TRUE(std::find(j.themes.begin(), j.themes.end(), Theme::kBlackCorrection) == j.themes.end());
+       EXPECT_EQ(j.blackForceMates, 2);
+       EXPECT_EQ(j.repeatedMates, 1);  // Qg3 answers Kh3 as well
      }},
 };
 

@@ -1,11 +1,12 @@
-// Repeats by position and by play: a problem that differs from a stored one only
-// by an idle White man (the same Black men, key and mates) is the same problem.
-#include "quality/repeat_index.h"
+// Repeats by play as the judgement tells it: a problem that differs from a stored one
+// only by an idle White man (the same Black men, key and mates) is the same problem.
+#include "quality/repeat_play.h"
 
 #include <gtest/gtest.h>
 
 #include "files/collection.h"
 #include "files/problem_record.h"
+#include "files/repeat_index.h"
 #include "rules/fen.h"
 
 namespace twomover {
@@ -51,15 +52,15 @@ const RepeatCase kCases[] = {
     {"no sound problem: two cooked positions", "k7/8/1K6/8/8/8/R7/7R", "k7/8/1K6/8/8/8/R7/6R1", 0, Repeat::kNone},
 };
 
-TEST(RepeatIndex, TellsRepeatsByPositionAndByPlay) {
+TEST(RepeatPlay, TellsRepeatsByPositionAndByPlay) {
   for (const RepeatCase& c : kCases) {
     // Once indexed on the way, once read from a collection.
-    RepeatIndex built;
+    RepeatIndex built(repeatPlayOf(ProblemKind::kBlock));
     ASSERT_EQ(built.insert(parsePlacement(c.stored)), Repeat::kNone) << c.what;
     ProblemCollection collection;
     collection.problemCount = 1;
     storeNewestRecord(collection, formatProblemRecord(parsePlacement(c.stored), "Computer"));
-    RepeatIndex read(collection);
+    RepeatIndex read(collection, repeatPlayOf(ProblemKind::kBlock));
     const Board composed = image(parsePlacement(c.composed), c.symmetry);
     EXPECT_EQ(built.insert(composed), c.repeat) << c.what;
     EXPECT_EQ(read.insert(composed), c.repeat) << c.what;

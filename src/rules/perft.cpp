@@ -1,0 +1,51 @@
+#include "rules/perft.h"
+
+#include <memory>
+#include <vector>
+
+#include "rules/check.h"
+#include "rules/legal.h"
+#include "rules/piece_lists.h"
+
+namespace twomover {
+namespace {
+
+// The level a move of `side` leads to: each reads the en-passant file the other side's last move left.
+int levelAfter(int side) { return side == kWhite ? kKeyLevel : kDefenceLevel; }
+
+std::uint64_t count(SearchState& s, Forces& forces, int side, int depth, std::vector<MoveList>& lists) {
+  MoveList& moves = lists[static_cast<std::size_t>(depth - 1)];
+  legalMovesInto(s, side, forces, moves);
+  if (depth == 1) return static_cast<std::uint64_t>(moves.count);
+  std::uint64_t leaves = 0;
+  for (int i = 1; i <= moves.count; ++i) {
+    const Move& m = moves[i];
+    const MadeMove made = makeMove(s, levelAfter(side), m);
+    const Forces::Undo undo = forces.make(m, made.captured);
+    leaves += count(s, forces, -side, depth - 1, lists);
+    forces.unmake(m, undo);
+    unmakeMove(s, m, made);
+  }
+  return leaves;
+}
+
+}  // namespace
+
+void startCounting(SearchState& state, int side, int epFile) {
+  startAtDiagram(state, side);
+  // The level the other side's last move led to, with its double step.
+  state.searchLevel = levelAfter(-side);
+  (side == kWhite ? state.epFileAfterDefence : state.epFileAfterKey) = epFile;
+  locateKing(state, kWhite);
+  locateKing(state, kBlack);
+}
+
+std::uint64_t perft(SearchState& state, int side, int depth) {
+  if (depth <= 0) return 1;
+  Forces forces;
+  forces.collect(state.board);
+  std::vector<MoveList> lists(static_cast<std::size_t>(depth));
+  return count(state, forces, side, depth, lists);
+}
+
+}  // namespace twomover
