@@ -317,18 +317,10 @@ ThemeDistance fleck(const Judgement& j) {
   ThemeDistance d{j.threats.empty() ? 4 : j.doubleThreat ? 0 : 2, {}};
   std::vector<bool> alone(j.threats.size(), false);
   for (const BlackMoveLine& line : j.nonDefences) {
-    int mating = 0;
-    std::size_t last = 0;
-    for (std::size_t t = 0; t < j.threats.size(); ++t)
-      for (const MateLine& mate : line.mates)
-        if (sameMove(mate.mate.move, j.threats[t].move)) {
-          ++mating;
-          last = t;
-          break;
-        }
-    d.steps += mating >= 2;
-    if (mating == 1) alone[last] = true;
-    if (mating >= 1) d.thematic.push_back(line.move.move);
+    const quality::ThreatsLeft left = quality::threatsLeft(j, line);
+    d.steps += left.mating >= 2;
+    if (left.mating == 1) alone[left.last] = true;
+    if (left.mating >= 1) d.thematic.push_back(line.move.move);
   }
   d.steps += static_cast<std::int32_t>(std::count(alone.begin(), alone.end(), false));
   return d;

@@ -136,4 +136,22 @@ inline UsualMate usualMate(const Phase& key, const std::vector<const BlackMoveLi
   return usual;
 }
 
+// After a Black move the threats still mate after: how many of the judgement's threats
+// mate, and the last of them (an index into judgement.threats).
+struct ThreatsLeft {
+  int mating = 0;
+  std::size_t last = 0;
+};
+inline ThreatsLeft threatsLeft(const Judgement& j, const BlackMoveLine& line) {
+  ThreatsLeft left;
+  for (std::size_t t = 0; t < j.threats.size(); ++t)
+    for (const MateLine& mate : line.mates)
+      if (sameMove(mate.mate.move, j.threats[t].move)) {
+        ++left.mating;
+        left.last = t;
+        break;
+      }
+  return left;
+}
+
 }  // namespace twomover::quality

@@ -172,17 +172,9 @@ bool fleck(const Judgement& j) {
   if (!j.doubleThreat) return false;
   std::vector<bool> aloneSomewhere(j.threats.size(), false);
   for (const BlackMoveLine& line : j.nonDefences) {
-    int mating = 0;
-    std::size_t last = 0;
-    for (std::size_t t = 0; t < j.threats.size(); ++t)
-      for (const MateLine& mate : line.mates)
-        if (sameMove(mate.mate.move, j.threats[t].move)) {
-          ++mating;
-          last = t;
-          break;
-        }
-    if (mating >= 2) return false;
-    if (mating == 1) aloneSomewhere[last] = true;
+    const quality::ThreatsLeft left = quality::threatsLeft(j, line);
+    if (left.mating >= 2) return false;
+    if (left.mating == 1) aloneSomewhere[left.last] = true;
   }
   return std::all_of(aloneSomewhere.begin(), aloneSomewhere.end(), [](bool alone) { return alone; });
 }
