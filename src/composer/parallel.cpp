@@ -118,6 +118,8 @@ std::uint64_t composerSeed(std::uint64_t seed, int index) {
 void composeInParallel(const EngineState& prototype, int jobs, ComposerHost& host, EngineState& display,
                        ComposingRun& run, const ComposeLimits& limits, std::uint64_t seed) {
   Mailbox box;
+  // The misses the composers report are of the goals with the floor.
+  const QualityGoals keptGoals = withFloor(limits.goals, limits.floor);
   std::vector<std::unique_ptr<EngineState>> states;
   std::vector<std::unique_ptr<WorkerHost>> hosts;
   std::vector<std::thread> threads;
@@ -165,11 +167,11 @@ void composeInParallel(const EngineState& prototype, int jobs, ComposerHost& hos
   }
   while (running.load() > 0) {
     if (host.closeRequested()) run.requestStop();
-    deliver(box, host, display, run, limits.goals, jobs);
+    deliver(box, host, display, run, keptGoals, jobs);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   for (std::thread& t : threads) t.join();
-  deliver(box, host, display, run, limits.goals, jobs);
+  deliver(box, host, display, run, keptGoals, jobs);
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -28,6 +28,8 @@ enum Term {
   kNoDefence,
   kRepeatedMate,
   kOneMate,
+  kTwoMates,
+  kHeavyWhite,
   kBlackForceMate,
   kPieceDefenceMate,
   kLineEffect,
@@ -81,8 +83,13 @@ constexpr ScoreWeight kWeights[kTermCount] = {
     {"double threat", -6, 1,
      "the key threatens two different mates, so each defence must stop both: a blur unless it shows Fleck"},
     {"no defence", -20, 1, "every Black move lets a threat mate: no variation at all, nothing for the solver after the key"},
-    {"repeated mate", -3, 3, "one mate answering moves of several Black men: problemists count mates, not defences"},
+    {"repeated mate", -6, 3, "one mate answering moves of several Black men: problemists count mates, not defences"},
     {"one mate for every defence", -8, 1, "every defence met alike: whatever Black plays, nothing happens"},
+    {"two mates for three defences or more", -6, 1,
+     "the play after the key comes down to two mating pictures however Black defends: a thin problem"},
+    {"White man beyond the play", -3, 3,
+     "each White man besides the king beyond one more than the distinct mates after the key: heavy force for little "
+     "play"},
     {"Black-force mate", 5, 5,
      "each distinct mate after moves of Black men other than the king: real defence, not a king's wandering"},
     {"piece-defence mate", 2, 3, "each distinct mate after a knight's, bishop's, rook's or queen's defence: pieces defend with lines"},
@@ -91,7 +98,7 @@ constexpr ScoreWeight kWeights[kTermCount] = {
      "than the king: the reason a mate follows"},
     {"battery mate", 3, 1, "a mate opened from a battery: play between the White men"},
     {"variation beyond the first", 4, 5, "each distinct mating answer is more play for the solver"},
-    {"counted try", 3, 3,
+    {"counted try", 1, 3,
      "a quiet try refuted by a man other than the king, or changing a mate of the key, each refutation once; tries a "
      "king move refutes with nothing changed show nothing"},
     {"Grimshaw", 15, 1, "mutual interference of two Black line pieces on one square: a classic"},
@@ -247,6 +254,8 @@ std::int32_t rawScore(const Judgement& j) {
   raw += counted(kMinorDual, j.minorDuals);
   raw += counted(kRepeatedMate, j.repeatedMates);
   raw += counted(kOneMate, j.variations == 1 && j.defences.size() > 1);
+  raw += counted(kTwoMates, j.variations == 2 && j.defences.size() > 2);
+  raw += counted(kHeavyWhite, std::max(0, (j.whiteMen - 1) - (j.variations + 1)));
   raw += counted(kBlackForceMate, j.blackForceMates);
   raw += counted(kPieceDefenceMate, pieceDefenceMates(j));
   raw += counted(kLineEffect, effects.lineEffects);

@@ -328,3 +328,20 @@ TEST(ComposeGoals, ImproveStoresOnlyWhatTheFloorAllows) {
 
 }  // namespace
 }  // namespace twomover
+
+namespace twomover {
+namespace {
+
+// Composers side by side count the misses of the floor as one composer does.
+TEST(ComposeGoals, ComposersSideBySideCountTheFloorsMisses) {
+  testing::TempDir d;
+  d.write("set_figure.txt", "1\n2\n1\n1\n1\n2\n1\n1\n1\n0\n60\n1\n6\nлюбая\n10000000\n2\n");
+  const testing::CommandRun r = testing::runCommand({"compose", "--headless", "--no-pause", "--dir",
+                                                     d.path().string(), "--improve", "--jobs", "2", "--problems", "1",
+                                                     "--seed", "2"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_NE(r.err.find("--min-black-force 2: "), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace twomover

@@ -159,8 +159,8 @@ double spearman(const std::vector<double>& a, const std::vector<double>& b) { re
 
 TEST(ScoreCalibration, RanksAsAProblemistTiers) {
   auto s = testing::newState();
-  for (const TieredFile& file : {TieredFile{"published-and-composed-tiers.tsv", 0.85}, TieredFile{"composed-tiers.tsv", 0.5},
-                                 TieredFile{"our-composed-tiers.tsv", 0.6}}) {
+  for (const TieredFile& file : {TieredFile{"published-and-composed-tiers.tsv", 0.85}, TieredFile{"composed-tiers.tsv", 0.7},
+                                 TieredFile{"our-composed-tiers.tsv", 0.6}, TieredFile{"our-improve-tiers.tsv", 0.45}}) {
     SCOPED_TRACE(file.name);
     const std::vector<Tiered> rows = readTiers(file.name);
     ASSERT_GE(rows.size(), 15u);
