@@ -169,6 +169,7 @@ void addComposeCommand(CLI::App& app, CommandContext& context) {
     std::optional<std::int32_t> given;
     if (budget->count() > 0) given = o->limits.improveOptions.budget;
     o->limits.improveOptions = improveOptionsFor(o->limits.goals, given);
+    if (given) o->limits.themeSearch.budget = *given;
     context.exitStatus = runCompose(*o, context);
   });
 }

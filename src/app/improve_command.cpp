@@ -12,6 +12,7 @@
 #include "app/goal_options.h"
 #include "composer/improve.h"
 #include "composer/stop_signals.h"
+#include "composer/theme_search.h"
 #include "composer/random_position.h"
 #include "files/settings.h"
 #include "library/solution_text.h"
@@ -170,9 +171,20 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
     c.err << "\n" << std::flush;
     return true;
   };
-  const ImproveResult r =
-      towardGoals ? improveTowardGoals(*s, limits, options, o.goals, requiredKeyPiece)
-                  : improveProblem(*s, limits, options, requiredKeyPiece);
+  ImproveResult r;
+  if (searchesTowardThemes(o.goals)) {
+    r = improveTowardTheme(*s, limits, o.goals, requiredKeyPiece, o.budget, [&](std::int32_t tried) {
+      if (stopSignalled()) stopped = true;
+      if (!stopped && Clock::now() - lastShown >= std::chrono::seconds(2)) {
+        lastShown = Clock::now();
+        c.err << "twomover improve: " << tried << " of " << o.budget << " changes tried\n" << std::flush;
+      }
+      return !stopped;
+    });
+  } else {
+    r = towardGoals ? improveTowardGoals(*s, limits, options, o.goals, requiredKeyPiece)
+                    : improveProblem(*s, limits, options, requiredKeyPiece);
+  }
   const Judgement judgement = judgeOfKind(s->search);
   c.out << boardToFen(s->search.board) << "\n";
   if (towardGoals) {

@@ -127,8 +127,11 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
       s.composer.positionsSinceRefresh = 0;
     }
 
+    const bool towardTheme = limits.improve && searchesTowardThemes(limits.goals);
     clearBoard(s);
-    if (limits.improve)
+    if (towardTheme)
+      placeThemeStart(s, configuredMaterial(s.settings), limits.goals);
+    else if (limits.improve)
       placeRandomPosition(s, startMaterial(s, configuredMaterial(s.settings), limits.improveOptions));
     else
       placeRandomPosition(s);
@@ -141,6 +144,22 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
       unreported = 0;
     }
     if (s.search.inCheck != 0) continue;
+
+    if (towardTheme) {
+      // Every start is searched from, sound or not; the key piece is one more goal.
+      const std::int32_t required = rule.fixedPiece();
+      host.drawBoard(s.search.board);
+      ThemeSearchOptions options = limits.themeSearch;
+      options.keepGoing = [&host] { return !host.closeRequested(); };
+      const ThemeSearchResult found =
+          searchTowardTheme(s, configuredMaterial(s.settings), keptGoals, required, options);
+      const bool kept = found.found && (required == 0 || s.search.keyPiece == required) &&
+                        keepsProblem(s.search, host, keptGoals);
+      if (!kept) continue;
+      if (required == 0 && rule.settle(s.search.keyPiece) != s.search.keyPiece) continue;
+      storeProblem(s, host, limits, run);
+      continue;
+    }
 
     // Only "exactly one key, and which" is asked, so the decision form suffices.
     isSoundOfKind(s.search);

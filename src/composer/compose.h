@@ -7,6 +7,7 @@
 #include "composer/composer_host.h"
 #include "composer/improve.h"
 #include "composer/store_floor.h"
+#include "composer/theme_search.h"
 #include "quality/goals.h"
 #include "composer/engine_state.h"
 
@@ -28,6 +29,9 @@ struct ComposeLimits {
   // then upper bounds (the random start places a share of them).
   bool improve = false;
   ImproveOptions improveOptions;
+  // With --improve and a theme or motif among the goals: the search toward the theme
+  // instead, from starts that carry it, through positions that are not sound yet.
+  ThemeSearchOptions themeSearch;
   // What a sound problem must also meet to be kept (and to fix the key piece when
   // any piece may make the key); none by default, and then nothing is judged.
   QualityGoals goals;

@@ -284,22 +284,22 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
   auto lists = std::make_unique<PlyLists>();
   countMen(j, start);
 
-  const bool judgeMates = !options.playOnly;
   KeyMove found;
   // With anyKey: the key and its threats.
   Move generalKey;
   std::vector<Move> keyThreats;
+  const bool wanted = options.wantedKey != nullptr;
   GeneralVerdict general;
   if (options.anyKey) {
     j.anyKey = true;
     general = options.general != nullptr ? *options.general : solveGeneral(s);
     j.keyCount = static_cast<std::int32_t>(general.keys.size());
     j.sound = general.sound();
-    if (j.sound) {
-      generalKey = general.keys.front();
+    if (j.sound || wanted) {
+      generalKey = wanted ? *options.wantedKey : general.keys.front();
       found = KeyMove{generalKey.fromFile, generalKey.fromRow, generalKey.toFile, generalKey.toRow};
       j.keyPiece = generalKey.mover;
-      keyThreats = threatsOf(s, generalKey);
+      if (!wanted) keyThreats = threatsOf(s, generalKey);
     }
   } else {
     solveMateInTwo(s);
@@ -307,7 +307,15 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
     j.sound = s.keyCount == 1;
     found = s.foundKey;
     j.keyPiece = j.sound ? s.keyPiece : 0;
+    if (wanted) {
+      generalKey = *options.wantedKey;
+      found = KeyMove{generalKey.fromFile, generalKey.fromRow, generalKey.toFile, generalKey.toRow};
+      j.keyPiece = generalKey.mover;
+    }
   }
+  // playOnly reads neither; a wanted key's reading may leave out either.
+  const bool judgeMates = !options.playOnly && (!wanted || options.judgeMates);
+  const bool readMotifs = !options.playOnly && (!wanted || options.readMotifs);
 
   startAtDiagram(s, kBlack);
   legalMovesInto(s, kBlack, lists->black);
@@ -315,30 +323,48 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
   const std::vector<Move> diagramBlack(lists->black.entry.begin() + 1, lists->black.entry.begin() + 1 + lists->black.count);
   locateKing(s, kWhite);
   whiteKingInCheck(s);
-  if (s.inCheck == 0) {
+  if (s.inCheck == 0 && (!wanted || options.readSetPlay)) {
     j.setPlay = blackLines(s, *lists, judgeMates);
-    if (judgeMates) judgeMotifs(s, lists->naming, j.setPlay);
+    if (readMotifs) judgeMotifs(s, lists->naming, j.setPlay);
   }
 
-  if (j.sound) {
+  if (j.sound || wanted) {
     startAtDiagram(s, kWhite);
     legalMovesInto(s, kWhite, lists->first);
     const MoveList& first = lists->first;
+    if (wanted && options.anyKey)
+      for (int i = 1; i <= first.count; ++i)
+        if (sameMove(first[i], generalKey)) keyThreats = threatsOf(s, generalKey);
     bool keyFound = false;
-    for (int i = 1; i <= first.count; ++i) {
+    // Without the tries, the wanted key goes first: while a reply to it has no mate, the
+    // other first moves need not be asked whether they solve.
+    std::vector<int> order;
+    const bool keyFirst = wanted && !options.readTries;
+    for (int i = 1; i <= first.count; ++i)
+      if (keyFirst && sameMove(first[i], generalKey)) order.insert(order.begin(), i);
+      else order.push_back(i);
+    for (const int i : order) {
       const Move& m = first[i];
+      if (keyFirst && keyFound && std::any_of(j.defences.begin(), j.defences.end(),
+                                              [](const BlackMoveLine& line) { return line.mates.empty(); }))
+        break;
       const MadeMove madeFirst = makeMove(s, kKeyLevel, m);
       Move refutation;
       int replies = 0;
       const int unanswered = unansweredReplies(s, *lists, refutation, replies);
-      const bool onKeySquares = options.anyKey ? sameMove(m, generalKey)
-                                              : m.fromFile == found.fromFile && m.fromRow == found.fromRow &&
-                                                    m.toFile == found.toFile && m.toRow == found.toRow;
-      if (onKeySquares && !keyFound && replies > 0 && unanswered == 0) {
+      const bool onKeySquares = options.anyKey || wanted
+                                    ? sameMove(m, generalKey)
+                                    : m.fromFile == found.fromFile && m.fromRow == found.fromRow &&
+                                          m.toFile == found.toFile && m.toRow == found.toRow;
+      if (wanted && !onKeySquares) {
+        j.otherSolutions += replies > 0 && unanswered == 0;
+        j.noReplyMoves += replies == 0;
+      }
+      if (onKeySquares && !keyFound && (wanted || (replies > 0 && unanswered == 0))) {
         keyFound = true;
         j.key = textOf(start, m, first);
         j.defences = blackLines(s, *lists, judgeMates);
-        if (judgeMates) judgeMotifs(s, lists->naming, j.defences);
+        if (readMotifs) judgeMotifs(s, lists->naming, j.defences);
         j.flightsAfter = countFlights(lists->black);
         for (const BlackMoveLine& line : j.defences) {
           const Move& d = line.move.move;
@@ -355,7 +381,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
           if (j.checkingKey) j.key.name += "+";
           j.capturingKey = madeFirst.captured != kEmpty || m.placed == kEnPassant;
         }
-      } else if (replies > 0 && unanswered == 1) {
+      } else if (replies > 0 && unanswered == 1 && (!wanted || options.readTries)) {
         const Board afterTry = s.board;
         legalMovesInto(s, kBlack, lists->naming);
         TryLine line;
@@ -370,19 +396,23 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
         unmakeMove(s, refutation, madeRefutation);
         line.play = blackLines(s, *lists, false);
         std::erase_if(line.play, [&](const BlackMoveLine& l) { return sameMove(l.move.move, refutation); });
-        if (judgeMates) judgeMotifs(s, lists->naming, line.play);
+        if (readMotifs) judgeMotifs(s, lists->naming, line.play);
         j.tries.push_back(std::move(line));
       }
       unmakeMove(s, m, madeFirst);
     }
-    if (!keyFound) throw std::logic_error("judgePosition: the solver's key does not solve " + boardToFen(start));
+    if (!keyFound && !wanted)
+      throw std::logic_error("judgePosition: the solver's key does not solve " + boardToFen(start));
+    j.playRead = keyFound;
+  }
+  if (j.playRead) {
     if (options.anyKey)
       for (TryLine& t : j.tries) readTryThreats(s, *lists, t);
     j.promotionKey = typeOf(j.key.move.mover) == kPawn && typeOf(j.key.move.placed) != kPawn;
     j.kingKey = j.key.move.mover == kKing;
     j.flightGivingKey = j.flightsAfter > j.flightsBefore;
     j.flightTakingKey = j.flightsAfter < j.flightsBefore;
-    judgeThePlay(j, start, judgeMates);
+    judgeThePlay(j, start, !options.playOnly);
     quality::judgeConstruction(j, start, diagramBlack);
   }
 
@@ -390,7 +420,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
   startAtDiagram(s, kWhite);
   j.verdict = verdictOf(s, j, options, general);
   s.board = start;
-  if (j.sound && !options.playOnly) {
+  if (j.sound && !wanted && !options.playOnly) {
     if (options.deadWood) {
       j.deadWood = findDeadWood(s, j, options);
       j.deadWoodJudged = true;

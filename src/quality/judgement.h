@@ -149,6 +149,15 @@ struct Judgement {
   // sound says why `solve` does not. Empty otherwise.
   std::string blockVerdict;
 
+  // Whether key, defences, tries, flightsAfter, the themes and the fields of the play
+  // after the key are filled: when sound, or for JudgeOptions::wantedKey.
+  bool playRead = false;
+  // With JudgeOptions::wantedKey: White's other first moves after which every Black
+  // reply is answered by a mate (of any kind), and the first moves that leave Black no
+  // legal reply (a mate or a stalemate at once). Without the tries read, counted only
+  // when every reply to the wanted key has a mate.
+  std::int32_t otherSolutions = 0;
+  std::int32_t noReplyMoves = 0;
   // Men that can be taken off, alone or two together, with the problem kept whole
   // (dead_wood.h); looked for only when JudgeOptions::deadWood asks.
   DeadWood deadWood;
@@ -166,6 +175,19 @@ struct JudgeOptions {
   // Word the verdict of a position that is not sound ("rejected: 2 keys (...)"): it
   // needs a second, slower look. Without it such a verdict reads "not sound".
   bool wordVerdict = true;
+  // Read the play after this White first move as if it were the key, whether or not it
+  // solves (defences may then have no mate): what a search toward a theme reads on the
+  // way through unsound positions. The verdict stays the solver's; no score, merits or
+  // flaws are given. When the move is not legal, nothing of the play is read.
+  const Move* wantedKey = nullptr;  // not owned; null: the solver's key
+  // With wantedKey: the play of the tries (only the phase themes need it), and the
+  // purity and economy of the mates (only model mates need them).
+  bool readTries = true;
+  bool judgeMates = true;
+  // With wantedKey: the set play (a phase of its own) and the motifs of each mate (the
+  // themes of one phase read them).
+  bool readSetPlay = true;
+  bool readMotifs = true;
   // Judge with the general verdict (any key, see solver/general_verdict.h) and read
   // the play after the key as a threat problem's.
   bool anyKey = false;

@@ -10,43 +10,23 @@
 #include "quality/judgement.h"
 #include "quality/phases.h"
 #include "quality/play.h"
+#include "quality/theme_parts.h"
 
 namespace twomover {
 namespace {
 
+using quality::between;
+using quality::containsId;
+using quality::diagonal;
+using quality::from;
 using quality::MateId;
+using quality::movesLikeBishop;
+using quality::movesLikeRook;
 using quality::Phase;
-
-// The play of all phases on one index of Black moves: mates[p][x] holds the distinct
-// mates of Black move x in phase p, and nothing when x is not a legal move there.
-struct PhasePlay {
-  std::vector<Phase> phases;
-  std::vector<Move> moves;  // every Black move of any phase
-  std::vector<std::vector<std::optional<std::vector<MateId>>>> mates;
-
-  PhasePlay(const Judgement& j, bool countedTriesOnly) : phases(quality::phasesOf(j, countedTriesOnly)) {
-    std::map<std::int64_t, std::size_t> index;
-    for (const Phase& phase : phases)
-      for (const BlackMoveLine& line : *phase.play)
-        if (index.emplace(quality::moveOrder(line.move.move), moves.size()).second) moves.push_back(line.move.move);
-    mates.assign(phases.size(), std::vector<std::optional<std::vector<MateId>>>(moves.size()));
-    for (std::size_t p = 0; p < phases.size(); ++p)
-      for (const BlackMoveLine& line : *phases[p].play)
-        mates[p][index.at(quality::moveOrder(line.move.move))] = quality::mateIds(phases[p], line);
-  }
-
-  // Whether phases p and q are two phases, not two tries that stand for one.
-  bool apart(std::size_t p, std::size_t q) const { return phases[p].group != phases[q].group; }
-
-  bool answered(std::size_t p, std::size_t x) const { return mates[p][x] && !mates[p][x]->empty(); }
-  bool answers(std::size_t p, std::size_t x, const MateId& mate) const {
-    return mates[p][x] && std::binary_search(mates[p][x]->begin(), mates[p][x]->end(), mate);
-  }
-  // The mate of x in phase p when it is the only one (x -> X).
-  const MateId* only(std::size_t p, std::size_t x) const {
-    return mates[p][x] && mates[p][x]->size() == 1 ? &mates[p][x]->front() : nullptr;
-  }
-};
+using quality::PhasePlay;
+using quality::stopsAfterTry;
+using quality::threatIds;
+using quality::to;
 
 bool disjoint(const std::vector<MateId>& a, const std::vector<MateId>& b) {
   for (const MateId& m : a)
@@ -142,37 +122,6 @@ bool zagoruiko(const PhasePlay& play) {
   return false;
 }
 
-// The threats of a phase as "the same mate" sees them.
-std::vector<MateId> threatIds(const Phase& phase) {
-  std::vector<MateId> ids;
-  if (phase.threats != nullptr)
-    for (const MoveText& t : *phase.threats) ids.push_back(quality::mateId(phase, t.move));
-  return ids;
-}
-
-bool containsId(const std::vector<MateId>& ids, const MateId& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// The play of a Black move in a phase, whether a variation or a move the threat
-// still mates after; null when the move is not legal there or is a try's refutation.
-const BlackMoveLine* lineOf(const Phase& phase, const Move& x) {
-  for (const BlackMoveLine& line : *phase.play)
-    if (sameMove(line.move.move, x)) return &line;
-  if (phase.tryLine != nullptr)
-    for (const BlackMoveLine& line : phase.tryLine->nonDefences)
-      if (sameMove(line.move.move, x)) return &line;
-  return nullptr;
-}
-
-// After the try of phase p, the Black move x is legal and the threat `threat` (an id
-// of that phase) does not mate after it.
-bool stopsAfterTry(const Phase& p, const Move& x, const MateId& threat) {
-  if (sameMove(p.tryLine->refutation.move, x)) return true;
-  const BlackMoveLine* line = lineOf(p, x);
-  return line != nullptr && !containsId(quality::mateIds(p, *line), threat);
-}
-
 // A try threatens A, a Black move x after it stops A, and after the key x is answered
 // by A.
 bool dombrovskis(const PhasePlay& play) {
@@ -223,27 +172,12 @@ bool fleck(const Judgement& j) {
   if (!j.doubleThreat) return false;
   std::vector<bool> aloneSomewhere(j.threats.size(), false);
   for (const BlackMoveLine& line : j.nonDefences) {
-    int mating = 0;
-    std::size_t last = 0;
-    for (std::size_t t = 0; t < j.threats.size(); ++t)
-      for (const MateLine& mate : line.mates)
-        if (sameMove(mate.mate.move, j.threats[t].move)) {
-          ++mating;
-          last = t;
-          break;
-        }
-    if (mating >= 2) return false;
-    if (mating == 1) aloneSomewhere[last] = true;
+    const quality::ThreatsLeft left = quality::threatsLeft(j, line);
+    if (left.mating >= 2) return false;
+    if (left.mating == 1) aloneSomewhere[left.last] = true;
   }
   return std::all_of(aloneSomewhere.begin(), aloneSomewhere.end(), [](bool alone) { return alone; });
 }
-
-bool orthogonal(const Move& m) { return m.fromFile == m.toFile || m.fromRow == m.toRow; }
-bool diagonal(const Move& m) { return m.fromFile - m.toFile == m.fromRow - m.toRow || m.fromFile - m.toFile == m.toRow - m.fromRow; }
-bool movesLikeRook(const Move& m) { return (m.mover == -kRook || m.mover == -kQueen) && orthogonal(m); }
-bool movesLikeBishop(const Move& m) { return (m.mover == -kBishop || m.mover == -kQueen) && diagonal(m); }
-Square from(const Move& m) { return {m.fromFile, m.fromRow}; }
-Square to(const Move& m) { return {m.toFile, m.toRow}; }
 
 // A mate of `line` that interferes with the Black piece on `piece`.
 const MateLine* interferenceWith(const BlackMoveLine& line, Square piece) {
@@ -255,27 +189,11 @@ const MateLine* interferenceWith(const BlackMoveLine& line, Square piece) {
 // A Black man's random move and its correction: of a piece (knight, bishop, rook,
 // queen) a black correction, of a pawn (its promotion choices) a promotion choice.
 bool correction(const Judgement& j, const Phase& key, bool ofPawns) {
-  std::map<std::pair<int, int>, std::vector<const BlackMoveLine*>> byMan;
-  for (const BlackMoveLine& line : j.defences) {
-    const PieceCode man = typeOf(line.move.move.mover);
-    if (man != kKing && (man == kPawn) == ofPawns) byMan[{line.move.move.fromFile, line.move.move.fromRow}].push_back(&line);
-  }
-  for (const auto& [square, lines] : byMan) {
+  for (const auto& [square, lines] : quality::menMoves(j, ofPawns)) {
     if (lines.size() < 3) continue;
-    std::map<MateId, int> answered;
-    for (const BlackMoveLine* line : lines)
-      for (const MateId& mate : quality::mateIds(key, *line)) ++answered[mate];
-    int most = 0, howMany = 0;
-    MateId usual;
-    for (const auto& [mate, count] : answered) {
-      if (count > most) most = count, howMany = 0, usual = mate;
-      howMany += count == most;
-    }
-    if (howMany != 1 || most < 2) continue;
-    for (const BlackMoveLine* line : lines) {
-      const std::vector<MateId> mates = quality::mateIds(key, *line);
-      if (!std::binary_search(mates.begin(), mates.end(), usual)) return true;
-    }
+    const quality::UsualMate usual = quality::usualMate(key, lines);
+    if (!usual.unique || usual.answers < 2) continue;
+    if (usual.correctedBy(key, lines) != nullptr) return true;
   }
   return false;
 }
@@ -316,17 +234,6 @@ bool novotny(const Judgement& j) {
         return true;
     }
   }
-  return false;
-}
-
-// Whether q lies strictly between a and b on one rank, file or diagonal.
-bool between(Square a, Square b, Square q) {
-  const int df = b.file - a.file, dr = b.row - a.row;
-  if (!(df == 0 || dr == 0 || std::abs(df) == std::abs(dr))) return false;
-  const int n = std::max(std::abs(df), std::abs(dr));
-  const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
-  for (int i = 1; i < n; ++i)
-    if (a.file + i * sf == q.file && a.row + i * sr == q.row) return true;
   return false;
 }
 
@@ -406,7 +313,7 @@ const char* themeWords(Theme theme) {
 
 PhaseThemes phaseThemes(const Judgement& j, bool countedTriesOnly) {
   PhaseThemes found;
-  if (!j.sound) return found;
+  if (!j.sound && !j.playRead) return found;
   const PhasePlay play(j, countedTriesOnly);
   const Phase& key = play.phases.back();
   const std::size_t keyIndex = play.phases.size() - 1;
@@ -439,7 +346,7 @@ PhaseThemes phaseThemes(const Judgement& j, bool countedTriesOnly) {
 void judgeThemes(Judgement& j, const Board& diagram) {
   j.themes.clear();
   j.changedBetween.clear();
-  if (!j.sound) return;
+  if (!j.sound && !j.playRead) return;
   PhaseThemes between = phaseThemes(j, false);
   j.changedBetween = std::move(between.changedBetween);
   const Phase key = quality::phasesOf(j).back();

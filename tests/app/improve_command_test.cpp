@@ -61,6 +61,30 @@ TEST(ImproveCommand, GivesTheThinProblemAHigherScore) {
   EXPECT_TRUE(fitForComposing(*s, configuredMaterial(s->settings))) << fen;
 }
 
+// Toward a motif the search may pass through positions that are not sound: the thin
+// problem, whose Black pawn blocks nothing, comes back with a self-block, the same for
+// the same seed.
+TEST(ImproveCommand, TowardAMotifThroughUnsoundPositions) {
+  std::string printed[2];
+  for (std::string& out : printed) {
+    testing::TempDir dir;
+    dir.write("set_figure.txt", kRichSettings);
+    const CommandRun r = runCommand(
+        {"improve", kThin, "--dir", dir.path().string(), "--seed", "1", "--budget", "3000", "--theme", "self-block"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    out = r.out;
+  }
+  EXPECT_EQ(printed[0], printed[1]);
+  EXPECT_NE(printed[0].find("goals met (--theme self-block)"), std::string::npos) << printed[0];
+  const std::string fen = printed[0].substr(0, printed[0].find('\n'));
+  const Judgement after = judged(fen);
+  ASSERT_TRUE(after.sound) << fen;
+  bool selfBlock = false;
+  for (const BlackMoveLine& line : after.defences)
+    for (const MateLine& mate : line.mates) selfBlock = selfBlock || mate.motifs.has(Motif::kSelfBlock);
+  EXPECT_TRUE(selfBlock) << printed[0];
+}
+
 TEST(ImproveCommand, RefusesWhatCannotBeImproved) {
   testing::TempDir dir;
   struct Case {

@@ -11,6 +11,7 @@
 #include "quality/judgement.h"
 #include "quality/judgement_dump.h"
 #include "quality/reference_judgement.h"
+#include "quality/distance_checks.h"
 #include "rules/fen.h"
 #include "test_support.h"
 
@@ -271,6 +272,17 @@ TEST(Themes, KingsCrossOnPlayWrittenOut) {
   EXPECT_TRUE(crossWith({kQd5, kRa5, kNe5, kQh5}));
   // Two flights answered by one mate: no cross.
   EXPECT_FALSE(crossWith({kQd5, kRa5, kNe5, kQd5}));
+}
+
+TEST(Themes, DistanceIsZeroExactlyWhereTheThemeShows) {
+  auto s = testing::newState();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.fen);
+    s->board = parseFen(c.fen);
+    const Judgement j = judgePosition(*s, {});
+    ASSERT_TRUE(j.sound) << j.verdict;
+    testing::expectDistanceZeroExactlyWhereShown(j, s->board);
+  }
 }
 
 }  // namespace

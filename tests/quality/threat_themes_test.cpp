@@ -9,6 +9,7 @@
 #include <string>
 
 #include "quality/judgement.h"
+#include "quality/distance_checks.h"
 #include "rules/fen.h"
 #include "test_support.h"
 
@@ -158,6 +159,17 @@ TEST(ThreatThemes, EachOnItsHandCheckedPositions) {
     EXPECT_EQ(joinedThemes(j), c.themes);
     EXPECT_EQ(j.doubleThreat, c.doubleThreat);
     EXPECT_EQ(joinedFlaws(j), c.flaws);
+  }
+}
+
+TEST(ThreatThemes, DistanceIsZeroExactlyWhereTheThemeShows) {
+  auto s = testing::newState();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.fen);
+    s->board = parseFen(c.fen);
+    const Judgement j = judgePosition(*s, JudgeOptions{.anyKey = true});
+    ASSERT_TRUE(j.sound) << j.verdict;
+    testing::expectDistanceZeroExactlyWhereShown(j, s->board);
   }
 }
 
