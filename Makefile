@@ -3,9 +3,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 RUN_DIR ?= run
 # What `make run` composes with: the improvement search, which stores only problems
-# with no dead wood, no dual, no king key and Black force (see the README).
-# `make run RUN_OPTIONS=` runs plain twomover as specified.
-RUN_OPTIONS ?= compose --improve
+# with no dead wood, no dual, no king key and Black force, and of those the ones that
+# score 75 or more (see the README). `make run RUN_OPTIONS=` runs plain twomover.
+RUN_OPTIONS ?= compose --improve --min-score 75
 
 .PHONY: deps configure build run test clean
 
