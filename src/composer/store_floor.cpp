@@ -14,10 +14,11 @@ QualityGoals storeFloor(const MaterialSettings& s, bool themeAsked) {
   // Two defences as well as two mates: one pawn move met by a mate and its minor dual
   // (b8=Q and b8=B) counts two mates, and is no Black force.
   if (blackMen > 0) floor.minBlackForce = floor.minBlackDefences = kFloorBlackForce;
-  if (!themeAsked) {
+  // With pawns alone Black has too little for more; every problem would fail it.
+  if (!themeAsked && s.blackKnightCount + s.blackBishopCount + s.blackRookCount + s.blackQueenCount > 0) {
+    floor.minScore = kFloorScore;
     floor.minVariations = kFloorVariations;
-    if (s.blackKnightCount + s.blackBishopCount + s.blackRookCount + s.blackQueenCount > 0)
-      floor.minPieceForce = kFloorPieceForce;
+    floor.minPieceForce = kFloorPieceForce;
   }
   return floor;
 }

@@ -19,24 +19,24 @@ MaterialSettings withKeyPiece(const char* name, std::int32_t blackPawns, std::in
 }
 
 // The floor follows the settings: a king key only when line 14 names the king, Black
-// force only when Black has a man besides the king, a mate after a piece's defence only
-// when Black has a piece; never a dual. Asked for a theme, the floor leaves the number of
-// variations and the pieces' play to the theme.
+// force only when Black has a man besides the king; three variations, a mate after a
+// piece's defence and a least score only when Black has a piece and no theme is asked
+// for (the theme is the content then); never a dual.
 TEST(StoreFloor, FollowsTheSettings) {
   struct Case {
     const char* keyPiece;
     std::int32_t blackPawns, blackKnights;
     bool themeAsked;
     bool noKingKey;
-    std::int32_t blackForce, variations, pieceForce;
+    std::int32_t blackForce, variations, pieceForce, score;
   };
   const Case cases[] = {
-      {"любая", 1, 0, false, true, kFloorBlackForce, kFloorVariations, 0},
-      {"любая", 1, 1, false, true, kFloorBlackForce, kFloorVariations, kFloorPieceForce},
-      {"любая", 1, 1, true, true, kFloorBlackForce, 0, 0},
-      {"король", 1, 0, false, false, kFloorBlackForce, kFloorVariations, 0},
-      {"ладья", 0, 0, false, true, 0, kFloorVariations, 0},
-      {"ладья", 0, 2, false, true, kFloorBlackForce, kFloorVariations, kFloorPieceForce},
+      {"любая", 1, 0, false, true, kFloorBlackForce, 0, 0, 0},
+      {"любая", 1, 1, false, true, kFloorBlackForce, kFloorVariations, kFloorPieceForce, kFloorScore},
+      {"любая", 1, 1, true, true, kFloorBlackForce, 0, 0, 0},
+      {"король", 1, 0, false, false, kFloorBlackForce, 0, 0, 0},
+      {"ладья", 0, 0, false, true, 0, 0, 0, 0},
+      {"ладья", 0, 2, false, true, kFloorBlackForce, kFloorVariations, kFloorPieceForce, kFloorScore},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.keyPiece) + " " + std::to_string(c.blackPawns) + " " + std::to_string(c.blackKnights) +
@@ -48,6 +48,7 @@ TEST(StoreFloor, FollowsTheSettings) {
     EXPECT_EQ(floor.minBlackDefences, c.blackForce);
     EXPECT_EQ(floor.minVariations, c.variations);
     EXPECT_EQ(floor.minPieceForce, c.pieceForce);
+    EXPECT_EQ(floor.minScore, c.score);
   }
 }
 
