@@ -51,22 +51,52 @@ bool samePlay(const std::vector<BlackMoveLine>& a, const std::vector<BlackMoveLi
   return true;
 }
 
-bool sameTry(const TryLine& a, const TryLine& b) {
-  return sameMove(a.move.move, b.move.move) && sameMove(a.refutation.move, b.refutation.move) &&
-         samePlay(a.play, b.play) && samePlay(a.nonDefences, b.nonDefences) &&
-         sameMoveSet(movesOf(a.threats), movesOf(b.threats));
+// Each try's threats (the mates White would give if Black passed), by the try's index;
+// a block problem's judgement does not read them, dead wood does.
+using TryThreats = std::vector<std::vector<Move>>;
+
+TryThreats threatsOfTries(SearchState& s, const Judgement& j) {
+  const Board start = s.board;
+  TryThreats threats;
+  for (const TryLine& t : j.tries) {
+    threats.push_back(threatsOf(s, t.move.move));
+    s.board = start;
+  }
+  return threats;
 }
 
-// Whether `reduced` keeps all of `whole` that dead wood must keep.
-bool keepsTheProblem(const Judgement& whole, const Judgement& reduced) {
+// A try's play is its defences and their mates: the Black moves after which its threat
+// still mates are no play of it (a frozen pawn that could only step into the threat is
+// idle still).
+std::vector<BlackMoveLine> defencesOnly(const std::vector<BlackMoveLine>& play, const std::vector<Move>& threats) {
+  std::vector<BlackMoveLine> defences;
+  for (const BlackMoveLine& line : play) {
+    const bool threatFollows = std::any_of(line.mates.begin(), line.mates.end(), [&](const MateLine& mate) {
+      return std::any_of(threats.begin(), threats.end(), [&](const Move& t) { return sameMove(t, mate.mate.move); });
+    });
+    if (!threatFollows) defences.push_back(line);
+  }
+  return defences;
+}
+
+bool sameTry(const TryLine& a, const std::vector<Move>& aThreats, const TryLine& b, const std::vector<Move>& bThreats) {
+  return sameMove(a.move.move, b.move.move) && sameMove(a.refutation.move, b.refutation.move) &&
+         sameMoveSet(aThreats, bThreats) && samePlay(defencesOnly(a.play, aThreats), defencesOnly(b.play, bThreats));
+}
+
+// Whether `reduced` (whose tries threaten `reducedThreats`) keeps all of `whole` that
+// dead wood must keep.
+bool keepsTheProblem(const Judgement& whole, const TryThreats& wholeThreats, const Judgement& reduced,
+                     const TryThreats& reducedThreats) {
   if (!reduced.sound || !sameMove(whole.key.move, reduced.key.move)) return false;
   if (!sameMoveSet(movesOf(whole.threats), movesOf(reduced.threats))) return false;
   if (!samePlay(whole.defences, reduced.defences) || !samePlay(whole.nonDefences, reduced.nonDefences)) return false;
   if (!samePlay(whole.setPlay, reduced.setPlay)) return false;
   for (std::size_t i = 0; i < whole.tries.size(); ++i) {
     if (!quality::countedTry(whole, i)) continue;
-    const bool kept = std::any_of(reduced.tries.begin(), reduced.tries.end(),
-                                  [&](const TryLine& t) { return sameTry(whole.tries[i], t); });
+    bool kept = false;
+    for (std::size_t k = 0; k < reduced.tries.size() && !kept; ++k)
+      kept = sameTry(whole.tries[i], wholeThreats[i], reduced.tries[k], reducedThreats[k]);
     if (!kept) return false;
   }
   return true;
@@ -94,7 +124,7 @@ struct Busy {
   }
 };
 
-Busy busyMen(const Judgement& j) {
+Busy busyMen(const Judgement& j, const TryThreats& threats) {
   Busy busy;
   const Move& key = j.key.move;
   busy.mark(key.fromFile, key.fromRow);
@@ -110,9 +140,8 @@ Busy busyMen(const Judgement& j) {
     busy.mark(t.move.move.fromFile, t.move.move.fromRow);
     busy.mark(t.move.move.toFile, t.move.move.toRow);
     busy.mark(t.refutation.move.fromFile, t.refutation.move.fromRow);
-    busy.markLines(t.play, t.move.move, true);
-    busy.markLines(t.nonDefences, t.move.move, true);
-    for (const MoveText& threat : t.threats) busy.markAfter(t.move.move, true, threat.move);
+    busy.markLines(defencesOnly(t.play, threats[i]), t.move.move, true);
+    for (const Move& threat : threats[i]) busy.markAfter(t.move.move, true, threat);
   }
   return busy;
 }
@@ -144,8 +173,9 @@ struct SolverResults {
 
 class Remover {
  public:
-  Remover(SearchState& s, const Judgement& whole, const JudgeOptions& options)
-      : s_(s), whole_(whole), start_(s.board), options_(options), saved_(SolverResults::of(s)) {
+  Remover(SearchState& s, const Judgement& whole, const TryThreats& wholeThreats, const JudgeOptions& options)
+      : s_(s), whole_(whole), wholeThreats_(wholeThreats), start_(s.board), options_(options),
+        saved_(SolverResults::of(s)) {
     options_.playOnly = true;
     options_.wordVerdict = false;
   }
@@ -172,7 +202,7 @@ class Remover {
     s_.board = start_;
     for (const DeadMan& man : men) s_.board[man.square.file][man.square.row] = kEmpty;
     const bool whole = legalWithWhiteToMove() && sameKeyPlayAtOnce() && sameSetPlayAtOnce() && sameKeyAtOnce() &&
-                       (playChecked() || keepsTheProblem(whole_, judgePosition(s_, options_)));
+                       (playChecked() || keepsReduced());
     s_.board = start_;
     return whole;
   }
@@ -214,6 +244,14 @@ class Remover {
     return true;
   }
 
+  // The whole judgement of the board without the men, its tries' threats read on it.
+  bool keepsReduced() {
+    const Board reducedBoard = s_.board;
+    const Judgement reduced = judgePosition(s_, options_);
+    s_.board = reducedBoard;
+    return keepsTheProblem(whole_, wholeThreats_, reduced, threatsOfTries(s_, reduced));
+  }
+
   // The set play next: each Black move of the diagram with all its mates. (With White in
   // check there is none to compare; the whole judgement says so.)
   bool sameSetPlayAtOnce() {
@@ -245,6 +283,7 @@ class Remover {
 
   SearchState& s_;
   const Judgement& whole_;
+  const TryThreats& wholeThreats_;
   std::vector<KeyPlayLine> lines_;
   std::unique_ptr<quality::PlyLists> lists_ = std::make_unique<quality::PlyLists>();
   const Board start_;
@@ -263,14 +302,15 @@ std::string deadManName(const DeadMan& man) {
 DeadWood findDeadWood(SearchState& s, const Judgement& whole, const JudgeOptions& options) {
   DeadWood wood;
   if (!whole.sound) return wood;
-  const Busy busy = busyMen(whole);
+  const TryThreats threats = threatsOfTries(s, whole);
+  const Busy busy = busyMen(whole, threats);
   std::vector<DeadMan> idle;
   for (int f = 1; f <= 8; ++f)
     for (int r = 1; r <= 8; ++r) {
       const PieceCode code = s.board[f][r];
       if (code != kEmpty && typeOf(code) != kKing && !busy.square[f][r]) idle.push_back({{f, r}, code});
     }
-  Remover remover(s, whole, options);
+  Remover remover(s, whole, threats, options);
   for (const DeadMan& man : idle)
     if (remover.dead({man})) wood.singles.push_back(man);
   for (int f = 1; f <= 8; ++f)
