@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 
 #include "quality/judgement.h"
@@ -51,6 +52,15 @@ bool samePlay(const std::vector<BlackMoveLine>& a, const std::vector<BlackMoveLi
   return true;
 }
 
+// The set play as a solver prints it: the Black moves of the diagram that have a mate.
+// A move without one is no set play; the man that makes it may still be idle.
+std::vector<BlackMoveLine> setMates(const std::vector<BlackMoveLine>& setPlay) {
+  std::vector<BlackMoveLine> mated;
+  std::copy_if(setPlay.begin(), setPlay.end(), std::back_inserter(mated),
+               [](const BlackMoveLine& line) { return !line.mates.empty(); });
+  return mated;
+}
+
 // Each try's threats (the mates White would give if Black passed), by the try's index;
 // a block problem's judgement does not read them, dead wood does.
 using TryThreats = std::vector<std::vector<Move>>;
@@ -91,7 +101,7 @@ bool keepsTheProblem(const Judgement& whole, const TryThreats& wholeThreats, con
   if (!reduced.sound || !sameMove(whole.key.move, reduced.key.move)) return false;
   if (!sameMoveSet(movesOf(whole.threats), movesOf(reduced.threats))) return false;
   if (!samePlay(whole.defences, reduced.defences) || !samePlay(whole.nonDefences, reduced.nonDefences)) return false;
-  if (!samePlay(whole.setPlay, reduced.setPlay)) return false;
+  if (!samePlay(setMates(whole.setPlay), setMates(reduced.setPlay))) return false;
   for (std::size_t i = 0; i < whole.tries.size(); ++i) {
     if (!quality::countedTry(whole, i)) continue;
     bool kept = false;
@@ -133,7 +143,7 @@ Busy busyMen(const Judgement& j, const TryThreats& threats) {
   busy.markLines(j.nonDefences, key, true);
   for (const MoveText& t : j.threats) busy.markAfter(key, true, t.move);
   std::copy(&busy.square[0][0], &busy.square[0][0] + 81, &busy.afterKey[0][0]);
-  busy.markLines(j.setPlay, Move{}, false);
+  busy.markLines(setMates(j.setPlay), Move{}, false);
   for (std::size_t i = 0; i < j.tries.size(); ++i) {
     if (!quality::countedTry(j, i)) continue;
     const TryLine& t = j.tries[i];
@@ -252,8 +262,8 @@ class Remover {
     return keepsTheProblem(whole_, wholeThreats_, reduced, threatsOfTries(s_, reduced));
   }
 
-  // The set play next: each Black move of the diagram with all its mates. (With White in
-  // check there is none to compare; the whole judgement says so.)
+  // The set play next: each Black move of the diagram that has a mate, with all its
+  // mates. (With White in check there is none to compare; the whole judgement says so.)
   bool sameSetPlayAtOnce() {
     startAtDiagram(s_, kWhite);
     locateKing(s_, kWhite);
@@ -261,19 +271,20 @@ class Remover {
     if (s_.inCheck != 0) return true;
     startAtDiagram(s_, kBlack);
     legalMovesInto(s_, kBlack, lists_->black);
-    if (lists_->black.count != static_cast<int>(whole_.setPlay.size())) return false;
     const Board diagram = s_.board;
     std::vector<Move> mates;
+    std::size_t mated = 0;
     for (int i = 1; i <= lists_->black.count; ++i) {
       const Move d = lists_->black[i];
+      quality::matesAfterBlackMove(s_, *lists_, d, mates);
+      if (mates.empty()) continue;
+      ++mated;
       const auto before = std::find_if(whole_.setPlay.begin(), whole_.setPlay.end(),
                                        [&](const BlackMoveLine& l) { return sameMove(l.move.move, d); });
-      if (before == whole_.setPlay.end()) return false;
-      quality::matesAfterBlackMove(s_, *lists_, d, mates);
-      if (!sameMoveSet(mates, matesOf(*before))) return false;
+      if (before == whole_.setPlay.end() || !sameMoveSet(mates, matesOf(*before))) return false;
     }
     s_.board = diagram;
-    return true;
+    return mated == setMates(whole_.setPlay).size();
   }
 
   // Whether the checks above settled it: a block problem with no counted try to keep

@@ -39,8 +39,10 @@ const DeadWoodCase kCases[] = {
     // play of the try, and the pawn is dead wood.
     {"a frozen pawn that only steps into a try's threat", "8/8/8/B4K2/P1kp4/Qn2R1p1/6N1/8 w - - 0 1", false,
      {"bPg3"}, {}, {}},
-    // Ke4 Qg7 Nd5 Bh2 / Kf2 Pd4, 1.Kd3. The knight guards nothing any mate needs.
-    {"an idle knight", "8/6Q1/8/3N4/3pK3/8/5k1B/8 w - - 0 1", false, {"wNd5"}, {}, {}},
+    // Ke4 Qg7 Nd5 Bh2 / Kf2 Pd4, 1.Kd3. The knight guards nothing any mate needs; the
+    // pawn's one move, 1...d3, has no set mate and the key blocks it (a judge: "Nd5 and
+    // d4 superfluous").
+    {"an idle knight", "8/6Q1/8/3N4/3pK3/8/5k1B/8 w - - 0 1", false, {"wNd5", "bPd4"}, {"wNd5+bPd4"}, {}},
     // Kb7 Qc3 Rg7 Nd7 Ph2 / Kd5 Na6, 1.Re7 threatening 2.Qd3#. The pawn on h2 is idle.
     {"an idle pawn in threat play", "8/1K1N2R1/n7/3k4/8/2Q5/7P/8 w - - 0 1", true, {"wPh2"}, {}, {}},
     // The same without it: every man plays.

@@ -705,7 +705,15 @@ std::vector<BlackMoveLine> tryDefences(const TryLine& t, const std::vector<Move>
 bool keepsTheProblem(SearchState& s, const Judgement& whole, const Board& wholeBoard, const Judgement& reduced,
                      const Board& reducedBoard) {
   if (!reduced.sound || !same(whole.key.move, reduced.key.move)) return false;
-  if (!samePlay(whole.defences, reduced.defences) || !samePlay(whole.setPlay, reduced.setPlay)) return false;
+  // The set play is the Black moves of the diagram that have a mate.
+  const auto mated = [](const std::vector<BlackMoveLine>& lines) {
+    std::vector<BlackMoveLine> out;
+    for (const BlackMoveLine& line : lines)
+      if (!line.mates.empty()) out.push_back(line);
+    return out;
+  };
+  if (!samePlay(whole.defences, reduced.defences) || !samePlay(mated(whole.setPlay), mated(reduced.setPlay)))
+    return false;
   const auto sameMoves = [](std::vector<Move> a, std::vector<Move> b) {
     const auto key = [](const Move& m) { return std::make_tuple(m.fromFile, m.fromRow, m.toFile, m.toRow, m.placed); };
     std::set<decltype(key(Move{}))> x, y;
