@@ -10,6 +10,7 @@
 #include "library/solution_text.h"
 #include "quality/score.h"
 #include "rules/fen.h"
+#include "rules/move_fact.h"
 
 namespace twomover {
 namespace {
@@ -27,15 +28,6 @@ std::string oneLine(std::string_view text, char quote = '\0') {
     else if (static_cast<unsigned char>(c) >= 0x20) out += c;
   }
   return out;
-}
-
-// "exd6 e.p." is a name for readers; SAN has no suffix.
-std::string san(const MoveText& move) {
-  std::string name = move.name;
-  const std::string suffix = " e.p.";
-  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-    name.resize(name.size() - suffix.size());
-  return name;
 }
 
 std::string problemId(const LibraryProblem& p) { return "twomover " + std::to_string(p.number); }
@@ -261,7 +253,7 @@ std::string yamlFullDocument(const JudgedProblem& p, bool) {
     // The mates the key threatens, in short algebraic; a key that threatens nothing has none.
     if (!j.threats.empty()) {
       out << YAML::Key << "threat" << YAML::Value << YAML::BeginSeq;
-      for (const MoveText& threat : j.threats) out << san(threat);
+      for (const MoveFact& threat : j.threats) out << san(threat);
       out << YAML::EndSeq;
     }
     out << YAML::Key << "keywords" << YAML::Value << YAML::BeginSeq;
@@ -272,7 +264,8 @@ std::string yamlFullDocument(const JudgedProblem& p, bool) {
     out << YAML::EndSeq;
     // Each phase with a Black move answered by other mates than after the key.
     out << YAML::Key << "changedBetween" << YAML::Value << YAML::BeginSeq;
-    for (const auto& pair : j.changedBetween) out << YAML::Flow << std::vector<std::string>(pair.begin(), pair.end());
+    for (const auto& [phase, key] : j.changedBetween)
+      out << YAML::Flow << std::vector<std::string>{phaseName(phase), phaseName(key)};
     out << YAML::EndSeq;
     out << YAML::Key << "flaws" << YAML::Value << YAML::BeginSeq;
     for (const std::string& flaw : j.flaws) out << flaw;
@@ -449,15 +442,15 @@ std::string pgnGame(const JudgedProblem& p) {
   text.add("$1");
   // The threat as problem books give it after the key, in a comment: PGN has no
   // move for Black's pass that would let it stand as a variation.
-  const auto threatComment = [&text](const std::vector<MoveText>& threats) {
+  const auto threatComment = [&text](const std::vector<MoveFact>& threats) {
     if (threats.empty()) return;
     std::vector<std::string> names;
-    for (const MoveText& threat : threats) names.push_back(san(threat));
+    for (const MoveFact& threat : threats) names.push_back(san(threat));
     text.comment("threat: " + movesText(names, "2."));
   };
   // The separation of several threats: each Black move that leaves one of them,
   // with it, as an alternative to Black's move before.
-  const auto separation = [&text](const std::vector<MoveText>& threats, const std::vector<BlackMoveLine>& lines) {
+  const auto separation = [&text](const std::vector<MoveFact>& threats, const std::vector<BlackMoveLine>& lines) {
     for (const BlackMoveLine& line : threatSeparation(threats, lines)) {
       text.add("(1...");
       text.add(san(line.move));

@@ -33,9 +33,9 @@ std::vector<Move> matesOf(const BlackMoveLine& line) {
   return mates;
 }
 
-std::vector<Move> movesOf(const std::vector<MoveText>& texts) {
+std::vector<Move> movesOf(const std::vector<MoveFact>& facts) {
   std::vector<Move> moves;
-  for (const MoveText& t : texts) moves.push_back(t.move);
+  for (const MoveFact& t : facts) moves.push_back(t.move);
   return moves;
 }
 
@@ -99,7 +99,7 @@ Busy busyMen(const Judgement& j) {
   busy.mark(key.toFile, key.toRow);
   busy.markLines(j.defences, key, true);
   busy.markLines(j.nonDefences, key, true);
-  for (const MoveText& t : j.threats) busy.markAfter(key, true, t.move);
+  for (const MoveFact& t : j.threats) busy.markAfter(key, true, t.move);
   busy.markLines(j.setPlay, Move{}, false);
   for (std::size_t i = 0; i < j.tries.size(); ++i) {
     if (!quality::countedTry(j, i)) continue;
@@ -109,7 +109,7 @@ Busy busyMen(const Judgement& j) {
     busy.mark(t.refutation.move.fromFile, t.refutation.move.fromRow);
     busy.markLines(t.play, t.move.move, true);
     busy.markLines(t.nonDefences, t.move.move, true);
-    for (const MoveText& threat : t.threats) busy.markAfter(t.move.move, true, threat.move);
+    for (const MoveFact& threat : t.threats) busy.markAfter(t.move.move, true, threat.move);
   }
   return busy;
 }
