@@ -199,10 +199,8 @@ std::string yamlDocument(const JudgedProblem& p, bool) {
     out << YAML::Key << "stipulation" << YAML::Value << "#2";
     out << YAML::Key << "algebraic" << YAML::Value << YAML::BeginMap;
     for (const auto& [side, name] : {std::pair{kWhite, "white"}, std::pair{kBlack, "black"}}) {
-      std::vector<std::string> pieces = algebraicPieces(p.problem.board, side);
-      for (std::string& piece : pieces)
-        if (piece[0] == 'N') piece[0] = 'S';
-      out << YAML::Key << name << YAML::Value << YAML::Flow << pieces;
+      out << YAML::Key << name << YAML::Value << YAML::Flow
+          << algebraicPieces(p.problem.board, side, MoveNotation::kProblem);
     }
     out << YAML::EndMap;
     std::vector<std::string> options;
@@ -358,14 +356,13 @@ std::string popeyeLines(const std::string& command, const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> algebraicPieces(const Board& board, int side) {
+std::vector<std::string> algebraicPieces(const Board& board, int side, MoveNotation notation) {
   std::vector<std::string> pieces;
   for (const PieceCode type : kListOrder) {
     for (int file = 1; file <= 8; ++file) {
       for (int row = 8; row >= 1; --row) {
         if (board[file][row] != side * type) continue;
-        const char letter = type == kPawn ? 'P' : pieceLetter(type);
-        pieces.push_back(letter + squareName(file, row));
+        pieces.push_back((type == kPawn ? std::string("P") : pieceSymbol(type, notation)) + squareName(file, row));
       }
     }
   }
@@ -376,10 +373,7 @@ std::string popeyeInput(const Board& board, std::string_view author, std::string
   // Popeye's English input names the knight S (Springer), as problemists do.
   auto popeyePieces = [&](int side) {
     std::string list;
-    for (std::string piece : algebraicPieces(board, side)) {
-      if (piece[0] == 'N') piece[0] = 'S';
-      list += " " + piece;
-    }
+    for (const std::string& piece : algebraicPieces(board, side, MoveNotation::kProblem)) list += " " + piece;
     return list;
   };
   std::string out = "BeginProblem\n";
