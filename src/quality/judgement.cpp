@@ -219,14 +219,12 @@ std::string generalVerdictText(SearchState& s, const GeneralVerdict& verdict) {
   const auto named = [&](const std::vector<Move>& moves) {
     std::vector<std::string> names;
     for (const Move& m : moves) {
-      std::string name = moveName(board, m, *legal);
       const MadeMove made = makeMove(s, kKeyLevel, m);
-      if (contains(verdict.shortMates, m))
-        name += "#";
-      else if (checks(s))
-        name += "+";
+      const MoveMark mark = contains(verdict.shortMates, m) ? MoveMark::kMate
+                            : checks(s)                     ? MoveMark::kCheck
+                                                            : MoveMark::kNone;
       unmakeMove(s, m, made);
-      names.push_back(name);
+      names.push_back(algebraic(moveFact(board, m, *legal, mark)));
     }
     return names;
   };
