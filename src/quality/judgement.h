@@ -71,7 +71,9 @@ struct Judgement {
   std::string verdict;      // as `solve` words it: "sound: 1.Rd1!", "rejected: ..."
 
   // Only when sound.
-  MoveFact key;             // for a promotion key, the piece that solves
+  // For a promotion key, the piece that solves; its check is marked only when judged
+  // as any mate in two.
+  MoveFact key;
   PieceCode keyPiece = 0;   // the solver's keyPiece
   std::vector<BlackMoveLine> defences;  // every legal Black reply to the key, list order
   std::vector<TryLine> tries;           // White's list order
