@@ -73,9 +73,11 @@ bool keepsTheProblem(const Judgement& whole, const Judgement& reduced) {
 }
 
 // The diagram squares of the men that move anywhere in the play dead wood must keep
-// (or that the key takes): taking one off loses a move of that play.
+// (or that the key takes): taking one off loses a move of that play. `afterKey` holds
+// those of the key, its threats and the play after it alone.
 struct Busy {
   bool square[9][9] = {};
+  bool afterKey[9][9] = {};
   void mark(int file, int row) { square[file][row] = true; }
   // A White man's move after the phase's first move, traced back to the diagram.
   void markAfter(const Move& first, bool hasFirst, const Move& m) {
@@ -100,6 +102,7 @@ Busy busyMen(const Judgement& j) {
   busy.markLines(j.defences, key, true);
   busy.markLines(j.nonDefences, key, true);
   for (const MoveFact& t : j.threats) busy.markAfter(key, true, t.move);
+  std::copy(&busy.square[0][0], &busy.square[0][0] + 81, &busy.afterKey[0][0]);
   busy.markLines(j.setPlay, Move{}, false);
   for (std::size_t i = 0; i < j.tries.size(); ++i) {
     if (!quality::countedTry(j, i)) continue;
@@ -153,6 +156,16 @@ class Remover {
   }
   Remover(const Remover&) = delete;
   Remover& operator=(const Remover&) = delete;
+
+  // Whether the key and the play after it stay without the man (its set play or tries
+  // aside).
+  bool idleAfterKey(const DeadMan& man) {
+    s_.board = start_;
+    s_.board[man.square.file][man.square.row] = kEmpty;
+    const bool idle = legalWithWhiteToMove() && sameKeyPlayAtOnce() && sameKeyAtOnce();
+    s_.board = start_;
+    return idle;
+  }
 
   // Whether the problem stays whole without the men.
   bool dead(std::initializer_list<DeadMan> men) {
@@ -260,6 +273,13 @@ DeadWood findDeadWood(SearchState& s, const Judgement& whole, const JudgeOptions
   Remover remover(s, whole, options);
   for (const DeadMan& man : idle)
     if (remover.dead({man})) wood.singles.push_back(man);
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      const DeadMan man{{f, r}, s.board[f][r]};
+      if (man.man <= 0 || man.man == kKing || busy.afterKey[f][r]) continue;
+      if (std::find(wood.singles.begin(), wood.singles.end(), man) != wood.singles.end()) continue;
+      if (remover.idleAfterKey(man)) wood.idleAfterKey.push_back(man);
+    }
   for (std::size_t a = 0; a < idle.size(); ++a)
     for (std::size_t b = a + 1; b < idle.size(); ++b)
       if (remover.dead({idle[a], idle[b]})) wood.pairs.push_back({idle[a], idle[b]});

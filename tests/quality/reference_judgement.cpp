@@ -618,15 +618,17 @@ void construction(Judgement& j, const Board& diagram, const std::vector<BlackMov
       if (!moves) j.frozenMen.push_back({f, r});
     }
 
-  std::vector<const MateLine*> force, seen;
+  std::vector<const MateLine*> force, pieceForce, seen;
   for (const BlackMoveLine& line : j.defences) {
     const PieceCode man = line.move.move.mover;
-    j.pieceDefences += man == -kKnight || man == -kBishop || man == -kRook || man == -kQueen;
+    const bool piece = man == -kKnight || man == -kBishop || man == -kRook || man == -kQueen;
+    j.pieceDefences += piece;
     for (const MateLine& m : line.mates) {
       const auto known = [&](const std::vector<const MateLine*>& mates) {
         return std::any_of(mates.begin(), mates.end(), [&](const MateLine* k) { return sameMate(after, *k, after, m); });
       };
       if (man != -kKing && !known(force)) force.push_back(&m);
+      if (piece && !known(pieceForce)) pieceForce.push_back(&m);
       if (known(seen)) continue;
       seen.push_back(&m);
       std::set<std::pair<int, int>> men;
@@ -636,6 +638,7 @@ void construction(Judgement& j, const Board& diagram, const std::vector<BlackMov
     }
   }
   j.blackForceMates = static_cast<std::int32_t>(force.size());
+  j.pieceForceMates = static_cast<std::int32_t>(pieceForce.size());
 
   std::set<std::pair<int, int>> before, afterKey;
   for (const BlackMoveLine& line : diagramLines)
@@ -699,6 +702,18 @@ DeadWood deadWoodOf(SearchState& s, const Judgement& whole) {
   for (std::size_t a = 0; a < men.size(); ++a)
     for (std::size_t b = a + 1; b < men.size(); ++b)
       if (dead({men[a], men[b]})) wood.pairs.push_back({men[a], men[b]});
+  // A White man not dead that the key and its play do without.
+  for (const DeadMan& man : men) {
+    if (man.man < 0 || std::find(wood.singles.begin(), wood.singles.end(), man) != wood.singles.end()) continue;
+    s.board = start;
+    s.board[man.square.file][man.square.row] = kEmpty;
+    if (!blackKingAttacked(s)) {
+      const Judgement reduced = judgeWithoutDeadWood(s);
+      if (reduced.sound && same(whole.key.move, reduced.key.move) && samePlay(whole.defences, reduced.defences))
+        wood.idleAfterKey.push_back(man);
+    }
+    s.board = start;
+  }
   return wood;
 }
 
