@@ -371,7 +371,8 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
         line.quiet = s.inCheck == 0 && madeFirst.captured == kEmpty && m.placed != kEnPassant;
         const MadeMove madeRefutation = makeMove(s, kDefenceLevel, refutation);
         whiteKingInCheck(s);
-        line.refutation = moveFact(afterTry, refutation, lists->naming, s.inCheck == 1 ? MoveMark::kCheck : MoveMark::kNone);
+        line.refutation =
+            moveFact(afterTry, refutation, lists->naming, s.inCheck == 1 ? MoveMark::kCheck : MoveMark::kNone);
         unmakeMove(s, refutation, madeRefutation);
         line.play = blackLines(s, *lists, false);
         std::erase_if(line.play, [&](const BlackMoveLine& l) { return sameMove(l.move.move, refutation); });

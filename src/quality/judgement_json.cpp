@@ -131,7 +131,8 @@ nlohmann::json judgementJson(const Judgement& jd) {
   for (Theme theme : jd.themes) themes.push_back(themeName(theme));
   j["themes"] = std::move(themes);
   nlohmann::json changedBetween = nlohmann::json::array();
-  for (const auto& [phase, key] : jd.changedBetween) changedBetween.push_back(nlohmann::json::array({phaseName(phase), phaseName(key)}));
+  for (const auto& [phase, key] : jd.changedBetween)
+    changedBetween.push_back(nlohmann::json::array({phaseName(phase), phaseName(key)}));
   j["changedBetween"] = std::move(changedBetween);
   j["men"] = jd.men();
   j["whiteMen"] = jd.whiteMen;

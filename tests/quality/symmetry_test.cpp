@@ -65,6 +65,11 @@ std::string mappedSquares(std::string text, int symmetry) {
   return text;
 }
 
+// A move's coordinates on the image.
+std::string mappedMove(const MoveFact& move, int symmetry) {
+  return mappedSquares(moveCoordinates(move.move), symmetry);
+}
+
 std::string squareText(Square q, int symmetry) { return mappedSquares(squareName(q.file, q.row), symmetry); }
 
 std::string joined(std::vector<std::string> items, bool sorted) {
@@ -87,9 +92,9 @@ std::string motifsText(const Motifs& motifs, int symmetry) {
 std::string lineText(const BlackMoveLine& line, int symmetry) {
   std::vector<std::string> mates;
   for (const MateLine& mate : line.mates)
-    mates.push_back(mappedSquares(moveCoordinates(mate.mate.move), symmetry) + (mate.pure ? "p" : "") +
+    mates.push_back(mappedMove(mate.mate, symmetry) + (mate.pure ? "p" : "") +
                     (mate.economical ? "e" : "") + "[" + motifsText(mate.motifs, symmetry) + "]");
-  return mappedSquares(moveCoordinates(line.move.move), symmetry) + ":" + joined(mates, true) + (line.dual ? " dual" : "") +
+  return mappedMove(line.move, symmetry) + ":" + joined(mates, true) + (line.dual ? " dual" : "") +
          (line.minorDual ? " minor" : "") + (line.changed ? " changed" : "") + (line.added ? " added" : "");
 }
 
@@ -101,7 +106,7 @@ std::string linesText(const std::vector<BlackMoveLine>& lines, int symmetry) {
 
 std::string movesText(const std::vector<MoveFact>& moves, int symmetry) {
   std::vector<std::string> items;
-  for (const MoveFact& m : moves) items.push_back(mappedSquares(moveCoordinates(m.move), symmetry));
+  for (const MoveFact& m : moves) items.push_back(mappedMove(m, symmetry));
   return joined(items, true);
 }
 
@@ -113,7 +118,7 @@ std::string summary(const Judgement& j, int symmetry) {
   out << "score " << j.score << "\nmerits " << joined(j.merits, false) << "\nflaws " << joined(j.flaws, false)
       << "\nthemes ";
   for (Theme t : j.themes) out << themeName(t) << ";";
-  out << "\nsound " << j.sound << " keys " << j.keyCount << " key " << mappedSquares(moveCoordinates(j.key.move), symmetry)
+  out << "\nsound " << j.sound << " keys " << j.keyCount << " key " << mappedMove(j.key, symmetry)
       << "\nblock " << blockKindName(j.block) << " variations " << j.variations << " duals " << j.duals << " minor "
       << j.minorDuals << " changed " << j.changedMates << " added " << j.addedMates << " model " << j.modelMates
       << " force " << j.blackForceDefences << " quietTries " << j.quietTries << "\nflights " << j.flightsBefore << ">"
@@ -125,8 +130,8 @@ std::string summary(const Judgement& j, int symmetry) {
       << linesText(j.nonDefences, symmetry) << "\n";
   std::vector<std::string> tries;
   for (const TryLine& t : j.tries)
-    tries.push_back(mappedSquares(moveCoordinates(t.move.move), symmetry) + " but " +
-                    mappedSquares(moveCoordinates(t.refutation.move), symmetry) + (t.quiet ? " quiet" : "") + " threats " +
+    tries.push_back(mappedMove(t.move, symmetry) + " but " +
+                    mappedMove(t.refutation, symmetry) + (t.quiet ? " quiet" : "") + " threats " +
                     movesText(t.threats, symmetry) + " play " + linesText(t.play, symmetry) + " non " +
                     linesText(t.nonDefences, symmetry));
   out << "tries " << joined(tries, true) << "\n";
