@@ -119,9 +119,9 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
       // A sound two-mover may still fall short: say which demand its key misses.
       const Judgement j = judgeOfKind(s->search);
       const std::string why = !j.sound            ? j.verdict
-                              : j.checkingKey     ? "its key 1." + j.key.name + " checks"
-                              : j.capturingKey    ? "its key 1." + j.key.name + " captures"
-                              : j.threats.empty() ? "its key 1." + j.key.name + " threatens nothing"
+                              : j.checkingKey     ? "its key 1." + algebraic(j.key) + " checks"
+                              : j.capturingKey    ? "its key 1." + algebraic(j.key) + " captures"
+                              : j.threats.empty() ? "its key 1." + algebraic(j.key) + " threatens nothing"
                                                   : "too few defences against the threat";
       c.err << "twomover improve: '" << o.fen << "' is not a sound threat problem with a quiet threatening key and "
             << s->search.minDefences << " or more defences (" << why << "); only a sound problem can be improved\n";

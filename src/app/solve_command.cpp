@@ -84,7 +84,7 @@ nlohmann::json anyKeyJson(const GeneralVerdict& verdict, const Judgement& judgem
     const Move& key = verdict.keys.front();
     j["foundKey"] = {{"fromFile", key.fromFile}, {"fromRow", key.fromRow}, {"toFile", key.toFile}, {"toRow", key.toRow}};
     j["keyPiece"] = judgement.keyPiece;
-    j["key"] = judgement.key.name;
+    j["key"] = algebraic(judgement.key);
   } else {
     j["foundKey"] = nullptr;
     j["keyPiece"] = nullptr;

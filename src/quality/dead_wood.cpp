@@ -34,9 +34,9 @@ std::vector<Move> matesOf(const BlackMoveLine& line) {
   return mates;
 }
 
-std::vector<Move> movesOf(const std::vector<MoveText>& texts) {
+std::vector<Move> movesOf(const std::vector<MoveFact>& facts) {
   std::vector<Move> moves;
-  for (const MoveText& t : texts) moves.push_back(t.move);
+  for (const MoveFact& t : facts) moves.push_back(t.move);
   return moves;
 }
 
@@ -141,7 +141,7 @@ Busy busyMen(const Judgement& j, const TryThreats& threats) {
   busy.mark(key.toFile, key.toRow);
   busy.markLines(j.defences, key, true);
   busy.markLines(j.nonDefences, key, true);
-  for (const MoveText& t : j.threats) busy.markAfter(key, true, t.move);
+  for (const MoveFact& t : j.threats) busy.markAfter(key, true, t.move);
   std::copy(&busy.square[0][0], &busy.square[0][0] + 81, &busy.afterKey[0][0]);
   busy.markLines(setMates(j.setPlay), Move{}, false);
   for (std::size_t i = 0; i < j.tries.size(); ++i) {

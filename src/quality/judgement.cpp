@@ -1,7 +1,6 @@
 #include "quality/judgement.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -25,12 +24,8 @@ namespace {
 using quality::countFlights;
 using quality::PlyLists;
 
-MoveText textOf(const Board& before, const Move& m, const MoveList& legal) {
-  return MoveText{m, moveCoordinates(m), moveName(before, m, legal)};
-}
-
 // With the Black move `d` of line.move made (at kDefenceLevel): every White mate,
-// named, with its purity and economy when `judgeMates`.
+// as facts, with its purity and economy when `judgeMates`.
 void fillMates(SearchState& s, PlyLists& lists, BlackMoveLine& line, std::vector<Move>& mates, bool judgeMates) {
   quality::findMates(s, lists, mates);
   line.mates.clear();
@@ -39,8 +34,7 @@ void fillMates(SearchState& s, PlyLists& lists, BlackMoveLine& line, std::vector
   const Board afterDefence = s.board;
   for (const Move& m : mates) {
     MateLine mate;
-    mate.mate = textOf(afterDefence, m, lists.naming);
-    mate.mate.name += "#";
+    mate.mate = moveFact(afterDefence, m, lists.naming, MoveMark::kMate);
     if (!judgeMates) {
       line.mates.push_back(std::move(mate));
       continue;
@@ -68,10 +62,9 @@ std::vector<BlackMoveLine> blackLines(SearchState& s, PlyLists& lists, bool judg
   for (int i = 1; i <= lists.black.count; ++i) {
     const Move& d = lists.black[i];
     BlackMoveLine& line = lines[static_cast<std::size_t>(i - 1)];
-    line.move = textOf(before, d, lists.black);
     const MadeMove made = makeMove(s, kDefenceLevel, d);
     whiteKingInCheck(s);
-    if (s.inCheck == 1) line.move.name += "+";
+    line.move = moveFact(before, d, lists.black, s.inCheck == 1 ? MoveMark::kCheck : MoveMark::kNone);
     fillMates(s, lists, line, mates, judgeMates);
     unmakeMove(s, d, made);
   }
@@ -170,16 +163,13 @@ bool checks(SearchState& s) {
   return s.inCheck == 1;
 }
 
-// With the key made: its threats named as White, moving again, would play them.
-std::vector<MoveText> threatTexts(SearchState& s, PlyLists& lists, const std::vector<Move>& threats) {
-  std::vector<MoveText> texts;
-  if (threats.empty()) return texts;
+// With the key made: its threats as White, moving again, would play them.
+std::vector<MoveFact> threatFacts(SearchState& s, PlyLists& lists, const std::vector<Move>& threats) {
+  std::vector<MoveFact> facts;
+  if (threats.empty()) return facts;
   legalMovesInto(s, kWhite, lists.naming);
-  for (const Move& t : threats) {
-    texts.push_back(textOf(s.board, t, lists.naming));
-    texts.back().name += "#";
-  }
-  return texts;
+  for (const Move& t : threats) facts.push_back(moveFact(s.board, t, lists.naming, MoveMark::kMate));
+  return facts;
 }
 
 // Whether the moves mate from or to different squares (promotions on one square are one).
@@ -205,14 +195,14 @@ void readTryThreats(SearchState& s, PlyLists& lists, TryLine& t) {
   const std::vector<Move> threats = threatsOf(s, t.move.move);
   if (threats.empty()) return;
   const MadeMove made = makeMove(s, kKeyLevel, t.move.move);
-  t.threats = threatTexts(s, lists, threats);
+  t.threats = threatFacts(s, lists, threats);
   unmakeMove(s, t.move.move, made);
   splitOffNonDefences(t.play, threats, t.nonDefences);
 }
 
 // `general` is the verdict solveGeneral gave when `options.anyKey`.
 std::string verdictOf(SearchState& s, const Judgement& j, const JudgeOptions& options, const GeneralVerdict& general) {
-  if (j.sound) return "sound: 1." + j.key.name + "!";
+  if (j.sound) return "sound: 1." + algebraic(j.key) + "!";
   if (options.anyKey) return generalVerdictText(s, general);
   if (j.keyCount == 0) return "no solution";
   if (!options.wordVerdict) return "not sound";
@@ -229,14 +219,12 @@ std::string generalVerdictText(SearchState& s, const GeneralVerdict& verdict) {
   const auto named = [&](const std::vector<Move>& moves) {
     std::vector<std::string> names;
     for (const Move& m : moves) {
-      std::string name = moveName(board, m, *legal);
       const MadeMove made = makeMove(s, kKeyLevel, m);
-      if (contains(verdict.shortMates, m))
-        name += "#";
-      else if (checks(s))
-        name += "+";
+      const MoveMark mark = contains(verdict.shortMates, m) ? MoveMark::kMate
+                            : checks(s)                     ? MoveMark::kCheck
+                                                            : MoveMark::kNone;
       unmakeMove(s, m, made);
-      names.push_back(name);
+      names.push_back(algebraic(moveFact(board, m, *legal, mark)));
     }
     return names;
   };
@@ -255,17 +243,10 @@ FirstMoveThreats firstMoveThreats(SearchState& s, const Move& first) {
   startAtDiagram(s, kWhite);
   const MadeMove made = makeMove(s, kKeyLevel, first);
   out.check = checks(s);
-  out.threats = threatTexts(s, *lists, threats);
+  out.threats = threatFacts(s, *lists, threats);
   unmakeMove(s, first, made);
   s.board = start;
   return out;
-}
-
-std::string moveCoordinates(const Move& m) {
-  std::string text = squareName(m.fromFile, m.fromRow) + squareName(m.toFile, m.toRow);
-  if (typeOf(m.mover) == kPawn && typeOf(m.placed) != kPawn && typeOf(m.placed) != kEnPassant)
-    text += static_cast<char>(std::tolower(static_cast<unsigned char>(pieceLetter(m.placed))));
-  return text;
 }
 
 std::string blockKindName(BlockKind kind) {
@@ -362,7 +343,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       }
       if (onKeySquares && !keyFound && (wanted || (replies > 0 && unanswered == 0))) {
         keyFound = true;
-        j.key = textOf(start, m, first);
+        j.key = moveFact(start, m, first);
         j.defences = blackLines(s, *lists, judgeMates);
         if (readMotifs) judgeMotifs(s, lists->naming, j.defences);
         j.flightsAfter = countFlights(lists->black);
@@ -375,24 +356,23 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
         if (options.anyKey) {
           // The Black moves the threat still mates after are no variations.
           splitOffNonDefences(j.defences, keyThreats, j.nonDefences);
-          j.threats = threatTexts(s, *lists, keyThreats);
+          j.threats = threatFacts(s, *lists, keyThreats);
           j.doubleThreat = differentMates(keyThreats);
           j.checkingKey = checks(s);
-          if (j.checkingKey) j.key.name += "+";
+          if (j.checkingKey) j.key.mark = MoveMark::kCheck;
           j.capturingKey = madeFirst.captured != kEmpty || m.placed == kEnPassant;
         }
       } else if (replies > 0 && unanswered == 1 && (!wanted || options.readTries)) {
         const Board afterTry = s.board;
         legalMovesInto(s, kBlack, lists->naming);
         TryLine line;
-        line.move = textOf(start, m, first);
-        line.refutation = textOf(afterTry, refutation, lists->naming);
         blackKingInCheck(s);
-        if (s.inCheck == 1) line.move.name += "+";
+        line.move = moveFact(start, m, first, s.inCheck == 1 ? MoveMark::kCheck : MoveMark::kNone);
         line.quiet = s.inCheck == 0 && madeFirst.captured == kEmpty && m.placed != kEnPassant;
         const MadeMove madeRefutation = makeMove(s, kDefenceLevel, refutation);
         whiteKingInCheck(s);
-        if (s.inCheck == 1) line.refutation.name += "+";
+        line.refutation =
+            moveFact(afterTry, refutation, lists->naming, s.inCheck == 1 ? MoveMark::kCheck : MoveMark::kNone);
         unmakeMove(s, refutation, madeRefutation);
         line.play = blackLines(s, *lists, false);
         std::erase_if(line.play, [&](const BlackMoveLine& l) { return sameMove(l.move.move, refutation); });

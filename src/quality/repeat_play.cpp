@@ -35,8 +35,8 @@ std::optional<ProblemPlay> judgePlay(SearchState& s, const Board& board) {
   std::vector<KeyPlayLine> lines;
   const KeyPlay keyPlay = judgeKeyPlay(s, &lines);
   if (!keyPlay.sound) return std::nullopt;
-  const quality::Phase diagram{"", nullptr, false, {}};
-  const quality::Phase afterKey{"", nullptr, true, keyPlay.key};
+  const quality::Phase diagram{{PhaseKind::kSetPlay, {}}};
+  const quality::Phase afterKey{{PhaseKind::kKey, MoveFact{keyPlay.key}}};
   ProblemPlay play;
   play.key = stepOf(diagram, board, keyPlay.key);
   for (const KeyPlayLine& line : lines) {

@@ -122,9 +122,9 @@ const ThreatCase kCases[] = {
     {"8/3k4/1K3Q2/8/8/4p3/3P4/4B3 w - - 0 1", "Bh4", "Qc6#", "", false, ""},
 };
 
-std::string joined(const std::vector<MoveText>& moves) {
+std::string joined(const std::vector<MoveFact>& moves) {
   std::string out;
-  for (const MoveText& m : moves) out += (out.empty() ? "" : ", ") + m.name;
+  for (const MoveFact& m : moves) out += (out.empty() ? "" : ", ") + algebraic(m);
   return out;
 }
 
@@ -154,7 +154,7 @@ TEST(ThreatThemes, EachOnItsHandCheckedPositions) {
     s->board = parseFen(c.fen);
     const Judgement j = judgePosition(*s, JudgeOptions{.anyKey = true});
     ASSERT_TRUE(j.sound) << j.verdict;
-    EXPECT_EQ(j.key.name, c.key);
+    EXPECT_EQ(algebraic(j.key), c.key);
     EXPECT_EQ(joined(j.threats), c.threats);
     EXPECT_EQ(joinedThemes(j), c.themes);
     EXPECT_EQ(j.doubleThreat, c.doubleThreat);
