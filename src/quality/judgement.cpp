@@ -210,42 +210,16 @@ void readTryThreats(SearchState& s, PlyLists& lists, TryLine& t) {
   splitOffNonDefences(t.play, threats, t.nonDefences);
 }
 
-// `general` is the verdict solveGeneral gave when `options.anyKey`.
+// `general` is the verdict solveGeneral gave when the kind's full verdict is the general one.
 std::string verdictOf(SearchState& s, const Judgement& j, const JudgeOptions& options, const GeneralVerdict& general) {
-  if (j.sound) return "sound: 1." + j.key.name + "!";
-  if (options.anyKey) return generalVerdictText(s, general);
+  if (j.sound) return soundVerdictText("1." + j.key.name);
+  if (verdictKind(options.kind).full == FullVerdict::kGeneral) return generalVerdictText(s, general);
   if (j.keyCount == 0) return "no solution";
   if (!options.wordVerdict) return "not sound";
   return stateVerdict(s).text;
 }
 
 }  // namespace
-
-std::string generalVerdictText(SearchState& s, const GeneralVerdict& verdict) {
-  startAtDiagram(s, kWhite);
-  auto legal = std::make_unique<MoveList>();
-  legalMovesInto(s, kWhite, *legal);
-  const Board board = s.board;
-  const auto named = [&](const std::vector<Move>& moves) {
-    std::vector<std::string> names;
-    for (const Move& m : moves) {
-      std::string name = moveName(board, m, *legal);
-      const MadeMove made = makeMove(s, kKeyLevel, m);
-      if (contains(verdict.shortMates, m))
-        name += "#";
-      else if (checks(s))
-        name += "+";
-      unmakeMove(s, m, made);
-      names.push_back(name);
-    }
-    return names;
-  };
-  if (verdict.sound()) return "sound: 1." + named(verdict.keys).front() + "!";
-  if (!verdict.shortMates.empty()) return "rejected: short mate (" + movesText(named(verdict.shortMates), "1.") + ")";
-  if (verdict.keys.size() >= 2)
-    return "rejected: " + std::to_string(verdict.keys.size()) + " keys (" + movesText(named(verdict.keys), "1.") + ")";
-  return "no solution";
-}
 
 FirstMoveThreats firstMoveThreats(SearchState& s, const Move& first) {
   const Board start = s.board;
@@ -279,19 +253,21 @@ std::string blockKindName(BlockKind kind) {
 }
 
 Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
+  const KeptSolverResults kept(s);
   Judgement j;
   const Board start = s.board;
   auto lists = std::make_unique<PlyLists>();
   countMen(j, start);
 
   KeyMove found;
-  // With anyKey: the key and its threats.
+  // With threat play: the key and its threats.
   Move generalKey;
   std::vector<Move> keyThreats;
   const bool wanted = options.wantedKey != nullptr;
   GeneralVerdict general;
-  if (options.anyKey) {
-    j.anyKey = true;
+  const bool threatPlay = readsThreatPlay(options.kind);
+  j.kind = options.kind;
+  if (verdictKind(options.kind).full == FullVerdict::kGeneral) {
     general = options.general != nullptr ? *options.general : solveGeneral(s);
     j.keyCount = static_cast<std::int32_t>(general.keys.size());
     j.sound = general.sound();
@@ -332,7 +308,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
     startAtDiagram(s, kWhite);
     legalMovesInto(s, kWhite, lists->first);
     const MoveList& first = lists->first;
-    if (wanted && options.anyKey)
+    if (wanted && threatPlay)
       for (int i = 1; i <= first.count; ++i)
         if (sameMove(first[i], generalKey)) keyThreats = threatsOf(s, generalKey);
     bool keyFound = false;
@@ -352,7 +328,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       Move refutation;
       int replies = 0;
       const int unanswered = unansweredReplies(s, *lists, refutation, replies);
-      const bool onKeySquares = options.anyKey || wanted
+      const bool onKeySquares = threatPlay || wanted
                                     ? sameMove(m, generalKey)
                                     : m.fromFile == found.fromFile && m.fromRow == found.fromRow &&
                                           m.toFile == found.toFile && m.toRow == found.toRow;
@@ -372,7 +348,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
           j.sacrificeKey = j.sacrificeKey || (d.mover != -kKing && s.board[m.toFile][m.toRow] != m.placed);
           unmakeMove(s, d, madeDefence);
         }
-        if (options.anyKey) {
+        if (threatPlay) {
           // The Black moves the threat still mates after are no variations.
           splitOffNonDefences(j.defences, keyThreats, j.nonDefences);
           j.threats = threatTexts(s, *lists, keyThreats);
@@ -406,7 +382,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
     j.playRead = keyFound;
   }
   if (j.playRead) {
-    if (options.anyKey)
+    if (threatPlay)
       for (TryLine& t : j.tries) readTryThreats(s, *lists, t);
     j.promotionKey = typeOf(j.key.move.mover) == kPawn && typeOf(j.key.move.placed) != kPawn;
     j.kingKey = j.key.move.mover == kKing;

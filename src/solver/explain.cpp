@@ -1,5 +1,8 @@
 #include "solver/explain.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "rules/check.h"
 #include "rules/fen.h"
 #include "rules/legal.h"
@@ -172,21 +175,20 @@ StatedVerdict stateVerdict(SearchState& s) {
 }
 
 int Analysis::keyCount() const {
-  int count = 0;
+  std::int32_t count = 0;
   for (const FirstMove& fm : firstMoves) {
-    if (fm.noReply) return -100;
-    if (fm.captures) {
-      if (fm.answered > 0) count = -100;
-      continue;
-    }
-    if (!fm.isSolution()) continue;
-    if (fm.threatens || fm.defences < minDefences) count = -100;
-    if (fm.kingDefence) {
-      count += 1;
-      if (fm.givesCheck) count = -100;
-    } else {
-      count = -100;
-    }
+    CandidateFacts facts;
+    facts.noReply = fm.noReply;
+    facts.captures = fm.captures;
+    facts.captureAnswered = fm.answered > 0;
+    facts.solution = fm.isSolution();
+    facts.threatens = fm.threatens;
+    facts.defences = fm.defences;
+    facts.kingDefence = fm.kingDefence;
+    facts.givesCheck = fm.givesCheck;
+    const CandidateEffect effect = blockRuleEffect(facts, minDefences);
+    if (effect.noReply) return -100;
+    applyBlockRuleEffect(count, effect);
   }
   return count;
 }
@@ -248,7 +250,7 @@ std::string Analysis::words(const VerdictFinding& f) const {
   const auto move = [&](std::size_t n) -> const FirstMove& { return firstMoves[static_cast<std::size_t>(f.moves[n])]; };
   switch (f.reason) {
     case VerdictReason::kNoSolution: return "no solution";
-    case VerdictReason::kSound: return "sound: " + firstMoveText(move(0)) + "!";
+    case VerdictReason::kSound: return soundVerdictText(firstMoveText(move(0)));
     case VerdictReason::kMateInOne: return "rejected: mate in one (" + firstMoveText(move(0)) + ")";
     case VerdictReason::kStalemateInOne: return "rejected: stalemate in one (" + firstMoveText(move(0)) + ")";
     case VerdictReason::kSeveralKeys: {
@@ -299,6 +301,45 @@ std::string recordedKeyName(SearchState& s) {
     for (const Move& m : matching)
       if (fm.move == m && fm.isSolution()) return fm.name;
   return matching.empty() ? "" : moveName(s.board, matching.front(), list);
+}
+
+std::string soundVerdictText(const std::string& key) { return "sound: " + key + "!"; }
+
+std::string firstMoveName(SearchState& s, const Move& first) {
+  startAtDiagram(s, kWhite);
+  auto legal = std::make_unique<MoveList>();
+  legalMovesInto(s, kWhite, *legal);
+  return moveName(s.board, first, *legal);
+}
+
+bool firstMoveChecks(SearchState& s, const Move& first) {
+  startAtDiagram(s, kWhite);
+  return checksAfter(s, first);
+}
+
+std::string generalVerdictText(SearchState& s, const GeneralVerdict& verdict) {
+  startAtDiagram(s, kWhite);
+  auto legal = std::make_unique<MoveList>();
+  legalMovesInto(s, kWhite, *legal);
+  const Board board = s.board;
+  const auto named = [&](const std::vector<Move>& moves) {
+    std::vector<std::string> names;
+    for (const Move& m : moves) {
+      std::string name = moveName(board, m, *legal);
+      if (std::any_of(verdict.shortMates.begin(), verdict.shortMates.end(),
+                      [&](const Move& mate) { return sameMove(mate, m); }))
+        name += "#";
+      else if (checksAfter(s, m))
+        name += "+";
+      names.push_back(name);
+    }
+    return names;
+  };
+  if (verdict.sound()) return soundVerdictText("1." + named(verdict.keys).front());
+  if (!verdict.shortMates.empty()) return "rejected: short mate (" + movesText(named(verdict.shortMates), "1.") + ")";
+  if (verdict.keys.size() >= 2)
+    return "rejected: " + std::to_string(verdict.keys.size()) + " keys (" + movesText(named(verdict.keys), "1.") + ")";
+  return "no solution";
 }
 
 std::string reasonCode(VerdictReason reason) {
