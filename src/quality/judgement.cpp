@@ -187,16 +187,13 @@ bool differentMates(const std::vector<Move>& mates) {
   return std::any_of(mates.begin(), mates.end(), [&](const Move& m) { return !sameSquares(m, mates.front()); });
 }
 
-// Moves to `nonDefences` the lines of `play` after which one of `threats` still mates:
-// a threat problem's play holds only the defences.
-void splitOffNonDefences(std::vector<BlackMoveLine>& play, const std::vector<Move>& threats,
+// Moves to `nonDefences` the lines of `play` whose Black move is none of `defences`
+// (defencesAfter tells them): a threat problem's play holds only the defences.
+void splitOffNonDefences(std::vector<BlackMoveLine>& play, const std::vector<Move>& defences,
                          std::vector<BlackMoveLine>& nonDefences) {
-  const auto threatFollows = [&](const BlackMoveLine& line) {
-    return std::any_of(line.mates.begin(), line.mates.end(),
-                       [&](const MateLine& mate) { return contains(threats, mate.mate.move); });
-  };
-  std::copy_if(play.begin(), play.end(), std::back_inserter(nonDefences), threatFollows);
-  std::erase_if(play, threatFollows);
+  const auto noDefence = [&](const BlackMoveLine& line) { return !contains(defences, line.move.move); };
+  std::copy_if(play.begin(), play.end(), std::back_inserter(nonDefences), noDefence);
+  std::erase_if(play, noDefence);
 }
 
 // A try read as a threat problem's phase, with the diagram on the board: its threats,
@@ -207,7 +204,7 @@ void readTryThreats(SearchState& s, PlyLists& lists, TryLine& t) {
   const MadeMove made = makeMove(s, kKeyLevel, t.move.move);
   t.threats = threatTexts(s, lists, threats);
   unmakeMove(s, t.move.move, made);
-  splitOffNonDefences(t.play, threats, t.nonDefences);
+  splitOffNonDefences(t.play, defencesAfter(s, t.move.move, threats), t.nonDefences);
 }
 
 // `general` is the verdict solveGeneral gave when the kind's full verdict is the general one.
@@ -260,9 +257,14 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
   countMen(j, start);
 
   KeyMove found;
-  // With threat play: the key and its threats.
+  // With threat play: the key, its threats and the replies that defend against them.
   Move generalKey;
   std::vector<Move> keyThreats;
+  std::vector<Move> keyDefences;
+  const auto readKeyThreats = [&] {
+    keyThreats = threatsOf(s, generalKey);
+    if (!keyThreats.empty()) keyDefences = defencesAfter(s, generalKey, keyThreats);
+  };
   const bool wanted = options.wantedKey != nullptr;
   GeneralVerdict general;
   const bool threatPlay = readsThreatPlay(options.kind);
@@ -275,7 +277,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       generalKey = wanted ? *options.wantedKey : general.keys.front();
       found = KeyMove{generalKey.fromFile, generalKey.fromRow, generalKey.toFile, generalKey.toRow};
       j.keyPiece = generalKey.mover;
-      if (!wanted) keyThreats = threatsOf(s, generalKey);
+      if (!wanted) readKeyThreats();
     }
   } else {
     solveMateInTwo(s);
@@ -310,7 +312,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
     const MoveList& first = lists->first;
     if (wanted && threatPlay)
       for (int i = 1; i <= first.count; ++i)
-        if (sameMove(first[i], generalKey)) keyThreats = threatsOf(s, generalKey);
+        if (sameMove(first[i], generalKey)) readKeyThreats();
     bool keyFound = false;
     // Without the tries, the wanted key goes first: while a reply to it has no mate, the
     // other first moves need not be asked whether they solve.
@@ -350,7 +352,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
         }
         if (threatPlay) {
           // The Black moves the threat still mates after are no variations.
-          splitOffNonDefences(j.defences, keyThreats, j.nonDefences);
+          if (!keyThreats.empty()) splitOffNonDefences(j.defences, keyDefences, j.nonDefences);
           j.threats = threatTexts(s, *lists, keyThreats);
           j.doubleThreat = differentMates(keyThreats);
           j.checkingKey = checks(s);

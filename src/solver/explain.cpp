@@ -28,10 +28,8 @@ bool blackMated(SearchState& s) {
   return s.inCheck == 1 && legalMoves(s, kBlack).empty();
 }
 
-// White's mating moves in the position on the board (White to move at the level
-// the caller's moves left). White's moves lead to `replyLevel`: kSecondMoveLevel
-// after a defence, or kKeyLevel for the threat (White moving again).
-std::vector<std::string> matingMoves(SearchState& s, int replyLevel, bool all) {
+// After a Black defence: White's mating moves, named (all, or the first).
+std::vector<std::string> matingMoves(SearchState& s, bool all) {
   const std::vector<Move> moves = legalMoves(s, kWhite);
   const MoveList list = asList(moves);
   std::vector<std::string> mates;
@@ -43,12 +41,28 @@ std::vector<std::string> matingMoves(SearchState& s, int replyLevel, bool all) {
       if (!all) break;
       continue;
     }
-    const MadeMove made = replyLevel == kKeyLevel ? makeThreatMove(s, m) : makeMove(s, replyLevel, m);
+    const MadeMove made = makeMove(s, kSecondMoveLevel, m);
     if (blackMated(s)) mates.push_back(name + "#");
     unmakeMove(s, m, made);
     if (!all && !mates.empty()) break;
   }
   return mates;
+}
+
+// After a White first move (made at kKeyLevel): its threats as testThreat finds them,
+// named in the order of White's legal moves; taking the king (after a check) is no
+// mate and carries no "#".
+std::vector<std::string> threatNames(SearchState& s) {
+  const std::vector<Move> threats = threatsAfterCandidate(s);
+  std::vector<std::string> names;
+  if (threats.empty()) return names;
+  const std::vector<Move> moves = legalMoves(s, kWhite);
+  const MoveList list = asList(moves);
+  for (const Move& m : moves) {
+    if (std::none_of(threats.begin(), threats.end(), [&](const Move& t) { return sameMove(t, m); })) continue;
+    names.push_back(moveName(s.board, m, list) + (s.board[m.toFile][m.toRow] == -kKing ? "" : "#"));
+  }
+  return names;
 }
 
 // After a White first move (made at kKeyLevel): the Black defence `d` with the
@@ -59,7 +73,7 @@ Variation answeredVariation(SearchState& s, const Move& d, const MoveList& defen
   const MadeMove madeDefence = makeMove(s, kDefenceLevel, d);
   whiteKingInCheck(s);
   if (s.inCheck == 1) v.defence += "+";
-  v.mates = matingMoves(s, kSecondMoveLevel, complete);
+  v.mates = matingMoves(s, complete);
   unmakeMove(s, d, madeDefence);
   return v;
 }
@@ -101,7 +115,7 @@ Analysis analysePosition(SearchState& s) {
         fm.variations.push_back(answeredVariation(s, d, defenceList, true));
         if (!fm.variations.back().mates.empty()) ++fm.answered;
       }
-      if (fm.isSolution()) fm.threats = matingMoves(s, kKeyLevel, true);
+      if (fm.isSolution()) fm.threats = threatNames(s);
       fm.threatens = !fm.threats.empty();
     }
     unmakeMove(s, key, madeKey);
@@ -162,7 +176,7 @@ StatedVerdict stateVerdict(SearchState& s) {
     if (finding.reason != VerdictReason::kKeyThreatens && finding.reason != VerdictReason::kCaptureRule) continue;
     const MadeMove made = makeMove(s, kKeyLevel, fm.move);
     if (finding.reason == VerdictReason::kKeyThreatens) {
-      fm.threats = matingMoves(s, kKeyLevel, true);
+      fm.threats = threatNames(s);
     } else if (fm.captures) {
       const std::vector<Move> defences = legalMoves(s, kBlack);
       fm.variations.push_back(answeredVariation(s, found[static_cast<std::size_t>(i)].answeredDefence,

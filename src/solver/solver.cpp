@@ -10,8 +10,9 @@
 namespace twomover {
 namespace {
 
-// testThreat on the search's piece lists.
-void threatens(SearchState& s, Forces& forces) {
+// testThreat on the search's piece lists; with `all`, every threat goes there and the
+// test does not stop at the first.
+void threatens(SearchState& s, Forces& forces, std::vector<Move>* all = nullptr) {
   s.SideToMove = kWhite;
   s.threatFlag = 0;
   // White's generation at level 1 offers no en passant.
@@ -22,7 +23,7 @@ void threatens(SearchState& s, Forces& forces) {
   KingSafety whiteSafety;
   whiteSafety.compute(s, kWhite, forces);
   const MoveList& moves = s.threatList;
-  for (int t = 1; t <= moves.count && s.threatFlag == 0; ++t) {
+  for (int t = 1; t <= moves.count && (all != nullptr || s.threatFlag == 0); ++t) {
     const Move& m = moves[t];
     const bool takesKing = s.board[m.toFile][m.toRow] == -kKing;
     // Only a move that takes the king or gives check can be the threat.
@@ -33,12 +34,16 @@ void threatens(SearchState& s, Forces& forces) {
     // givesCheck is exact.
     if (takesKing) {
       s.threatFlag = 1;
+      if (all != nullptr) all->push_back(m);
       continue;
     }
     const CheckInfo::Checkers checkers = info.checkersAfter(m);
     const MadeMove made = makeThreatMove(s, m);
     const Forces::Undo undo = forces.make(m, made.captured);
-    if (isMate(s, forces, checkers)) s.threatFlag = 1;
+    if (isMate(s, forces, checkers)) {
+      s.threatFlag = 1;
+      if (all != nullptr) all->push_back(m);
+    }
     forces.unmake(m, undo);
     unmakeMove(s, m, made);
   }
@@ -241,6 +246,14 @@ void testThreat(SearchState& s) {
   Forces forces;
   forces.collect(s.board);
   threatens(s, forces);
+}
+
+std::vector<Move> threatsAfterCandidate(SearchState& s) {
+  Forces forces;
+  forces.collect(s.board);
+  std::vector<Move> threats;
+  threatens(s, forces, &threats);
+  return threats;
 }
 
 void testMatingReply(SearchState& s) {
