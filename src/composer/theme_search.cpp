@@ -78,7 +78,7 @@ std::int32_t floorSteps(const Judgement& j, const QualityGoals& goals, const std
   steps += goals.noPromotionKey && typeOf(key.mover) == kPawn && typeOf(key.placed) != kPawn;
   steps += std::max(0, goals.minBlackDefences - blackForce);
   steps += std::max(0, goals.minBlackForce - j.blackForceMates);
-  steps += goals.keyPiece != 0 && key.mover != goals.keyPiece;
+  steps += !keyPieceAllowed(goals.keyPiece, key.mover);
   return steps;
 }
 

@@ -14,6 +14,7 @@
 //      a solution without one: -100 (a second solution makes the problem cooked);
 //   6. a counted solution that gives check: -100.
 // The board comes back unchanged square for square.
+#include <tuple>
 #include <vector>
 
 #include "rules/search_state.h"
@@ -94,21 +95,17 @@ bool isSoundProblem(SearchState& state);
 // other positions, and handed back as they were when it ends.
 class KeptSolverResults {
  public:
-  explicit KeptSolverResults(SearchState& state)
-      : state_(state), keyCount_(state.keyCount), foundKey_(state.foundKey), keyPiece_(state.keyPiece) {}
-  ~KeptSolverResults() {
-    state_.keyCount = keyCount_;
-    state_.foundKey = foundKey_;
-    state_.keyPiece = keyPiece_;
-  }
+  explicit KeptSolverResults(SearchState& state) : state_(state), kept_(results(state)) {}
+  ~KeptSolverResults() { results(state_) = kept_; }
   KeptSolverResults(const KeptSolverResults&) = delete;
   KeptSolverResults& operator=(const KeptSolverResults&) = delete;
 
  private:
+  static std::tuple<std::int32_t&, KeyMove&, std::int32_t&> results(SearchState& s) {
+    return std::tie(s.keyCount, s.foundKey, s.keyPiece);
+  }
   SearchState& state_;
-  const std::int32_t keyCount_;
-  const KeyMove foundKey_;
-  const std::int32_t keyPiece_;
+  const std::tuple<std::int32_t, KeyMove, std::int32_t> kept_;
 };
 
 }  // namespace twomover
