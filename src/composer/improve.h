@@ -41,9 +41,9 @@ inline constexpr std::int32_t kProgressTries = 200;
 // The score of the sound problem on state.search.board (its verdict is in the state); the
 // board must come back unchanged.
 using ProblemScorer = std::function<std::int32_t(EngineState&)>;
-// The judgement of the sound problem on state.board as its kind reads it: a threat
-// problem as any mate in two (JudgeOptions::anyKey), with its threats and its
-// defences in the threat sense.
+// The judgement of the sound problem on state.search.board as the composer's kind
+// (state.composer.kind) reads it: a threat problem with its threats and its defences
+// in the threat sense.
 Judgement judgeOfKind(EngineState& state);
 // The score of that judgement.
 std::int32_t judgedScore(EngineState& state);
