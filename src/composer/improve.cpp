@@ -246,12 +246,13 @@ ImproveResult improveTowardGoals(EngineState& s, const MaterialCounts& limits, c
     s.search.board = climb(s, limits, o, value, requiredKeyPiece, valueBefore, 0, bestValue, result, true);
   isSoundOfKind(s.search, s.composer.kind);
   if (bestValue >= 0 || bestValue > valueBefore) {
+    // The economy pass ends with the verdict of what it kept.
     economiseKeepingGoals(s, limits, value, requiredKeyPiece, bestValue);
     result.scoreAfter = judgedScore(s);
   } else {
     s.search.board = given;
+    isSoundOfKind(s.search, s.composer.kind);
   }
-  isSoundOfKind(s.search, s.composer.kind);
   s.composer.acceptedKey = s.search.foundKey;
   return result;
 }
