@@ -10,8 +10,22 @@
 namespace twomover {
 namespace {
 
-// testThreat on the search's piece lists; with `all`, every threat goes there and the
-// test does not stop at the first.
+// With the threat move `m` legal and made as testThreat makes it: is Black mated?
+// Asked of every move, so exact whatever checks stand: after a checking key a move
+// that leaves the key's check standing mates as well.
+bool threatMates(SearchState& s, Forces& forces, const Move& m) {
+  const MadeMove made = makeThreatMove(s, m);
+  const Forces::Undo undo = forces.make(m, made.captured);
+  blackKingInCheck(s);
+  const bool mate = s.inCheck == 1 && !hasLegalMove(s, kBlack, forces);
+  forces.unmake(m, undo);
+  unmakeMove(s, m, made);
+  return mate;
+}
+
+// testThreat on the search's piece lists. With `all`, every threat goes there: each
+// legal move is asked (threatMates), where the test alone needs only the moves that
+// take the king or give check.
 void threatens(SearchState& s, Forces& forces, std::vector<Move>* all = nullptr) {
   s.SideToMove = kWhite;
   s.threatFlag = 0;
@@ -26,7 +40,15 @@ void threatens(SearchState& s, Forces& forces, std::vector<Move>* all = nullptr)
   for (int t = 1; t <= moves.count && (all != nullptr || s.threatFlag == 0); ++t) {
     const Move& m = moves[t];
     const bool takesKing = s.board[m.toFile][m.toRow] == -kKing;
-    // Only a move that takes the king or gives check can be the threat.
+    if (all != nullptr) {
+      if (whiteSafety.isLegal(s, m) && (takesKing || threatMates(s, forces, m))) {
+        s.threatFlag = 1;
+        all->push_back(m);
+      }
+      continue;
+    }
+    // Only a move that takes the king or gives check can be the threat: a key that
+    // checks has the taking of the king.
     if (!takesKing && !info.givesCheck(m)) continue;
     if (!whiteSafety.isLegal(s, m)) continue;
     // Taking the king is the threat of a checking key; no check test is asked
@@ -34,16 +56,12 @@ void threatens(SearchState& s, Forces& forces, std::vector<Move>* all = nullptr)
     // givesCheck is exact.
     if (takesKing) {
       s.threatFlag = 1;
-      if (all != nullptr) all->push_back(m);
       continue;
     }
     const CheckInfo::Checkers checkers = info.checkersAfter(m);
     const MadeMove made = makeThreatMove(s, m);
     const Forces::Undo undo = forces.make(m, made.captured);
-    if (isMate(s, forces, checkers)) {
-      s.threatFlag = 1;
-      if (all != nullptr) all->push_back(m);
-    }
+    if (isMate(s, forces, checkers)) s.threatFlag = 1;
     forces.unmake(m, undo);
     unmakeMove(s, m, made);
   }

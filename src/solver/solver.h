@@ -72,7 +72,8 @@ bool applyBlockRuleEffect(std::int32_t& keyCount, const CandidateEffect& effect)
 // (the candidate gave check) counts as such a mate. Black may take a double-stepped
 // key pawn en passant only while it still stands where it landed.
 void testThreat(SearchState& state);
-// The same test, and every such mating move, in the order of White's generated moves.
+// The same test, and every such mating move (taking the king included), in the order
+// of White's generated moves.
 std::vector<Move> threatsAfterCandidate(SearchState& state);
 
 // After a Black defence, with White's legal moves in the current list (count >= 1):
