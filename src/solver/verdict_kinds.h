@@ -40,10 +40,11 @@ enum class FullVerdict : std::int8_t { kKeyCount, kGeneral };
 struct VerdictKindRow {
   VerdictKind kind;
   const char* name;
-  // The decision form. True when state.board is sound of this kind, with at least
-  // state.minDefences defences after the key: keyCount is then 1 and foundKey /
-  // keyPiece are the key's; when false keyCount is not 1. Stops as soon as the
-  // answer is known; the board comes back unchanged.
+  // The decision form. True when state.board is sound of this kind (a block or a
+  // threat problem with at least state.minDefences defences after the key; any mate
+  // in two whatever its defences): keyCount is then 1 and foundKey / keyPiece are the
+  // key's; when false keyCount is not 1. Stops as soon as the answer is known; the
+  // board comes back unchanged.
   bool (*isSound)(SearchState&);
   FullVerdict full;
   // The verdict in words, with the diagram on state.board (it comes back unchanged):
