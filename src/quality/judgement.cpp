@@ -177,16 +177,13 @@ bool differentMates(const std::vector<Move>& mates) {
   return std::any_of(mates.begin(), mates.end(), [&](const Move& m) { return !sameSquares(m, mates.front()); });
 }
 
-// Moves to `nonDefences` the lines of `play` after which one of `threats` still mates:
-// a threat problem's play holds only the defences.
-void splitOffNonDefences(std::vector<BlackMoveLine>& play, const std::vector<Move>& threats,
+// Moves to `nonDefences` the lines of `play` whose Black move is none of `defences`
+// (defencesAfter tells them): a threat problem's play holds only the defences.
+void splitOffNonDefences(std::vector<BlackMoveLine>& play, const std::vector<Move>& defences,
                          std::vector<BlackMoveLine>& nonDefences) {
-  const auto threatFollows = [&](const BlackMoveLine& line) {
-    return std::any_of(line.mates.begin(), line.mates.end(),
-                       [&](const MateLine& mate) { return contains(threats, mate.mate.move); });
-  };
-  std::copy_if(play.begin(), play.end(), std::back_inserter(nonDefences), threatFollows);
-  std::erase_if(play, threatFollows);
+  const auto noDefence = [&](const BlackMoveLine& line) { return !contains(defences, line.move.move); };
+  std::copy_if(play.begin(), play.end(), std::back_inserter(nonDefences), noDefence);
+  std::erase_if(play, noDefence);
 }
 
 // A try read as a threat problem's phase, with the diagram on the board: its threats,
@@ -197,43 +194,19 @@ void readTryThreats(SearchState& s, PlyLists& lists, TryLine& t) {
   const MadeMove made = makeMove(s, kKeyLevel, t.move.move);
   t.threats = threatFacts(s, lists, threats);
   unmakeMove(s, t.move.move, made);
-  splitOffNonDefences(t.play, threats, t.nonDefences);
+  splitOffNonDefences(t.play, defencesAfter(s, t.move.move, threats), t.nonDefences);
 }
 
-// `general` is the verdict solveGeneral gave when `options.anyKey`.
+// `general` is the verdict solveGeneral gave when the kind's full verdict is the general one.
 std::string verdictOf(SearchState& s, const Judgement& j, const JudgeOptions& options, const GeneralVerdict& general) {
-  if (j.sound) return "sound: 1." + algebraic(j.key) + "!";
-  if (options.anyKey) return generalVerdictText(s, general);
+  if (j.sound) return soundVerdictText("1." + algebraic(j.key));
+  if (verdictKind(options.kind).full == FullVerdict::kGeneral) return generalVerdictText(s, general);
   if (j.keyCount == 0) return "no solution";
   if (!options.wordVerdict) return "not sound";
   return stateVerdict(s).text;
 }
 
 }  // namespace
-
-std::string generalVerdictText(SearchState& s, const GeneralVerdict& verdict) {
-  startAtDiagram(s, kWhite);
-  auto legal = std::make_unique<MoveList>();
-  legalMovesInto(s, kWhite, *legal);
-  const Board board = s.board;
-  const auto named = [&](const std::vector<Move>& moves) {
-    std::vector<std::string> names;
-    for (const Move& m : moves) {
-      const MadeMove made = makeMove(s, kKeyLevel, m);
-      const MoveMark mark = contains(verdict.shortMates, m) ? MoveMark::kMate
-                            : checks(s)                     ? MoveMark::kCheck
-                                                            : MoveMark::kNone;
-      unmakeMove(s, m, made);
-      names.push_back(algebraic(moveFact(board, m, *legal, mark)));
-    }
-    return names;
-  };
-  if (verdict.sound()) return "sound: 1." + named(verdict.keys).front() + "!";
-  if (!verdict.shortMates.empty()) return "rejected: short mate (" + movesText(named(verdict.shortMates), "1.") + ")";
-  if (verdict.keys.size() >= 2)
-    return "rejected: " + std::to_string(verdict.keys.size()) + " keys (" + movesText(named(verdict.keys), "1.") + ")";
-  return "no solution";
-}
 
 FirstMoveThreats firstMoveThreats(SearchState& s, const Move& first) {
   const Board start = s.board;
@@ -260,19 +233,26 @@ std::string blockKindName(BlockKind kind) {
 }
 
 Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
+  const KeptSolverResults kept(s);
   Judgement j;
   const Board start = s.board;
   auto lists = std::make_unique<PlyLists>();
   countMen(j, start);
 
   KeyMove found;
-  // With anyKey: the key and its threats.
+  // With threat play: the key, its threats and the replies that defend against them.
   Move generalKey;
   std::vector<Move> keyThreats;
+  std::vector<Move> keyDefences;
+  const auto readKeyThreats = [&] {
+    keyThreats = threatsOf(s, generalKey);
+    if (!keyThreats.empty()) keyDefences = defencesAfter(s, generalKey, keyThreats);
+  };
   const bool wanted = options.wantedKey != nullptr;
   GeneralVerdict general;
-  if (options.anyKey) {
-    j.anyKey = true;
+  const bool threatPlay = readsThreatPlay(options.kind);
+  j.kind = options.kind;
+  if (verdictKind(options.kind).full == FullVerdict::kGeneral) {
     general = options.general != nullptr ? *options.general : solveGeneral(s);
     j.keyCount = static_cast<std::int32_t>(general.keys.size());
     j.sound = general.sound();
@@ -280,7 +260,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       generalKey = wanted ? *options.wantedKey : general.keys.front();
       found = KeyMove{generalKey.fromFile, generalKey.fromRow, generalKey.toFile, generalKey.toRow};
       j.keyPiece = generalKey.mover;
-      if (!wanted) keyThreats = threatsOf(s, generalKey);
+      if (!wanted) readKeyThreats();
     }
   } else {
     solveMateInTwo(s);
@@ -313,9 +293,9 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
     startAtDiagram(s, kWhite);
     legalMovesInto(s, kWhite, lists->first);
     const MoveList& first = lists->first;
-    if (wanted && options.anyKey)
+    if (wanted && threatPlay)
       for (int i = 1; i <= first.count; ++i)
-        if (sameMove(first[i], generalKey)) keyThreats = threatsOf(s, generalKey);
+        if (sameMove(first[i], generalKey)) readKeyThreats();
     bool keyFound = false;
     // Without the tries, the wanted key goes first: while a reply to it has no mate, the
     // other first moves need not be asked whether they solve.
@@ -333,7 +313,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       Move refutation;
       int replies = 0;
       const int unanswered = unansweredReplies(s, *lists, refutation, replies);
-      const bool onKeySquares = options.anyKey || wanted
+      const bool onKeySquares = threatPlay || wanted
                                     ? sameMove(m, generalKey)
                                     : m.fromFile == found.fromFile && m.fromRow == found.fromRow &&
                                           m.toFile == found.toFile && m.toRow == found.toRow;
@@ -353,9 +333,9 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
           j.sacrificeKey = j.sacrificeKey || (d.mover != -kKing && s.board[m.toFile][m.toRow] != m.placed);
           unmakeMove(s, d, madeDefence);
         }
-        if (options.anyKey) {
+        if (threatPlay) {
           // The Black moves the threat still mates after are no variations.
-          splitOffNonDefences(j.defences, keyThreats, j.nonDefences);
+          if (!keyThreats.empty()) splitOffNonDefences(j.defences, keyDefences, j.nonDefences);
           j.threats = threatFacts(s, *lists, keyThreats);
           j.doubleThreat = differentMates(keyThreats);
           j.checkingKey = checks(s);
@@ -386,7 +366,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
     j.playRead = keyFound;
   }
   if (j.playRead) {
-    if (options.anyKey)
+    if (threatPlay)
       for (TryLine& t : j.tries) readTryThreats(s, *lists, t);
     j.promotionKey = typeOf(j.key.move.mover) == kPawn && typeOf(j.key.move.placed) != kPawn;
     j.kingKey = j.key.move.mover == kKing;

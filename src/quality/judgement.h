@@ -18,6 +18,7 @@
 #include "rules/move_fact.h"
 #include "rules/search_state.h"
 #include "solver/general_verdict.h"
+#include "solver/verdict_kinds.h"
 
 namespace twomover {
 
@@ -132,9 +133,11 @@ struct Judgement {
   // The lone king, or every other Black man frozen.
   bool loneKingInEffect() const { return blackMen - 1 == static_cast<std::int32_t>(frozenMen.size()); }
 
-  // Judged as any mate in two (JudgeOptions::anyKey): the key may check, capture or
-  // threaten; `defences` holds only the Black moves after which no threat mates.
-  bool anyKey = false;
+  // The kind of verdict it was judged by (JudgeOptions::kind). With threat play (any
+  // mate in two, a threat problem) the key may check, capture or threaten, and
+  // `defences` holds only the Black moves after which no threat mates.
+  VerdictKind kind = VerdictKind::kBlock;
+  bool threatPlay() const { return readsThreatPlay(kind); }
   std::vector<MoveFact> threats;  // of a sound key, each mating; none after a check
   // The Black replies to the key after which a threat still mates (no variations).
   std::vector<BlackMoveLine> nonDefences;
@@ -186,11 +189,11 @@ struct JudgeOptions {
   // themes of one phase read them).
   bool readSetPlay = true;
   bool readMotifs = true;
-  // Judge with the general verdict (any key, see solver/general_verdict.h) and read
-  // the play after the key as a threat problem's.
-  bool anyKey = false;
-  // With anyKey: solveGeneral's verdict on the position when the caller has it
-  // already, so that it is not worked out twice.
+  // The kind of verdict (solver/verdict_kinds.h): its full verdict is the judgement's,
+  // and with its threat play the play after the key is read as a threat problem's.
+  VerdictKind kind = VerdictKind::kBlock;
+  // With a kind judged by the general verdict: solveGeneral's verdict on the position
+  // when the caller has it already, so that it is not worked out twice.
   const GeneralVerdict* general = nullptr;
   // Look for dead wood (a sound problem judged again without each idle man and pair of
   // them): the score and the flaws weigh it.
@@ -200,9 +203,10 @@ struct JudgeOptions {
   bool playOnly = false;
 };
 
-// Judges state.board with White to move (Black not in check); the board comes back
-// unchanged. Uses state.minDefences for the verdict. When White stands in
-// check in the diagram, Black cannot be to move there: the set play is empty.
+// Judges state.board with White to move (Black not in check); the board and the
+// solver's results (keyCount, foundKey, keyPiece) come back unchanged. Uses
+// state.minDefences for the verdict. When White stands in check in the diagram, Black
+// cannot be to move there: the set play is empty.
 Judgement judgePosition(SearchState& state, const JudgeOptions& options = {});
 
 // What White's first move `first` threatens (state.board the diagram, White to
@@ -215,9 +219,6 @@ struct FirstMoveThreats {
 };
 FirstMoveThreats firstMoveThreats(SearchState& state, const Move& first);
 
-// The general verdict in words, with the diagram on state.board: "sound: 1.Rd1!",
-// "rejected: short mate (1.Qh5#)", "rejected: 2 keys (1.Rd1, 1.Qb7+)", "no solution".
-std::string generalVerdictText(SearchState& state, const GeneralVerdict& verdict);
 
 // "blockKind" names used in texts and JSON: "complete block", "mutate", ...
 std::string blockKindName(BlockKind kind);

@@ -72,7 +72,7 @@ void addThreats(nlohmann::json& j, const std::vector<MoveFact>& threats) {
   j["threatNames"] = std::move(names);
 }
 
-nlohmann::json tryJson(const TryLine& t, bool anyKey) {
+nlohmann::json tryJson(const TryLine& t, bool threatPlay) {
   nlohmann::json play = nlohmann::json::array();
   for (const BlackMoveLine& line : t.play) play.push_back(tryPlayJson(line));
   nlohmann::json j = nlohmann::json::object();
@@ -83,7 +83,7 @@ nlohmann::json tryJson(const TryLine& t, bool anyKey) {
   j["quiet"] = t.quiet;
   j["counted"] = t.counted;
   j["play"] = std::move(play);
-  if (anyKey) {
+  if (threatPlay) {
     addThreats(j, t.threats);
     nlohmann::json followed = nlohmann::json::array();
     for (const BlackMoveLine& line : t.nonDefences) followed.push_back(tryPlayJson(line));
@@ -105,7 +105,7 @@ nlohmann::json judgementJson(const Judgement& jd) {
                  tries = nlohmann::json::array();
   for (const BlackMoveLine& line : jd.defences) defences.push_back(lineJson(line, true));
   for (const BlackMoveLine& line : jd.setPlay) setPlay.push_back(lineJson(line, false));
-  for (const TryLine& t : jd.tries) tries.push_back(tryJson(t, jd.anyKey));
+  for (const TryLine& t : jd.tries) tries.push_back(tryJson(t, jd.threatPlay()));
   j["defences"] = std::move(defences);
   j["setPlay"] = std::move(setPlay);
   j["tries"] = std::move(tries);
@@ -139,7 +139,7 @@ nlohmann::json judgementJson(const Judgement& jd) {
   j["blackMen"] = jd.blackMen;
   j["miniature"] = jd.miniature();
   j["meredith"] = jd.meredith();
-  if (jd.anyKey) {
+  if (jd.threatPlay()) {
     addThreats(j, jd.threats);
     j["doubleThreat"] = jd.doubleThreat;
     // The Black moves the threat still follows, with the mates that answer them.

@@ -137,7 +137,7 @@ bool shows(const Judgement& j, Theme theme) {
 
 // A threat problem whose every Black move lets a threat mate: no variation at all. (A
 // block problem's Black moves are all defences.)
-bool noDefence(const Judgement& j) { return j.anyKey && j.defences.empty(); }
+bool noDefence(const Judgement& j) { return j.threatPlay() && j.defences.empty(); }
 
 // The kinds of line effect (self-block, interference, self-pin, unpin, cross-check)
 // after defences by Black men other than the king, and whether any mate is a battery

@@ -188,7 +188,7 @@ TEST(JudgeStoredProblem, AThreatProblemIsJudgedAsAnyMateInTwo) {
     EXPECT_EQ(defences, std::vector<std::string>(f.defences.begin(), f.defences.end()));
     // Only a position that is no sound block problem is judged as any mate in two.
     const bool block = std::string(f.placement) == testing::fixtureProblems()[1].placement;
-    EXPECT_EQ(j.anyKey, !block);
+    EXPECT_EQ(j.threatPlay(), !block);
     EXPECT_EQ(j.checkingKey, std::string(f.key).back() == '+');
   }
 }
@@ -209,7 +209,7 @@ TEST(JudgeStoredProblem, ABlockProblemOrAnUnsoundPositionKeepsTheBlockJudgement)
     state->board = board;
     state->minDefences = 0;
     const Judgement block = judgePosition(*state);
-    EXPECT_FALSE(stored.anyKey);
+    EXPECT_FALSE(stored.threatPlay());
     EXPECT_EQ(stored.verdict, block.verdict);
     EXPECT_EQ(stored.score, block.score);
     EXPECT_EQ(solutionText(stored, board, SolutionStyle::terminal()),

@@ -120,7 +120,7 @@ TEST(SolutionText, ABookShowsOnlyTheQuietTriesAndNothingOfTheJudgement) {
 Judgement judgedAnyKey(const char* placement) {
   auto state = testing::stateWith(placement);
   JudgeOptions options;
-  options.anyKey = true;
+  options.kind = VerdictKind::kAnyKey;
   return judgePosition(*state, options);
 }
 

@@ -77,6 +77,23 @@ TEST(Judgement, NotSoundSaysWhyAndKeepsSetPlayAndFlights) {
   EXPECT_EQ(j.flightsBefore, 2);  // Kf1 and Kxh1: the h2 pawn shuts the rook off h1
 }
 
+// The judgement solves the diagram and, for the dead wood, positions without its men;
+// the solver's results of the caller's last solve come back as they were, of either kind.
+TEST(Judgement, HandsTheSolversResultsBack) {
+  for (const VerdictKind kind : {VerdictKind::kBlock, VerdictKind::kAnyKey}) {
+    auto s = testing::stateWith("8/8/p3R3/1k6/3B4/2K5/8/8");
+    s->keyCount = 7;
+    s->foundKey = KeyMove{1, 2, 3, 4};
+    s->keyPiece = kKnight;
+    const Judgement j = judgePosition(*s, JudgeOptions{.kind = kind});
+    EXPECT_TRUE(j.sound);
+    EXPECT_TRUE(j.deadWoodJudged);
+    EXPECT_EQ(s->keyCount, 7);
+    EXPECT_EQ(s->foundKey, (KeyMove{1, 2, 3, 4}));
+    EXPECT_EQ(s->keyPiece, kKnight);
+  }
+}
+
 TEST(Judgement, JsonCarriesTheNamedFields) {
   const nlohmann::json a = judgementJson(judge("8/8/p3R3/1k6/3B4/2K5/8/8 w - - 0 1"));
   EXPECT_EQ(a["key"], "c3b3");

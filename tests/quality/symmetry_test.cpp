@@ -176,7 +176,7 @@ std::vector<Problem> composedProblems(int count) {
   };
   std::vector<Problem> problems;
   const int perRun = std::max(1, count);
-  for (const ProblemKind kind : {ProblemKind::kBlock, ProblemKind::kThreat})
+  for (const VerdictKind kind : {VerdictKind::kBlock, VerdictKind::kThreat})
     for (const testing::Material& m : sets) {
       testing::TempDir dir;
       auto s = std::make_unique<EngineState>();
@@ -230,7 +230,7 @@ TEST(QualitySymmetry, TriesWithOneRefutationCountTheSameInEitherOrder) {
   auto s = testing::newState();
   for (const Case& c : cases) {
     JudgeOptions options;
-    options.anyKey = c.anyKey;
+    options.kind = c.anyKey ? VerdictKind::kAnyKey : VerdictKind::kBlock;
     s->board = parseFen(c.fen);
     const Judgement j = judgePosition(*s, options);
     s->board = imageOf(parseFen(c.fen), 1);
@@ -255,7 +255,7 @@ TEST(QualitySymmetry, EveryImageOfAProblemIsJudgedAlike) {
   for (const Problem& p : problems)
     for (const bool anyKey : {false, true}) {
       JudgeOptions options;
-      options.anyKey = anyKey;
+      options.kind = anyKey ? VerdictKind::kAnyKey : VerdictKind::kBlock;
       options.wordVerdict = false;
       s->minDefences = anyKey ? 0 : p.minDefences;
       s->board = p.board;

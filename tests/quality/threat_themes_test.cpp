@@ -152,7 +152,7 @@ TEST(ThreatThemes, EachOnItsHandCheckedPositions) {
   for (const ThreatCase& c : kCases) {
     SCOPED_TRACE(c.fen);
     s->board = parseFen(c.fen);
-    const Judgement j = judgePosition(*s, JudgeOptions{.anyKey = true});
+    const Judgement j = judgePosition(*s, JudgeOptions{.kind = VerdictKind::kAnyKey});
     ASSERT_TRUE(j.sound) << j.verdict;
     EXPECT_EQ(algebraic(j.key), c.key);
     EXPECT_EQ(joined(j.threats), c.threats);
@@ -167,7 +167,7 @@ TEST(ThreatThemes, DistanceIsZeroExactlyWhereTheThemeShows) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.fen);
     s->board = parseFen(c.fen);
-    const Judgement j = judgePosition(*s, JudgeOptions{.anyKey = true});
+    const Judgement j = judgePosition(*s, JudgeOptions{.kind = VerdictKind::kAnyKey});
     ASSERT_TRUE(j.sound) << j.verdict;
     testing::expectDistanceZeroExactlyWhereShown(j, s->board);
   }

@@ -156,13 +156,13 @@ int hunt(const Options& o) {
       const KeyMove key = s.foundKey;
       const std::int32_t keyPiece = s.keyPiece;
       // Twice, as the composer thins: a man kept the first time may go once others have.
-      economisePosition(s, key, keyPiece);
-      economisePosition(s, key, keyPiece);
+      economisePosition(s, VerdictKind::kBlock, key, keyPiece);
+      economisePosition(s, VerdictKind::kBlock, key, keyPiece);
       if (s.keyCount != 1 || s.keyPiece != keyPiece) continue;
     }
     ++sound;
     JudgeOptions judging;
-    judging.anyKey = o.threats;
+    judging.kind = o.threats ? VerdictKind::kAnyKey : VerdictKind::kBlock;
     const Judgement j = judgePosition(s, judging);
     if (!j.sound) continue;
     const std::set<std::string> shown = shownBy(j);
