@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
+#include <span>
 
 #include "composer/economy.h"
 #include "composer/improve.h"
@@ -20,25 +20,26 @@ constexpr std::int32_t kSoundnessStep = 20;
 
 
 
-bool wantsAny(const QualityGoals& goals, std::initializer_list<Theme> themes) {
-  return std::any_of(themes.begin(), themes.end(), [&](Theme t) { return (goals.themes >> static_cast<int>(t)) & 1; });
+// Whether the goals want a theme whose row says `holds`.
+bool wantsAny(const QualityGoals& goals, bool (*holds)(const ThemeRow&)) {
+  const std::span<const ThemeRow> rows = themeTable();
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const ThemeRow& row) { return ((goals.themes >> static_cast<int>(row.theme)) & 1) && holds(row); });
 }
 
 // The set play is a phase of the themes of change and of a block.
 bool needsSetPlay(const QualityGoals& goals) {
-  return wantsAny(goals, {Theme::kChangedMates, Theme::kTransferredMate, Theme::kReciprocalChange, Theme::kZagoruiko,
-                          Theme::kCyclicChange, Theme::kCompleteBlock, Theme::kMutate});
+  return wantsAny(goals, [](const ThemeRow& row) { return row.setPlay; });
 }
 
 // The motifs of the mates: for the interferences and pins of a theme, and for a motif.
 bool needsMotifs(const QualityGoals& goals) {
-  return (goals.themes >> kMotifGoalShift) != 0 || wantsAny(goals, {Theme::kGrimshaw, Theme::kNovotny, Theme::kHalfPin});
+  return (goals.themes >> kMotifGoalShift) != 0 || wantsAny(goals, [](const ThemeRow& row) { return row.motifs; });
 }
 
 // Whether a goal's theme is read between phases: only then are the tries' plays read.
 bool needsTries(const QualityGoals& goals) {
-  return wantsAny(goals, {Theme::kChangedMates, Theme::kTransferredMate, Theme::kReciprocalChange, Theme::kZagoruiko,
-                          Theme::kCyclicChange, Theme::kDombrovskis, Theme::kLeGrand, Theme::kChangedThreat});
+  return wantsAny(goals, [](const ThemeRow& row) { return row.scope == ThemeScope::kBetweenPhases; });
 }
 
 bool inThematic(const std::vector<Move>& thematic, const Move& m) {
@@ -47,9 +48,13 @@ bool inThematic(const std::vector<Move>& thematic, const Move& m) {
 
 // Whether every defence is a thematic line: of the themes that are not made by one or
 // two Black men (a change of play, threats), the whole play shows them.
-constexpr std::int32_t kPieceThemes = (1 << static_cast<int>(Theme::kBlackCorrection)) |
-                                      (1 << static_cast<int>(Theme::kGrimshaw)) |
-                                      (1 << static_cast<int>(Theme::kNovotny)) | (1 << static_cast<int>(Theme::kHalfPin));
+bool ofBlackMen(const ThemeRow& row) { return row.needs.blackMen > 0; }
+const std::int32_t kPieceThemes = [] {
+  std::int32_t bits = 0;
+  for (const ThemeRow& row : themeTable())
+    if (ofBlackMen(row)) bits |= 1 << static_cast<int>(row.theme);
+  return bits;
+}();
 bool everyLineThematic(const QualityGoals& goals) {
   const std::int32_t themes = goals.themes & ((1 << kMotifGoalShift) - 1);
   return (themes & ~kPieceThemes) != 0;

@@ -10,6 +10,58 @@ namespace twomover {
 
 struct Judgement;
 
+// The terms of the score, one a row of its table, in the table's order (the README's).
+enum class ScoreTerm : std::uint8_t {
+  kPromotionKey,
+  kKingKey,
+  kCheckingKey,
+  kCapturingKey,
+  kFlightTakingKey,
+  kOnlyTakesFlights,
+  kFlightGivingKey,
+  kSacrificeKey,
+  kLoneKing,
+  kNoBlackForce,
+  kDeadWood,
+  kDual,
+  kMinorDual,
+  kDoubleThreat,
+  kNoDefence,
+  kRepeatedMate,
+  kOneMate,
+  kTwoMates,
+  kHeavyWhite,
+  kBlackForceMate,
+  kPieceDefenceMate,
+  kLineEffect,
+  kBatteryMate,
+  kVariation,
+  kTry,
+  kGrimshaw,
+  kNovotny,
+  kHalfPin,
+  kBlackCorrection,
+  kPromotionChoice,
+  kReciprocalChange,
+  kCyclicChange,
+  kZagoruiko,
+  kDombrovskis,
+  kLeGrand,
+  kChangedThreat,
+  kFleck,
+  kMutate,
+  kChangedFromSetPlay,
+  kChangedFromTry,
+  kTransferredMate,
+  kStarFlight,
+  kKingsCross,
+  kCompleteBlock,
+  kModelMate,
+  kMiniature,
+  kMeredith,
+  kCount,
+};
+
 struct ScoreWeight {
   const char* term;
   std::int32_t points;     // per occurrence; negative for a flaw
