@@ -152,13 +152,9 @@ constexpr MotifRow kMotifTable[] = {
     {Motif::kFlightMove, "flight move", nullptr, {}},
 };
 
-constexpr bool inMotifOrder() {
-  for (int i = 0; i < static_cast<int>(std::size(kMotifTable)); ++i)
-    if (static_cast<int>(kMotifTable[i].motif) != i) return false;
-  return true;
-}
 static_assert(std::size(kMotifTable) == kMotifCount, "kMotifCount counts the rows of the table of motifs");
-static_assert(inMotifOrder(), "the table of motifs holds one row per motif, in the order of Motif");
+static_assert(inEnumOrder(kMotifTable, &MotifRow::motif),
+              "the table of motifs holds one row per motif, in the order of Motif");
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "quality/men_needs.h"
+#include "quality/theme_rows.h"
 #include "rules/search_state.h"
 
 namespace twomover {

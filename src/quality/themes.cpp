@@ -350,13 +350,9 @@ constexpr ThemeRow kThemeTable[] = {
      kNoMen, kChangedThreat, showsChangedThreat, quality::changedThreatDistance},
 };
 
-constexpr bool inThemeOrder() {
-  for (int i = 0; i < static_cast<int>(std::size(kThemeTable)); ++i)
-    if (static_cast<int>(kThemeTable[i].theme) != i) return false;
-  return true;
-}
 static_assert(std::size(kThemeTable) == kThemeCount, "kThemeCount counts the rows of the table of themes");
-static_assert(inThemeOrder(), "the table of themes holds one row per theme, in the order of Theme");
+static_assert(inEnumOrder(kThemeTable, &ThemeRow::theme),
+              "the table of themes holds one row per theme, in the order of Theme");
 
 // The themes between phases, in the order of Theme, and the phases with changed mates.
 PhaseThemes betweenPhases(const Judgement& j, const PhasePlay& play) {

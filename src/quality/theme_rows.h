@@ -1,6 +1,8 @@
 #pragma once
-// The men a theme or motif needs: what settings must give for it to be possible at all,
-// and what a search toward it places first.
+// What the tables of themes and of motifs share: the men a row needs (what settings
+// must give for it to be possible at all, and what a search toward it places first),
+// and the check that a table holds one row per value of its enum, in order.
+#include <cstddef>
 #include <cstdint>
 
 namespace twomover {
@@ -26,5 +28,13 @@ struct MenNeeds {
   const char* words = "";       // what it needs, for the message: "two Black men besides the king"
   ThemeMen start;
 };
+
+// Whether rows[i].*key is the i-th value of its enum for every row.
+template <typename Row, std::size_t N, typename Enum>
+constexpr bool inEnumOrder(const Row (&rows)[N], Enum Row::*key) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (static_cast<std::size_t>(rows[i].*key) != i) return false;
+  return true;
+}
 
 }  // namespace twomover
