@@ -46,18 +46,19 @@ bool inThematic(const std::vector<Move>& thematic, const Move& m) {
   return std::any_of(thematic.begin(), thematic.end(), [&](const Move& t) { return sameMove(t, m); });
 }
 
-// Whether every defence is a thematic line: of the themes that are not made by one or
-// two Black men (a change of play, threats), the whole play shows them.
-bool ofBlackMen(const ThemeRow& row) { return row.needs.blackMen > 0; }
-const std::int32_t kPieceThemes = [] {
+// The themes made by one or two Black men (those that need some), a bit each.
+std::int32_t pieceThemes() {
   std::int32_t bits = 0;
   for (const ThemeRow& row : themeTable())
-    if (ofBlackMen(row)) bits |= 1 << static_cast<int>(row.theme);
+    if (row.needs.blackMen > 0) bits |= 1 << static_cast<int>(row.theme);
   return bits;
-}();
+}
+
+// Whether every defence is a thematic line: of the themes that are not made by one or
+// two Black men (a change of play, threats), the whole play shows them.
 bool everyLineThematic(const QualityGoals& goals) {
   const std::int32_t themes = goals.themes & ((1 << kMotifGoalShift) - 1);
-  return (themes & ~kPieceThemes) != 0;
+  return (themes & ~pieceThemes()) != 0;
 }
 
 // A thematic line: one of the pattern's Black moves, or, for a theme of Black men, any
@@ -73,8 +74,9 @@ std::int32_t floorSteps(const Judgement& j, const QualityGoals& goals, const std
   std::int32_t steps = 0;
   std::int32_t blackForce = 0;
   const bool everyLine = goals.dualFree || everyLineThematic(goals);
+  const bool ofTheMen = (goals.themes & pieceThemes()) != 0;
   for (const BlackMoveLine& line : j.defences) {
-    const bool dual = line.dual && (everyLine || thematicLine(thematic, line.move.move, (goals.themes & kPieceThemes) != 0));
+    const bool dual = line.dual && (everyLine || thematicLine(thematic, line.move.move, ofTheMen));
     steps += dual;
     blackForce += line.move.move.mover != -kKing;
   }
