@@ -64,12 +64,16 @@ counts() {
 # Prints each name written outside the tables beyond the allowed ones; succeeds when none.
 check() {
   local root=$1 found=0 rows enum name file times key entry
-  rows=$(grep -cE '^\s*\{Theme::k[A-Za-z]+, "' "$root/quality/themes.cpp")
-  enum=$(sed -n '/^enum class Theme /,/^};/p' "$root/quality/themes.h" | grep -cE '^\s*k[A-Za-z]+,')
-  if [[ $rows -eq 0 || $rows != "$enum" ]]; then
-    echo "quality/themes.cpp: $rows rows read for $enum themes; the table's rows are no longer read right"
-    return 1
-  fi
+  local kind
+  for kind in Theme Motif; do
+    local base=${kind,,}s
+    rows=$(grep -cE "^\s*\{$kind::k[A-Za-z]+, \"" "$root/quality/$base.cpp")
+    enum=$(sed -n "/^enum class $kind /,/^};/p" "$root/quality/$base.h" | grep -cE '^\s*k[A-Za-z]+,')
+    if [[ $rows -eq 0 || $rows != "$enum" ]]; then
+      echo "quality/$base.cpp: $rows rows read for $enum ${base}; the table's rows are no longer read right"
+      return 1
+    fi
+  done
   declare -A want=() got=() named=()
   for entry in "${allowed[@]}"; do want[${entry%|*}]=${entry##*|}; done
   while IFS= read -r name; do named[$name]=1; done < <(literals "$root")
@@ -93,6 +97,7 @@ mkdir -p "$planted"/{quality,library}
 printf 'enum class Theme : int {\n  kGrimshaw,\n  kMutate,\n};\n' > "$planted/quality/themes.h"
 printf '    {Theme::kGrimshaw, "grimshaw", "Grimshaw", "Grimshaw",\n    {Theme::kMutate, "mutate", "mutate",\n' \
   > "$planted/quality/themes.cpp"
+printf 'enum class Motif : int {\n  kSelfBlock,\n};\n' > "$planted/quality/motifs.h"
 printf '    {Motif::kSelfBlock, "self-block", "Selfblock",\n' > "$planted/quality/motifs.cpp"
 printf 'const char* a = "Grimshaw";\n// "grimshaw" in a comment\nconst char* b = "a blur unless it shows mutate";\n' \
   > "$planted/library/a.cpp"
