@@ -5,6 +5,7 @@
 #include "rules/check.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "rules/position.h"
 
 namespace twomover {
 namespace {
@@ -164,16 +165,15 @@ std::vector<std::string> Motifs::names() const {
   return out;
 }
 
-Motifs motifsOf(SearchState& s, MoveList& scratch, const Board& before, const Move& d, const Move& m) {
-  const Board saved = s.board;
-  const std::int32_t level = s.searchLevel, epAfterDefence = s.epFileAfterDefence,
-                     epAfterSecondMove = s.epFileAfterSecondMove;
+namespace {
+
+// motifsOf with `before` on the state's board.
+Motifs motifsFrom(SearchState& s, MoveList& scratch, const Board& before, const Move& d, const Move& m) {
   Motifs motifs;
-  s.board = before;
-  makeMove(s, kDefenceLevel, d);
+  const MoveScope blackMove(s, kDefenceLevel, d);
   const Board afterBlack = s.board;
   // Black to move in the mate from here on (en passant after a double step of m).
-  makeMove(s, kSecondMoveLevel, m);
+  const MoveScope mate(s, kSecondMoveLevel, m);
   const Board mated = s.board;
   const Square king = kingSquare(mated, -kKing);
 
@@ -219,10 +219,18 @@ Motifs motifsOf(SearchState& s, MoveList& scratch, const Board& before, const Mo
       motifs.add(Motif::kUnpin);
   }
 
+  // The mate on the board again, for the scopes to take back.
+  s.board = mated;
+  return motifs;
+}
+
+}  // namespace
+
+Motifs motifsOf(SearchState& s, MoveList& scratch, const Board& before, const Move& d, const Move& m) {
+  const Board saved = s.board;
+  s.board = before;
+  const Motifs motifs = motifsFrom(s, scratch, before, d, m);
   s.board = saved;
-  s.searchLevel = level;
-  s.epFileAfterDefence = epAfterDefence;
-  s.epFileAfterSecondMove = epAfterSecondMove;
   return motifs;
 }
 

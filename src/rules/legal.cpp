@@ -11,6 +11,12 @@ void startAtDiagram(SearchState& state, int side) {
   state.epFileAfterKey = state.epFileAfterDefence = state.epFileAfterSecondMove = 0;
 }
 
+void startAfterMove(SearchState& state, int side, int epFile) {
+  startAtDiagram(state, side);
+  state.searchLevel = side == kWhite ? kDefenceLevel : kKeyLevel;
+  (side == kWhite ? state.epFileAfterDefence : state.epFileAfterKey) = epFile;
+}
+
 int threatReplyEpFile(const Board& board, int epFileAfterKey) {
   if (epFileAfterKey <= 0) return 0;
   const bool pawnStillThere = board[epFileAfterKey][5] == kPawn && board[epFileAfterKey][6] == kEmpty;
