@@ -4,6 +4,7 @@
 #include "rules/king_safety.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "rules/position.h"
 #include "solver/check_info.h"
 #include "solver/mate_search.h"
 
@@ -57,9 +58,8 @@ void findMates(SearchState& s, PlyLists& lists, std::vector<Move>& mates) {
 }
 
 void matesAfterBlackMove(SearchState& s, PlyLists& lists, const Move& d, std::vector<Move>& mates) {
-  const MadeMove made = makeMove(s, kDefenceLevel, d);
+  const MoveScope made(s, kDefenceLevel, d);
   findMates(s, lists, mates);
-  unmakeMove(s, d, made);
 }
 
 bool isPureMate(const Board& mated) {

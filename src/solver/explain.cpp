@@ -3,6 +3,7 @@
 #include "rules/check.h"
 #include "rules/fen.h"
 #include "rules/legal.h"
+#include "rules/position.h"
 #include "solver/solver.h"
 
 namespace twomover {
@@ -53,20 +54,17 @@ std::vector<std::string> matingMoves(SearchState& s, int replyLevel, bool all) {
 Variation answeredVariation(SearchState& s, const Move& d, const MoveList& defences, bool complete) {
   Variation v;
   v.defence = moveName(s.board, d, defences);
-  const MadeMove madeDefence = makeMove(s, kDefenceLevel, d);
+  const MoveScope madeDefence(s, kDefenceLevel, d);
   whiteKingInCheck(s);
   if (s.inCheck == 1) v.defence += "+";
   v.mates = matingMoves(s, kSecondMoveLevel, complete);
-  unmakeMove(s, d, madeDefence);
   return v;
 }
 
 bool checksAfter(SearchState& s, const Move& key) {
-  const MadeMove made = makeMove(s, kKeyLevel, key);
+  const MoveScope made(s, kKeyLevel, key);
   blackKingInCheck(s);
-  const bool check = s.inCheck == 1;
-  unmakeMove(s, key, made);
-  return check;
+  return s.inCheck == 1;
 }
 
 }  // namespace
@@ -82,8 +80,8 @@ Analysis analysePosition(SearchState& s) {
     FirstMove fm;
     fm.move = key;
     fm.name = moveName(s.board, key, keyList);
-    const MadeMove madeKey = makeMove(s, kKeyLevel, key);
-    fm.captures = madeKey.captured != kEmpty;
+    const MoveScope madeKey(s, kKeyLevel, key);
+    fm.captures = madeKey.captured() != kEmpty;
     blackKingInCheck(s);
     fm.givesCheck = s.inCheck == 1;
 
@@ -101,7 +99,6 @@ Analysis analysePosition(SearchState& s) {
       if (fm.isSolution()) fm.threats = matingMoves(s, kKeyLevel, true);
       fm.threatens = !fm.threats.empty();
     }
-    unmakeMove(s, key, madeKey);
     a.firstMoves.push_back(std::move(fm));
   }
   s.board = start;
@@ -136,12 +133,13 @@ StatedVerdict stateVerdict(SearchState& s) {
     for (int i = static_cast<int>(found.size()) + 1; i <= keys.count; ++i) {
       FirstMove fm;
       fm.move = keys[i];
-      const MadeMove made = makeMove(s, kKeyLevel, fm.move);
-      blackKingInCheck(s);
-      fm.givesCheck = s.inCheck == 1;
-      fm.noReply = fm.givesCheck && legalMoves(s, kBlack).empty();
-      fm.mates = fm.noReply;
-      unmakeMove(s, fm.move, made);
+      {
+        const MoveScope made(s, kKeyLevel, fm.move);
+        blackKingInCheck(s);
+        fm.givesCheck = s.inCheck == 1;
+        fm.noReply = fm.givesCheck && legalMoves(s, kBlack).empty();
+        fm.mates = fm.noReply;
+      }
       a.firstMoves.push_back(std::move(fm));
       if (a.firstMoves.back().mates) break;
     }
@@ -157,7 +155,7 @@ StatedVerdict stateVerdict(SearchState& s) {
     fm.name = moveName(diagram, fm.move, keys);
     fm.givesCheck = checksAfter(s, fm.move);
     if (finding.reason != VerdictReason::kKeyThreatens && finding.reason != VerdictReason::kCaptureRule) continue;
-    const MadeMove made = makeMove(s, kKeyLevel, fm.move);
+    const MoveScope made(s, kKeyLevel, fm.move);
     if (finding.reason == VerdictReason::kKeyThreatens) {
       fm.threats = matingMoves(s, kKeyLevel, true);
     } else if (fm.captures) {
@@ -165,7 +163,6 @@ StatedVerdict stateVerdict(SearchState& s) {
       fm.variations.push_back(answeredVariation(s, found[static_cast<std::size_t>(i)].answeredDefence,
                                                 asList(defences), false));
     }
-    unmakeMove(s, fm.move, made);
   }
   s.board = diagram;
   return {finding.reason, a.words(finding)};

@@ -3,6 +3,7 @@
 #include "rules/check.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "rules/position.h"
 
 namespace twomover {
 namespace {
@@ -89,20 +90,15 @@ bool matesAfter(SearchState& s, const CheckInfo& info, Forces& forces, const Mov
     const Bitboard after = ((forces.occupied & ~bitOf(m.fromFile, m.fromRow)) | to) & ~king;
     if ((flights & ~forces.attackedAmongAfter(flights, after, m)) != 0) return false;
   }
-  const MadeMove made = makeMove(s, kSecondMoveLevel, m);
   // givesCheck is exact for every other move; en passant is asked on the board.
   const CheckInfo::Checkers checkers = enPassant ? CheckInfo::Checkers{} : info.checkersAfter(m);
-  const Forces::Undo undo = forces.make(m, made.captured);
-  bool mate = false;
+  Position position(s, forces);
+  const Position::Scope made(position, kSecondMoveLevel, m);
   if (enPassant) {
     blackKingInCheck(s);
-    mate = s.inCheck == 1 && !hasLegalMove(s, kBlack, forces);
-  } else {
-    mate = isMate(s, forces, checkers);
+    return s.inCheck == 1 && !hasLegalMove(s, kBlack, forces);
   }
-  forces.unmake(m, undo);
-  unmakeMove(s, m, made);
-  return mate;
+  return isMate(s, forces, checkers);
 }
 
 bool mateAmong(SearchState& s, const CheckInfo& info, Forces& forces, const MoveList& moves,
@@ -161,12 +157,9 @@ bool hasMatingReply(SearchState& s, Forces& forces) {
 }
 
 bool defenceAnswered(SearchState& s, Forces& forces, const Move& d) {
-  const MadeMove made = makeMove(s, kDefenceLevel, d);
-  const Forces::Undo undo = forces.make(d, made.captured);
-  const bool answered = hasMatingReply(s, forces);
-  forces.unmake(d, undo);
-  unmakeMove(s, d, made);
-  return answered;
+  Position position(s, forces);
+  const Position::Scope made(position, kDefenceLevel, d);
+  return hasMatingReply(s, forces);
 }
 
 }  // namespace twomover
