@@ -49,7 +49,7 @@ void fillMates(SearchState& s, PlyLists& lists, BlackMoveLine& line, std::vector
     {
       const MoveScope made(s, kSecondMoveLevel, m);
       mate.pure = quality::isPureMate(s.board);
-      mate.economical = quality::isEconomicalMate(s, lists);
+      mate.economical = quality::isEconomicalMate(s);
     }
     line.mates.push_back(std::move(mate));
   }

@@ -1,7 +1,7 @@
 #include "quality/play.h"
 
 #include "rules/check.h"
-#include "rules/king_safety.h"
+#include "rules/piece_lists.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
 #include "rules/position.h"
@@ -25,27 +25,14 @@ int attackerCount(Bitboard occupied, const PieceList& attackers, int file, int r
   return count;
 }
 
-// blackIsMated with `forces` in step with the board.
-bool blackIsMatedWith(SearchState& s, MoveList& scratch, const Forces& forces) {
-  blackKingInCheck(s);
-  if (s.inCheck != 1) return false;
-  // The solver's king safety answers legality without making the moves; a king step
-  // out of check, the likeliest escape, is asked first.
-  KingSafety safety;
-  safety.compute(s, kBlack, forces);
-  if (safety.kingHasStep()) return false;
-  generateMovesInto(s, kBlack, forces, scratch);
-  for (int i = 1; i <= scratch.count; ++i)
-    if (safety.isLegal(s, scratch[i])) return false;
-  return true;
-}
-
 }  // namespace
 
-bool blackIsMated(SearchState& s, MoveList& scratch) {
+bool blackIsMated(SearchState& s) {
+  blackKingInCheck(s);
+  if (s.inCheck != 1) return false;
   Forces forces;
   forces.collect(s.board);
-  return blackIsMatedWith(s, scratch, forces);
+  return !hasLegalMove(s, kBlack, forces);
 }
 
 void findMates(SearchState& s, PlyLists& lists, std::vector<Move>& mates) {
@@ -83,13 +70,13 @@ bool isPureMate(const Board& mated) {
   return true;
 }
 
-bool isEconomicalMate(SearchState& s, PlyLists& lists) {
+bool isEconomicalMate(SearchState& s) {
   for (int f = 1; f <= 8; ++f)
     for (int r = 1; r <= 8; ++r) {
       const PieceCode code = s.board[f][r];
       if (code <= 0 || code == kPawn || code == kKing) continue;
       s.board[f][r] = kEmpty;
-      const bool stillMate = blackIsMated(s, lists.reply);
+      const bool stillMate = blackIsMated(s);
       s.board[f][r] = code;
       if (stillMate) return false;
     }

@@ -56,4 +56,41 @@ void legalMovesInto(SearchState& state, int side, MoveList& list) {
   legalMovesInto(state, side, forces, list);
 }
 
+// In check the king's steps are the likeliest way out; out of check the first
+// move of an unpinned piece is legal, so the other pieces go first.
+bool anyLegalMove(SearchState& s, int side, const Forces& forces, KingSafety& safety) {
+  const int kf = side == kWhite ? s.whiteKingFile : s.blackKingFile;
+  const int kr = side == kWhite ? s.whiteKingRow : s.blackKingRow;
+  const bool kingOnBoard = onBoard(kf, kr) && s.board[kf][kr] == side * kKing;
+  const bool inCheck = safety.checkerCount() > 0;
+  if (inCheck && safety.kingHasStep()) return true;
+  if (safety.checkerCount() >= 2) return false;
+  safety.findPins(s.board);
+  MoveList& list = s.currentList;
+  const PieceList& own = forces.of(side);
+  // In check a piece other than a pawn gets out of it exactly when it is not
+  // pinned and reaches the checker or a square between; pawns go move by move.
+  const Bitboard targets = inCheck ? safety.checkTargets() : 0;
+  for (int p = 0; p < own.count; ++p) {
+    const PieceList::Entry& piece = own.piece[p];
+    const PieceCode type = typeOf(piece.code);
+    if (type == kKing) continue;
+    if (inCheck && type != kPawn) {
+      if (attacksFrom(piece, forces.occupied, targets) != 0 && !safety.isPinned(piece.file, piece.row)) return true;
+      continue;
+    }
+    list.count = 0;
+    appendPieceMoves(s, forces, piece.file, piece.row, list);
+    for (int i = 1; i <= list.count; ++i)
+      if (safety.isLegal(s, list[i])) return true;
+  }
+  return !inCheck && kingOnBoard && safety.kingHasStep();
+}
+
+bool hasLegalMove(SearchState& s, int side, const Forces& forces) {
+  KingSafety safety;
+  safety.findCheckers(s, side, forces);
+  return anyLegalMove(s, side, forces, safety);
+}
+
 }  // namespace twomover

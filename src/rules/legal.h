@@ -7,6 +7,7 @@
 namespace twomover {
 
 struct Forces;
+class KingSafety;
 
 // What unmakeMove needs, besides the move, to take a made move back. Small enough
 // to travel in registers. A move made and never taken back leaves the state wrong,
@@ -62,6 +63,13 @@ void legalMovesInto(SearchState& state, int side, MoveList& list);
 
 // The same for a search that keeps `forces` in step with the board.
 void legalMovesInto(SearchState& state, int side, const Forces& forces, MoveList& list);
+
+// Whether `side`, whose king `safety` has looked at (checkers found, pins not yet),
+// has a legal move in the search context; stops at the first. Uses the current list.
+bool anyLegalMove(SearchState& s, int side, const Forces& forces, KingSafety& safety);
+
+// The same from scratch.
+bool hasLegalMove(SearchState& s, int side, const Forces& forces);
 
 // Whether `side`'s king is safe after the move, made on the board and looked at: what
 // legal means. The lists above ask it only of what cannot be told without making the
