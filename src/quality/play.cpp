@@ -27,14 +27,6 @@ int attackerCount(Bitboard occupied, const PieceList& attackers, int file, int r
 
 }  // namespace
 
-bool blackIsMated(SearchState& s) {
-  blackKingInCheck(s);
-  if (s.inCheck != 1) return false;
-  Forces forces;
-  forces.collect(s.board);
-  return !hasLegalMove(s, kBlack, forces);
-}
-
 void findMates(SearchState& s, PlyLists& lists, std::vector<Move>& mates) {
   // Only a move that gives check can mate: the search's check table tells which do
   // without making them, and its king safety which are legal.
@@ -76,7 +68,7 @@ bool isEconomicalMate(SearchState& s) {
       const PieceCode code = s.board[f][r];
       if (code <= 0 || code == kPawn || code == kKing) continue;
       s.board[f][r] = kEmpty;
-      const bool stillMate = blackIsMated(s);
+      const bool stillMate = isCheckmated(s, kBlack);
       s.board[f][r] = code;
       if (stillMate) return false;
     }

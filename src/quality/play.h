@@ -27,10 +27,6 @@ inline std::int64_t moveOrder(const Move& m) {
   return static_cast<std::int64_t>((m.fromFile * 10 + m.fromRow) * 100 + m.toFile * 10 + m.toRow) * 1000 + m.placed;
 }
 
-// Black to move (at the level the caller's moves left): whether Black is
-// mated. Uses the state's current list.
-bool blackIsMated(SearchState& s);
-
 // After a Black move (made at kDefenceLevel): White's moves that mate, in list
 // order, into `mates` (cleared first). Uses lists.white and the state's current list.
 void findMates(SearchState& s, PlyLists& lists, std::vector<Move>& mates);

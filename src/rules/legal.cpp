@@ -93,4 +93,15 @@ bool hasLegalMove(SearchState& s, int side, const Forces& forces) {
   return anyLegalMove(s, side, forces, safety);
 }
 
+bool isCheckmated(SearchState& state, int side) {
+  if (side == kWhite)
+    whiteKingInCheck(state);
+  else
+    blackKingInCheck(state);
+  if (state.inCheck != 1) return false;
+  Forces forces;
+  forces.collect(state.board);
+  return !hasLegalMove(state, side, forces);
+}
+
 }  // namespace twomover

@@ -71,6 +71,10 @@ bool anyLegalMove(SearchState& s, int side, const Forces& forces, KingSafety& sa
 // The same from scratch.
 bool hasLegalMove(SearchState& s, int side, const Forces& forces);
 
+// `side` to move in the search context: whether its king is in check and it has no
+// legal move. Sets state.inCheck; uses the current list.
+bool isCheckmated(SearchState& state, int side);
+
 // Whether `side`'s king is safe after the move, made on the board and looked at: what
 // legal means. The lists above ask it only of what cannot be told without making the
 // move (en passant, a side without its king).

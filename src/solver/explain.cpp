@@ -20,12 +20,6 @@ MoveList asList(const std::vector<Move>& moves) {
   return list;
 }
 
-// After a White move: is Black mated, with replies generated in the current context?
-bool blackMated(SearchState& s) {
-  blackKingInCheck(s);
-  return s.inCheck == 1 && legalMoves(s, kBlack).empty();
-}
-
 // White's mating moves in the position on the board (White to move at the level
 // the caller's moves left). White's moves lead to `replyLevel`: kSecondMoveLevel
 // after a defence, or kKeyLevel for the threat (White moving again).
@@ -42,7 +36,7 @@ std::vector<std::string> matingMoves(SearchState& s, int replyLevel, bool all) {
       continue;
     }
     const MadeMove made = replyLevel == kKeyLevel ? makeThreatMove(s, m) : makeMove(s, replyLevel, m);
-    if (blackMated(s)) mates.push_back(name + "#");
+    if (isCheckmated(s, kBlack)) mates.push_back(name + "#");
     unmakeMove(s, m, made);
     if (!all && !mates.empty()) break;
   }

@@ -64,12 +64,9 @@ Outcome judgeFirstMove(SearchState& s, Forces& forces, const Move& first) {
 
 // White to move: whether the legal move `m` mates. Asked of every legal move of
 // Black afterwards, so only for showing and counting, never in the search's loops.
-bool matesAtOnce(SearchState& s, const Move& m, MoveList& scratch) {
+bool matesAtOnce(SearchState& s, const Move& m) {
   const MoveScope made(s, kSecondMoveLevel, m);
-  blackKingInCheck(s);
-  if (s.inCheck != 1) return false;
-  legalMovesInto(s, kBlack, scratch);
-  return scratch.count == 0;
+  return isCheckmated(s, kBlack);
 }
 
 // After the quiet first move `first`: does White threaten mate?
@@ -121,7 +118,6 @@ std::vector<Move> defencesAfter(SearchState& s, const Move& first, const std::ve
   std::vector<Move> defences;
   auto replies = std::make_unique<MoveList>();
   auto white = std::make_unique<MoveList>();
-  auto scratch = std::make_unique<MoveList>();
   const MoveScope madeFirst(s, kKeyLevel, first);
   legalMovesInto(s, kBlack, *replies);
   for (int i = 1; i <= replies->count; ++i) {
@@ -132,7 +128,7 @@ std::vector<Move> defencesAfter(SearchState& s, const Move& first, const std::ve
       legalMovesInto(s, kWhite, *white);
       for (int w = 1; w <= white->count && !threatMates; ++w)
         for (const Move& t : threats)
-          if (sameMove((*white)[w], t) && matesAtOnce(s, (*white)[w], *scratch)) threatMates = true;
+          if (sameMove((*white)[w], t) && matesAtOnce(s, (*white)[w])) threatMates = true;
     }
     if (!threatMates) defences.push_back(d);
   }
