@@ -1,5 +1,7 @@
 #include "quality/play.h"
 
+#include <bit>
+
 #include "rules/check.h"
 #include "rules/piece_lists.h"
 #include "rules/legal.h"
@@ -52,13 +54,11 @@ bool isPureMate(const Board& mated) {
   if (attackerCount(forces.occupied, forces.white, kf, kr) != 1) return false;
   // The squares around the king are looked at as if the king were not there.
   const Bitboard withoutKing = forces.occupied & ~bitOf(kf, kr);
-  for (int df = -1; df <= 1; ++df)
-    for (int dr = -1; dr <= 1; ++dr) {
-      const int f = kf + df, r = kr + dr;
-      if ((df == 0 && dr == 0) || !onBoard(f, r)) continue;
-      const int attackers = attackerCount(withoutKing, forces.white, f, r);
-      if (mated[f][r] < 0 ? attackers != 0 : attackers != 1) return false;
-    }
+  for (Bitboard around = kStepMasks.king[squareOf(kf, kr)]; around != 0; around &= around - 1) {
+    const int f = fileOf(std::countr_zero(around)), r = rowOf(std::countr_zero(around));
+    const int attackers = attackerCount(withoutKing, forces.white, f, r);
+    if (mated[f][r] < 0 ? attackers != 0 : attackers != 1) return false;
+  }
   return true;
 }
 
