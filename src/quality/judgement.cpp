@@ -13,6 +13,7 @@
 #include "rules/fen.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "rules/position.h"
 #include "solver/explain.h"
 #include "solver/general_verdict.h"
 #include "solver/mate_search.h"
@@ -39,10 +40,11 @@ void fillMates(SearchState& s, PlyLists& lists, BlackMoveLine& line, std::vector
       line.mates.push_back(std::move(mate));
       continue;
     }
-    const MadeMove made = makeMove(s, kSecondMoveLevel, m);
-    mate.pure = quality::isPureMate(s.board);
-    mate.economical = quality::isEconomicalMate(s, lists);
-    unmakeMove(s, m, made);
+    {
+      const MoveScope made(s, kSecondMoveLevel, m);
+      mate.pure = quality::isPureMate(s.board);
+      mate.economical = quality::isEconomicalMate(s);
+    }
     line.mates.push_back(std::move(mate));
   }
   // Mates from or to different squares are a dual; several on the same squares
@@ -62,11 +64,10 @@ std::vector<BlackMoveLine> blackLines(SearchState& s, PlyLists& lists, bool judg
   for (int i = 1; i <= lists.black.count; ++i) {
     const Move& d = lists.black[i];
     BlackMoveLine& line = lines[static_cast<std::size_t>(i - 1)];
-    const MadeMove made = makeMove(s, kDefenceLevel, d);
+    const MoveScope made(s, kDefenceLevel, d);
     whiteKingInCheck(s);
     line.move = moveFact(before, d, lists.black, s.inCheck == 1 ? MoveMark::kCheck : MoveMark::kNone);
     fillMates(s, lists, line, mates, judgeMates);
-    unmakeMove(s, d, made);
   }
   return lines;
 }
@@ -191,9 +192,10 @@ void splitOffNonDefences(std::vector<BlackMoveLine>& play, const std::vector<Mov
 void readTryThreats(SearchState& s, PlyLists& lists, TryLine& t) {
   const std::vector<Move> threats = threatsOf(s, t.move.move);
   if (threats.empty()) return;
-  const MadeMove made = makeMove(s, kKeyLevel, t.move.move);
-  t.threats = threatFacts(s, lists, threats);
-  unmakeMove(s, t.move.move, made);
+  {
+    const MoveScope made(s, kKeyLevel, t.move.move);
+    t.threats = threatFacts(s, lists, threats);
+  }
   splitOffNonDefences(t.play, defencesAfter(s, t.move.move, threats), t.nonDefences);
 }
 
@@ -214,10 +216,11 @@ FirstMoveThreats firstMoveThreats(SearchState& s, const Move& first) {
   const std::vector<Move> threats = threatsOf(s, first);
   auto lists = std::make_unique<PlyLists>();
   startAtDiagram(s, kWhite);
-  const MadeMove made = makeMove(s, kKeyLevel, first);
-  out.check = checks(s);
-  out.threats = threatFacts(s, *lists, threats);
-  unmakeMove(s, first, made);
+  {
+    const MoveScope made(s, kKeyLevel, first);
+    out.check = checks(s);
+    out.threats = threatFacts(s, *lists, threats);
+  }
   s.board = start;
   return out;
 }
@@ -309,7 +312,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       if (keyFirst && keyFound && std::any_of(j.defences.begin(), j.defences.end(),
                                               [](const BlackMoveLine& line) { return line.mates.empty(); }))
         break;
-      const MadeMove madeFirst = makeMove(s, kKeyLevel, m);
+      const MoveScope madeFirst(s, kKeyLevel, m);
       Move refutation;
       int replies = 0;
       const int unanswered = unansweredReplies(s, *lists, refutation, replies);
@@ -329,9 +332,8 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
         j.flightsAfter = countFlights(lists->black);
         for (const BlackMoveLine& line : j.defences) {
           const Move& d = line.move.move;
-          const MadeMove madeDefence = makeMove(s, kDefenceLevel, d);
+          const MoveScope madeDefence(s, kDefenceLevel, d);
           j.sacrificeKey = j.sacrificeKey || (d.mover != -kKing && s.board[m.toFile][m.toRow] != m.placed);
-          unmakeMove(s, d, madeDefence);
         }
         if (threatPlay) {
           // The Black moves the threat still mates after are no variations.
@@ -340,7 +342,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
           j.doubleThreat = differentMates(keyThreats);
           j.checkingKey = checks(s);
           if (j.checkingKey) j.key.mark = MoveMark::kCheck;
-          j.capturingKey = madeFirst.captured != kEmpty || m.placed == kEnPassant;
+          j.capturingKey = madeFirst.captured() != kEmpty || m.placed == kEnPassant;
         }
       } else if (replies > 0 && unanswered == 1 && (!wanted || options.readTries)) {
         const Board afterTry = s.board;
@@ -348,18 +350,18 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
         TryLine line;
         blackKingInCheck(s);
         line.move = moveFact(start, m, first, s.inCheck == 1 ? MoveMark::kCheck : MoveMark::kNone);
-        line.quiet = s.inCheck == 0 && madeFirst.captured == kEmpty && m.placed != kEnPassant;
-        const MadeMove madeRefutation = makeMove(s, kDefenceLevel, refutation);
-        whiteKingInCheck(s);
-        line.refutation =
-            moveFact(afterTry, refutation, lists->naming, s.inCheck == 1 ? MoveMark::kCheck : MoveMark::kNone);
-        unmakeMove(s, refutation, madeRefutation);
+        line.quiet = s.inCheck == 0 && madeFirst.captured() == kEmpty && m.placed != kEnPassant;
+        {
+          const MoveScope madeRefutation(s, kDefenceLevel, refutation);
+          whiteKingInCheck(s);
+          line.refutation =
+              moveFact(afterTry, refutation, lists->naming, s.inCheck == 1 ? MoveMark::kCheck : MoveMark::kNone);
+        }
         line.play = blackLines(s, *lists, false);
         std::erase_if(line.play, [&](const BlackMoveLine& l) { return sameMove(l.move.move, refutation); });
         if (readMotifs) judgeMotifs(s, lists->naming, line.play);
         j.tries.push_back(std::move(line));
       }
-      unmakeMove(s, m, madeFirst);
     }
     if (!keyFound && !wanted)
       throw std::logic_error("judgePosition: the solver's key does not solve " + boardToFen(start));

@@ -10,6 +10,7 @@
 #include "quality/theme_parts.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "rules/position.h"
 #include "solver/mate_search.h"
 #include <memory>
 
@@ -460,7 +461,7 @@ bool nearestKey(SearchState& s, const Move* preferred, Move& key) {
   const MoveList& first = lists->first;
   int fewest = std::numeric_limits<int>::max();
   auto unanswered = [&](const Move& m, int enough) {
-    const MadeMove made = makeMove(s, kKeyLevel, m);
+    const MoveScope made(s, kKeyLevel, m);
     // The solver's own test of a reply, which stops at the first mate it finds.
     Forces forces;
     forces.collect(s.board);
@@ -469,7 +470,6 @@ bool nearestKey(SearchState& s, const Move* preferred, Move& key) {
     int count = lists->black.count == 0 ? std::numeric_limits<int>::max() - 1 : 0;
     const MoveList& replies = lists->black;
     for (int i = 1; i <= replies.count && count < enough; ++i) count += !defenceAnswered(s, forces, replies[i]);
-    unmakeMove(s, m, made);
     return count;
   };
   for (int i = 0; i <= first.count; ++i) {

@@ -12,6 +12,7 @@
 #include "quality/judgement.h"
 #include "quality/phases.h"
 #include "quality/play.h"
+#include "rules/attacks.h"
 #include "quality/theme_distance.h"
 
 namespace twomover::quality {
@@ -87,13 +88,8 @@ inline Square to(const Move& m) { return {m.toFile, m.toRow}; }
 
 // Whether q lies strictly between a and b on one rank, file or diagonal.
 inline bool between(Square a, Square b, Square q) {
-  const int df = b.file - a.file, dr = b.row - a.row;
-  if (!(df == 0 || dr == 0 || std::abs(df) == std::abs(dr))) return false;
-  const int n = std::max(std::abs(df), std::abs(dr));
-  const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
-  for (int i = 1; i < n; ++i)
-    if (a.file + i * sf == q.file && a.row + i * sr == q.row) return true;
-  return false;
+  if (!onBoard(a.file, a.row) || !onBoard(b.file, b.row) || !onBoard(q.file, q.row)) return false;
+  return (kBetween.of[squareOf(a.file, a.row)][squareOf(b.file, b.row)] & bitOf(q.file, q.row)) != 0;
 }
 
 // The defences after the key by each Black knight, bishop, rook or queen (or, with

@@ -87,7 +87,8 @@ struct SearchState {
   MoveList threatList;
 
   // The level of the search (kDiagramLevel ... kSecondMoveLevel) and the file a pawn
-  // has just passed on each, set and restored by makeMove and unmakeMove alone.
+  // has just passed on each, set and restored by the rules' make and unmake alone
+  // (legal.h; Position and the scopes of position.h call them).
   std::int32_t searchLevel = 0;
   std::int32_t epFileAfterKey = 0;
   std::int32_t epFileAfterDefence = 0;

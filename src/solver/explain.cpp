@@ -7,6 +7,7 @@
 #include "rules/fen.h"
 #include "rules/legal.h"
 #include "rules/move_fact.h"
+#include "rules/position.h"
 #include "solver/solver.h"
 
 namespace twomover {
@@ -23,12 +24,6 @@ MoveList asList(const std::vector<Move>& moves) {
   return list;
 }
 
-// After a White move: is Black mated, with replies generated in the current context?
-bool blackMated(SearchState& s) {
-  blackKingInCheck(s);
-  return s.inCheck == 1 && legalMoves(s, kBlack).empty();
-}
-
 // After a Black defence: White's mating moves, named (all, or the first).
 std::vector<std::string> matingMoves(SearchState& s, bool all) {
   const std::vector<Move> moves = legalMoves(s, kWhite);
@@ -43,7 +38,7 @@ std::vector<std::string> matingMoves(SearchState& s, bool all) {
       continue;
     }
     const MadeMove made = makeMove(s, kSecondMoveLevel, m);
-    if (blackMated(s)) mates.push_back(name + "#");
+    if (isCheckmated(s, kBlack)) mates.push_back(name + "#");
     unmakeMove(s, m, made);
     if (!all && !mates.empty()) break;
   }
@@ -71,20 +66,17 @@ std::vector<std::string> threatNames(SearchState& s) {
 Variation answeredVariation(SearchState& s, const Move& d, const MoveList& defences, bool complete) {
   Variation v;
   v.defence = moveName(s.board, d, defences);
-  const MadeMove madeDefence = makeMove(s, kDefenceLevel, d);
+  const MoveScope madeDefence(s, kDefenceLevel, d);
   whiteKingInCheck(s);
   if (s.inCheck == 1) v.defence += "+";
   v.mates = matingMoves(s, complete);
-  unmakeMove(s, d, madeDefence);
   return v;
 }
 
 bool checksAfter(SearchState& s, const Move& key) {
-  const MadeMove made = makeMove(s, kKeyLevel, key);
+  const MoveScope made(s, kKeyLevel, key);
   blackKingInCheck(s);
-  const bool check = s.inCheck == 1;
-  unmakeMove(s, key, made);
-  return check;
+  return s.inCheck == 1;
 }
 
 }  // namespace
@@ -100,8 +92,8 @@ Analysis analysePosition(SearchState& s) {
     FirstMove fm;
     fm.move = key;
     fm.name = moveName(s.board, key, keyList);
-    const MadeMove madeKey = makeMove(s, kKeyLevel, key);
-    fm.captures = madeKey.captured != kEmpty;
+    const MoveScope madeKey(s, kKeyLevel, key);
+    fm.captures = madeKey.captured() != kEmpty;
     blackKingInCheck(s);
     fm.givesCheck = s.inCheck == 1;
 
@@ -119,7 +111,6 @@ Analysis analysePosition(SearchState& s) {
       if (fm.isSolution()) fm.threats = threatNames(s);
       fm.threatens = !fm.threats.empty();
     }
-    unmakeMove(s, key, madeKey);
     a.firstMoves.push_back(std::move(fm));
   }
   s.board = start;
@@ -154,12 +145,13 @@ StatedVerdict stateVerdict(SearchState& s) {
     for (int i = static_cast<int>(found.size()) + 1; i <= keys.count; ++i) {
       FirstMove fm;
       fm.move = keys[i];
-      const MadeMove made = makeMove(s, kKeyLevel, fm.move);
-      blackKingInCheck(s);
-      fm.givesCheck = s.inCheck == 1;
-      fm.noReply = fm.givesCheck && legalMoves(s, kBlack).empty();
-      fm.mates = fm.noReply;
-      unmakeMove(s, fm.move, made);
+      {
+        const MoveScope made(s, kKeyLevel, fm.move);
+        blackKingInCheck(s);
+        fm.givesCheck = s.inCheck == 1;
+        fm.noReply = fm.givesCheck && legalMoves(s, kBlack).empty();
+        fm.mates = fm.noReply;
+      }
       a.firstMoves.push_back(std::move(fm));
       if (a.firstMoves.back().mates) break;
     }
@@ -175,7 +167,7 @@ StatedVerdict stateVerdict(SearchState& s) {
     fm.name = moveName(diagram, fm.move, keys);
     fm.givesCheck = checksAfter(s, fm.move);
     if (finding.reason != VerdictReason::kKeyThreatens && finding.reason != VerdictReason::kCaptureRule) continue;
-    const MadeMove made = makeMove(s, kKeyLevel, fm.move);
+    const MoveScope made(s, kKeyLevel, fm.move);
     if (finding.reason == VerdictReason::kKeyThreatens) {
       fm.threats = threatNames(s);
     } else if (fm.captures) {
@@ -183,7 +175,6 @@ StatedVerdict stateVerdict(SearchState& s) {
       fm.variations.push_back(answeredVariation(s, found[static_cast<std::size_t>(i)].answeredDefence,
                                                 asList(defences), false));
     }
-    unmakeMove(s, fm.move, made);
   }
   s.board = diagram;
   return {finding.reason, a.words(finding)};

@@ -4,6 +4,7 @@
 #include "rules/king_safety.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "rules/position.h"
 #include "solver/check_info.h"
 #include "solver/mate_search.h"
 
@@ -37,6 +38,7 @@ void threatens(SearchState& s, Forces& forces, std::vector<Move>* all = nullptr)
   KingSafety whiteSafety;
   whiteSafety.compute(s, kWhite, forces);
   const MoveList& moves = s.threatList;
+  Position position(s, forces);
   for (int t = 1; t <= moves.count && (all != nullptr || s.threatFlag == 0); ++t) {
     const Move& m = moves[t];
     const bool takesKing = s.board[m.toFile][m.toRow] == -kKing;
@@ -59,11 +61,9 @@ void threatens(SearchState& s, Forces& forces, std::vector<Move>* all = nullptr)
       continue;
     }
     const CheckInfo::Checkers checkers = info.checkersAfter(m);
-    const MadeMove made = makeThreatMove(s, m);
-    const Forces::Undo undo = forces.make(m, made.captured);
+    const Position::Undo undo = position.makeThreat(m);
     if (isMate(s, forces, checkers)) s.threatFlag = 1;
-    forces.unmake(m, undo);
-    unmakeMove(s, m, made);
+    position.unmake(m, undo);
   }
   s.SideToMove = kWhite;
 }
@@ -95,9 +95,9 @@ CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key
     effect.deferred = true;
     return effect;
   }
-  const MadeMove made = makeMove(s, kKeyLevel, key);
-  const Forces::Undo undo = forces.make(key, made.captured);
-  s.keyCaptured = made.captured;
+  Position position(s, forces);
+  const Position::Scope made(position, kKeyLevel, key);
+  s.keyCaptured = made.captured();
 
   // Defences are made legal one at a time, and only until the candidate's fate is
   // known: a quiet candidate falls at its first unanswered defence, a capturing
@@ -107,7 +107,7 @@ CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key
   int legalDefences = 0;
   bool kingDefence = false;
   bool solution = true;
-  const bool capturing = made.captured != kEmpty;
+  const bool capturing = made.captured() != kEmpty;
   int answeredDefences = 0;
   auto judge = [&](const Move& d) {
     ++legalDefences;
@@ -139,8 +139,6 @@ CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key
   if (!decided) generateMovesInto(s, kBlack, forces, defences);
   if (!decided && countableOnly != nullptr && !enoughDefences(s, blackSafety, defences, s.minDefences)) {
     effect.deferred = true;
-    forces.unmake(key, undo);
-    unmakeMove(s, key, made);
     return effect;
   }
   for (int i = 1; i <= defences.count && !decided; ++i) {
@@ -175,8 +173,6 @@ CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key
   effect = blockRuleEffect(facts, s.minDefences);
   s.answeredCount = answeredDefences;
   s.kingDefenceFlag = kingDefence ? 1 : 0;
-  forces.unmake(key, undo);
-  unmakeMove(s, key, made);
   return effect;
 }
 
@@ -207,14 +203,10 @@ void prepareCandidates(SearchState& s, Forces& forces) {
 // happens); the test of each stops at Black's first legal move.
 bool someCandidateLeavesNoReply(SearchState& s, Forces& forces) {
   const MoveList& keys = s.keyList;
+  Position position(s, forces);
   for (int i = 1; i <= keys.count; ++i) {
-    const Move& key = keys[i];
-    const MadeMove made = makeMove(s, kKeyLevel, key);
-    const Forces::Undo undo = forces.make(key, made.captured);
-    const bool replies = hasLegalMove(s, kBlack, forces);
-    forces.unmake(key, undo);
-    unmakeMove(s, key, made);
-    if (!replies) return true;
+    const Position::Scope made(position, kKeyLevel, keys[i]);
+    if (!hasLegalMove(s, kBlack, forces)) return true;
   }
   return false;
 }

@@ -32,6 +32,10 @@ void enter(SearchState& s, Context c) {
   s.epFileAfterSecondMove = c.level == 3 ? c.epFile : 0;
 }
 
+// Only the board of makeMove: the reference enters each context itself and puts
+// boards back by copying them, so it never takes a move back.
+void play(SearchState& s, int level, const Move& m) { static_cast<void>(makeMove(s, level, m)); }
+
 // Two move lists, made once per judgement (a list is large).
 struct Lists {
   MoveList generated;
@@ -158,9 +162,9 @@ std::vector<Square> path(const Move& m) {
 Motifs motifsOf(SearchState& s, Lists& lists, const Board& before, const Move& d, const Move& m) {
   Motifs motifs;
   s.board = before;
-  makeMove(s, kDefenceLevel, d);
+  play(s, kDefenceLevel, d);
   const Board afterBlack = s.board;
-  makeMove(s, kSecondMoveLevel, m);
+  play(s, kSecondMoveLevel, m);
   const Board mated = s.board;
   const Square king = find(mated, -kKing);
   const Context blackToMove{3, doubleStepFile(m)};
@@ -267,7 +271,7 @@ bool economical(SearchState& s, Lists& lists, Context c) {
 BlackMoveLine followBlackMove(SearchState& s, Lists& lists, const Move& d, const std::vector<Move>& blackLegal) {
   const Board start = s.board;
   BlackMoveLine line;
-  makeMove(s, kDefenceLevel, d);
+  play(s, kDefenceLevel, d);
   const Board afterBlack = s.board;
   line.move = moveFact(start, d, asList(lists, blackLegal), whiteKingAttacked(s) ? MoveMark::kCheck : MoveMark::kNone);
   const Context whiteToMove{2, doubleStepFile(d)};
@@ -275,7 +279,7 @@ BlackMoveLine followBlackMove(SearchState& s, Lists& lists, const Move& d, const
   for (const Move& m : whiteLegal) {
     s.board = afterBlack;
     enter(s, whiteToMove);
-    makeMove(s, kSecondMoveLevel, m);
+    play(s, kSecondMoveLevel, m);
     const Context blackToMove{3, doubleStepFile(m)};
     if (blackMated(s, lists, blackToMove)) {
       MateLine mate;
@@ -675,13 +679,13 @@ std::vector<Move> threatsAfter(SearchState& s, const Move& m) {
   auto lists = std::make_unique<Lists>();
   std::vector<Move> threats;
   enter(s, Context{0, 0});
-  (void)makeMove(s, kKeyLevel, m);  // the board is put back whole below
+  play(s, kKeyLevel, m);
   const Board after = s.board;
   if (!blackKingAttacked(s))
     for (const Move& w : legalMoves(s, *lists, kWhite, Context{2, 0})) {
       s.board = after;
       enter(s, Context{2, 0});
-      (void)makeMove(s, kSecondMoveLevel, w);
+      play(s, kSecondMoveLevel, w);
       if (blackMated(s, *lists, Context{3, doubleStepFile(w)})) threats.push_back(w);
     }
   s.board = start;
@@ -816,7 +820,7 @@ Judgement judgeWithoutDeadWood(SearchState& s) {
   bool keyFound = false;
   for (const Move& m : firstMoves) {
     s.board = start;
-    makeMove(s, kKeyLevel, m);
+    play(s, kKeyLevel, m);
     const bool checks = blackKingAttacked(s);
     const std::vector<BlackMoveLine> lines = allLines(s, *lists, Context{1, doubleStepFile(m)});
     s.board = start;
