@@ -14,9 +14,10 @@ namespace {
 int levelAfter(int side) { return side == kWhite ? kKeyLevel : kDefenceLevel; }
 
 std::uint64_t count(SearchState& s, Forces& forces, int side, int depth, std::vector<MoveList>& lists) {
+  // The last ply is counted, not listed.
+  if (depth == 1) return static_cast<std::uint64_t>(countLegalMoves(s, side, forces));
   MoveList& moves = lists[static_cast<std::size_t>(depth - 1)];
   legalMovesInto(s, side, forces, moves);
-  if (depth == 1) return static_cast<std::uint64_t>(moves.count);
   std::uint64_t leaves = 0;
   for (int i = 1; i <= moves.count; ++i) {
     const Move& m = moves[i];

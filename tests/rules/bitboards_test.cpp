@@ -222,11 +222,41 @@ TEST(BitboardDifferential, AttacksLegalityAndMadeMovesAgreeWithTheBoard) {
       ASSERT_EQ(testing::listText(*pseudo), testing::listText(*legal)) << placementOf(s->board);
       legalMovesInto(*s, side, *pseudo);
       ASSERT_EQ(testing::listText(*pseudo), testing::listText(*legal)) << placementOf(s->board);
+      ASSERT_EQ(countLegalMoves(*s, side, forces), legal->count) << placementOf(s->board);
     }
   }
   // The boards put kings in check and leave moves to judge.
   EXPECT_GT(checks, 1000);
   EXPECT_GT(legalMoves, 150000);
+}
+
+// The count without a list against the list, on boards that also give a side a
+// second king or none, in every search context.
+TEST(BitboardDifferential, CountsWhatTheListsHold) {
+  std::mt19937 random(34);
+  auto s = testing::newState();
+  auto list = std::make_unique<MoveList>();
+  int counted = 0;
+  for (int position = 0; position < 20000; ++position) {
+    s->board = randomBoard(random, 1 + position % 16);
+    for (int side : {kWhite, kBlack})
+      if (random() % 8 == 0) {
+        const int f = static_cast<int>(random() % 8) + 1, r = static_cast<int>(random() % 8) + 1;
+        if (s->board[f][r] == kEmpty) s->board[f][r] = side * kKing;
+      }
+    Forces forces;
+    forces.collect(s->board);
+    for (int side : {kWhite, kBlack}) {
+      randomContext(random, *s, side);
+      const Board before = s->board;
+      legalMovesInto(*s, side, forces, *list);
+      ASSERT_EQ(countLegalMoves(*s, side, forces), list->count)
+          << placementOf(s->board) << " side " << side << " level " << s->searchLevel;
+      ASSERT_EQ(s->board, before);
+      counted += list->count;
+    }
+  }
+  EXPECT_GT(counted, 300000);
 }
 
 }  // namespace
