@@ -16,13 +16,11 @@ constexpr Step kKnightJumpOrder[8] = {{+2, -1}, {+2, +1}, {-2, -1}, {-2, +1},
                                       {-1, +2}, {+1, +2}, {-1, -2}, {+1, -2}};
 constexpr PieceCode kPromotions[4] = {kKnight, kBishop, kRook, kQueen};
 
-// Writes entries one after another; the list's count is set once at the end.
-struct Sink {
-  Move* next;
-  void put(int from, int to, PieceCode mover, PieceCode placed) {
-    *next++ = Move{fileOf(from), rowOf(from), fileOf(to), rowOf(to), mover, placed};
-  }
-};
+inline void append(MoveList& list, int ff, int fr, int tf, int tr, PieceCode mover,
+                   PieceCode placed) {
+  assert(list.count < kMoveListCapacity);
+  list.append(Move{ff, fr, tf, tr, mover, placed});
+}
 
 // Per square, the knight's destinations in the order of its jumps.
 struct KnightTargets {
@@ -45,128 +43,112 @@ constexpr KnightTargets kKnightTargets = [] {
 // squares are its lowest bits.
 constexpr bool kUpwards[8] = {true, false, false, true, false, true, false, true};
 
-// The destinations `targets` (all on the piece's rays) ray by ray in direction
-// order, each outward from the piece.
-template <int First, int Last>
-inline void sliderMoves(Sink& out, int from, PieceCode code, Bitboard targets) {
-#pragma GCC unroll 8
-  for (int d = First; d <= Last; ++d) {
-    Bitboard t = targets & kRayMasks.ray[from][d];
-    if (t == 0) continue;
-    targets &= ~t;
+inline void appendTo(MoveList& list, int f, int r, int to, PieceCode code) {
+  append(list, f, r, fileOf(to), rowOf(to), code, code);
+}
+
+// Each ray outward up to the first piece, which is taken when it is not its own.
+inline void sliderMoves(MoveList& list, int from, int f, int r, PieceCode code, int firstRay, int lastRay,
+                        Bitboard own, Bitboard occupied) {
+  for (int d = firstRay; d <= lastRay; ++d) {
+    Bitboard reach = kRayMasks.ray[from][d];
+    const Bitboard hits = reach & occupied;
     if (kUpwards[d]) {
-      for (; t != 0; t &= t - 1) out.put(from, std::countr_zero(t), code, code);
+      if (hits != 0) reach &= ~kRayMasks.ray[std::countr_zero(hits)][d];
+      for (reach &= ~own; reach != 0; reach &= reach - 1) appendTo(list, f, r, std::countr_zero(reach), code);
     } else {
-      for (; t != 0; t ^= Bitboard{1} << (63 - std::countl_zero(t))) out.put(from, 63 - std::countl_zero(t), code, code);
+      if (hits != 0) reach &= ~kRayMasks.ray[63 - std::countl_zero(hits)][d];
+      for (reach &= ~own; reach != 0; reach &= ~(Bitboard{1} << (63 - std::countl_zero(reach))))
+        appendTo(list, f, r, 63 - std::countl_zero(reach), code);
     }
-    if (targets == 0) return;
   }
 }
 
-inline void knightMoves(Sink& out, int from, PieceCode code, Bitboard allowed) {
-  const Bitboard targets = kStepMasks.knight[from] & allowed;
-  if (targets == 0) return;
+inline void knightMoves(MoveList& list, int from, int f, int r, PieceCode code, Bitboard own) {
   for (int i = 0; i < kKnightTargets.count[from]; ++i) {
     const int to = kKnightTargets.square[from][i];
-    if ((targets >> to) & 1) out.put(from, to, code, code);
+    if ((own & (Bitboard{1} << to)) == 0) appendTo(list, f, r, to, code);
   }
 }
 
-// A pawn step or capture onto `to`: four promotion entries when it reaches the last row.
+// A pawn step or capture onto (tf, tr): four promotion entries on the last row.
+// Us is +1 for White, -1 for Black.
 template <int Us>
-inline void pawnTo(Sink& out, int from, int to, bool promotes) {
-  if (promotes) {
-    for (PieceCode p : kPromotions) out.put(from, to, Us * kPawn, Us * p);
+void pawnTo(MoveList& list, int f, int r, int tf, int tr) {
+  const int lastRow = Us > 0 ? 1 : 8;
+  if (tr == lastRow) {
+    for (PieceCode p : kPromotions) append(list, f, r, tf, tr, Us * kPawn, Us * p);
   } else {
-    out.put(from, to, Us * kPawn, Us * kPawn);
+    append(list, f, r, tf, tr, Us * kPawn, Us * kPawn);
   }
 }
 
-// Us is +1 for White, -1 for Black; White pawns go towards row 1, one square number
-// down. `allowed` excludes the side's own squares; `epFile` is the file the search
-// context lets the side take en passant on, else 0.
+// `epFile` is the file the search context lets the side take en passant on, else 0.
 template <int Us>
-inline void pawnMoves(Sink& out, int from, Bitboard occupied, Bitboard enemies, Bitboard allowed, int epFile) {
-  const int row = rowOf(from);
-  if (row == (Us > 0 ? 1 : 8)) return;  // a pawn on its last row has no move
-  const int one = from - Us;
-  const bool promotes = row == (Us > 0 ? 2 : 7);
-  if (((occupied >> one) & 1) == 0) {
-    const int two = one - Us;
-    if (row == (Us > 0 ? 7 : 2) && ((occupied >> two) & 1) == 0 && ((allowed >> two) & 1) != 0)
-      out.put(from, two, Us * kPawn, Us * kPawn);
-    if ((allowed >> one) & 1) pawnTo<Us>(out, from, one, promotes);
-  }
-  // Towards the lower file first, which is the lower square.
-  for (Bitboard t = pawnAttacks(Us, from) & enemies & allowed; t != 0; t &= t - 1)
-    pawnTo<Us>(out, from, std::countr_zero(t), promotes);
+void pawnMoves(MoveList& list, int f, int r, Bitboard own, Bitboard occupied, Bitboard allowed, int epFile) {
+  const int forward = -Us;  // White pawns go towards row 1
+  const int startRow = Us > 0 ? 7 : 2;
+  const int tr = r + forward;
+  if (tr < 1 || tr > 8) return;  // a pawn on its last row has no move
+  const Bitboard enemies = occupied & ~own;
+  const auto empty = [&](int tf, int row) { return (occupied & bitOf(tf, row)) == 0; };
+  const auto takes = [&](int tf) { return (enemies & allowed & bitOf(tf, tr)) != 0; };
+
+  if (r == startRow && empty(f, tr) && empty(f, tr + forward) && (allowed & bitOf(f, tr + forward)) != 0)
+    append(list, f, r, f, tr + forward, Us * kPawn, Us * kPawn);
+  if (empty(f, tr) && (allowed & bitOf(f, tr)) != 0) pawnTo<Us>(list, f, r, f, tr);
+  if (f - 1 >= 1 && takes(f - 1)) pawnTo<Us>(list, f, r, f - 1, tr);
+  if (f + 1 <= 8 && takes(f + 1)) pawnTo<Us>(list, f, r, f + 1, tr);
 
   // En passant takes two pawns off one row: listed whatever `allowed` says.
-  if (epFile > 0 && row == (Us > 0 ? 4 : 5)) {
-    const int file = fileOf(from);
-    if (file + 1 == epFile) out.put(from, one + 8, Us * kPawn, Us * kEnPassant);
-    if (file - 1 == epFile) out.put(from, one - 8, Us * kPawn, Us * kEnPassant);
+  const int epRow = Us > 0 ? 4 : 5;
+  if (epFile > 0 && r == epRow) {
+    if (f + 1 == epFile) append(list, f, r, f + 1, tr, Us * kPawn, Us * kEnPassant);
+    if (f - 1 == epFile) append(list, f, r, f - 1, tr, Us * kPawn, Us * kEnPassant);
   }
 }
 
-// The moves of one piece whose destinations lie in `allowed` (never the side's own
-// squares); with `safety`, the king's steps only to squares no enemy attacks.
+// The moves of one piece whose destinations lie in `allowed`; with `safety`, the
+// king's steps only to squares no enemy attacks.
 template <int Us>
-inline void pieceMoves(Sink& out, int from, PieceCode code, Bitboard own, Bitboard occupied, Bitboard allowed,
-                       const KingSafety* safety, int epFile) {
+void pieceMoves(MoveList& list, int f, int r, PieceCode code, Bitboard own, Bitboard occupied, Bitboard allowed,
+                const KingSafety* safety, int epFile) {
+  const int from = squareOf(f, r);
   switch (typeOf(code)) {
-    case kPawn: pawnMoves<Us>(out, from, occupied, occupied & ~own, allowed, epFile); break;
-    case kKnight: knightMoves(out, from, code, allowed); break;
-    case kBishop: sliderMoves<0, 3>(out, from, code, bishopAttacks(from, occupied) & allowed); break;
-    case kRook: sliderMoves<4, 7>(out, from, code, rookAttacks(from, occupied) & allowed); break;
-    case kQueen:
-      sliderMoves<0, 7>(out, from, code, (bishopAttacks(from, occupied) | rookAttacks(from, occupied)) & allowed);
-      break;
     case kKing:
-      if (safety != nullptr && safety->kingSquare() == from) {
-        for (Bitboard t = safety->kingSteps(); t != 0; t &= t - 1) out.put(from, std::countr_zero(t), code, code);
+      if (safety != nullptr && safety->isKingOn(f, r)) {
+        for (Bitboard t = safety->kingSteps(); t != 0; t &= t - 1) appendTo(list, f, r, std::countr_zero(t), code);
         break;
       }
       // Another king of the side (boards the rules do not otherwise refuse) is asked square by square.
       for (Bitboard t = kStepMasks.king[from] & ~own; t != 0; t &= t - 1) {
         const int to = std::countr_zero(t);
-        if (safety == nullptr || safety->kingMayGo(fileOf(to), rowOf(to))) out.put(from, to, code, code);
+        if (safety == nullptr || safety->kingMayGo(fileOf(to), rowOf(to))) appendTo(list, f, r, to, code);
       }
       break;
+    case kQueen: sliderMoves(list, from, f, r, code, 0, 7, own | ~allowed, occupied); break;
+    case kRook: sliderMoves(list, from, f, r, code, 4, 7, own | ~allowed, occupied); break;
+    case kBishop: sliderMoves(list, from, f, r, code, 0, 3, own | ~allowed, occupied); break;
+    case kKnight: knightMoves(list, from, f, r, code, own | ~allowed); break;
+    case kPawn: pawnMoves<Us>(list, f, r, own, occupied, allowed, epFile); break;
     default: break;
   }
 }
 
-// The pieces in the order of their squares, which is the order of the bits. With
-// `safety`, each piece but the king only where it does not expose the king: in
-// check onto the checker or between, pinned along its pin, in double check nowhere.
+// The pieces in the order of their squares, which is the order of the bits.
 template <int Us>
 void generate(const SearchState& s, Bitboard own, Bitboard occupied, const KingSafety* safety, MoveList& list) {
-  Sink out{&list.entry[1]};
+  list.count = 0;
   const int epFile = enPassantFileFor(s, Us);
-  Bitboard free = ~own, pinned = 0;
-  int king = 0;
-  bool checked = false;
-  if (safety != nullptr) {
-    pinned = safety->pinned();
-    king = safety->kingSquare();
-    checked = safety->checkerCount() > 0;
-    if (safety->checkerCount() >= 2)
-      free = 0;
-    else if (checked)
-      free &= safety->checkTargets();
-  }
   for (Bitboard p = own; p != 0; p &= p - 1) {
-    const int from = std::countr_zero(p);
-    const PieceCode code = s.board[fileOf(from)][rowOf(from)];
-    Bitboard allowed = free;
-    if ((pinned >> from) & 1)
-      allowed = checked ? 0 : kRayMasks.ray[king][directionBetween(fileOf(king), rowOf(king), fileOf(from), rowOf(from))] & ~own;
-    // Only a pawn's en passant and a king's steps are listed with nowhere else to go.
+    const int sq = std::countr_zero(p);
+    const int f = fileOf(sq), r = rowOf(sq);
+    const PieceCode code = s.board[f][r];
+    const Bitboard allowed = safety == nullptr ? ~Bitboard{0} : safety->allowedTargets(f, r);
+    // Only a pawn's en passant is listed with nowhere else to go.
     if (allowed == 0 && typeOf(code) != kKing && typeOf(code) != kPawn) continue;
-    pieceMoves<Us>(out, from, code, own, occupied, allowed, safety, epFile);
+    pieceMoves<Us>(list, f, r, code, own, occupied, allowed, safety, epFile);
   }
-  list.count = static_cast<std::int32_t>(out.next - &list.entry[1]);
 }
 
 // Counting: the same moves by kind of piece instead of square by square, as the
@@ -175,7 +157,8 @@ void generate(const SearchState& s, Bitboard own, Bitboard occupied, const KingS
 // The pawn entries of `pawns`, all of colour Us, whose destinations lie in
 // `allowed`: a promotion counts four, en passant not at all.
 template <int Us>
-[[gnu::always_inline]] inline int countPawnMoves(Bitboard pawns, Bitboard occupied, Bitboard enemies, Bitboard allowed) {
+[[gnu::always_inline]] inline int countPawnMoves(Bitboard pawns, Bitboard occupied, Bitboard enemies,
+                                                Bitboard allowed) {
   // Rows as bits within each file: White steps to the next lower bit, Black to the next higher.
   constexpr Bitboard kRow1 = 0x0101010101010101ULL, kRow8 = 0x8080808080808080ULL;
   constexpr Bitboard kLast = Us > 0 ? kRow1 : kRow8;
@@ -186,7 +169,7 @@ template <int Us>
   const Bitboard single = ahead(pawns) & empty;
   const Bitboard twice = ahead(single & kAfterStart) & empty & allowed;
   const Bitboard steps = single & allowed;
-  // Captures towards the lower file, then the higher.
+  // Captures towards the lower file and the higher apart: a square may be taken from both.
   const Bitboard lower = (Us > 0 ? pawns >> 9 : pawns >> 7) & enemies & allowed;
   const Bitboard higher = (Us > 0 ? pawns << 7 : pawns << 9) & enemies & allowed;
   const int plain = std::popcount(steps & ~kLast) + std::popcount(lower & ~kLast) + std::popcount(higher & ~kLast);
@@ -241,14 +224,10 @@ struct Occupancy {
 
 void appendWith(const SearchState& state, int file, int row, Bitboard own, Bitboard occupied, MoveList& list) {
   const PieceCode code = state.board[file][row];
-  assert(list.count + 27 <= kMoveListCapacity);  // no piece has more entries
-  Sink out{&list.entry[static_cast<std::size_t>(list.count) + 1]};
-  const int from = squareOf(file, row);
   if (code > 0)
-    pieceMoves<kWhite>(out, from, code, own, occupied, ~own, nullptr, enPassantFileFor(state, kWhite));
+    pieceMoves<kWhite>(list, file, row, code, own, occupied, ~Bitboard{0}, nullptr, enPassantFileFor(state, kWhite));
   else if (code < 0)
-    pieceMoves<kBlack>(out, from, code, own, occupied, ~own, nullptr, enPassantFileFor(state, kBlack));
-  list.count = static_cast<std::int32_t>(out.next - &list.entry[1]);
+    pieceMoves<kBlack>(list, file, row, code, own, occupied, ~Bitboard{0}, nullptr, enPassantFileFor(state, kBlack));
 }
 
 void generateWith(const SearchState& state, int side, Bitboard own, Bitboard occupied, const KingSafety* safety,
