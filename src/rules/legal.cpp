@@ -1,6 +1,5 @@
 #include "rules/legal.h"
 
-#include <bit>
 #include <memory>
 
 #include "rules/check.h"
@@ -50,8 +49,8 @@ void legalMovesInto(SearchState& state, int side, const Forces& forces, MoveList
 int countLegalMoves(SearchState& state, int side, const Forces& forces) {
   KingSafety safety;
   safety.compute(state, side, forces);
-  const Bitboard own = forces.occupiedBy(side);
-  if (!safety.kingFound() || std::popcount(forces.kings() & own) > 1) {
+  const Bitboard kings = forces.kings() & forces.occupiedBy(side);
+  if (!safety.kingFound() || (kings & (kings - 1)) != 0) {
     // Boards the rules do not otherwise refuse: the list decides.
     const auto list = std::make_unique<MoveList>();
     legalMovesInto(state, side, forces, *list);
