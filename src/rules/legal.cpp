@@ -1,7 +1,5 @@
 #include "rules/legal.h"
 
-#include <memory>
-
 #include "rules/check.h"
 #include "rules/king_safety.h"
 #include "rules/movegen.h"
@@ -44,29 +42,6 @@ void legalMovesInto(SearchState& state, int side, const Forces& forces, MoveList
   for (int i = 1; i <= list.count; ++i)
     if (safety.isLegal(state, list[i])) list[++kept] = list[i];
   list.count = kept;
-}
-
-int countLegalMoves(SearchState& state, int side, const Forces& forces) {
-  KingSafety safety;
-  safety.compute(state, side, forces);
-  const Bitboard kings = forces.kings() & forces.occupiedBy(side);
-  if (!safety.kingFound() || (kings & (kings - 1)) != 0) {
-    // Boards the rules do not otherwise refuse: the list decides.
-    const auto list = std::make_unique<MoveList>();
-    legalMovesInto(state, side, forces, *list);
-    return list->count;
-  }
-  int n = countSafeMoves(state, side, forces, safety);
-  const int epFile = enPassantFileFor(state, side);
-  if (epFile == 0) return n;
-  // The pawns beside the one that has just passed, on the row it stands on.
-  const int row = side == kWhite ? 4 : 5;
-  for (int file : {epFile - 1, epFile + 1}) {
-    if (file < 1 || file > 8 || state.board[file][row] != side * kPawn) continue;
-    const Move m{file, row, epFile, row - side, side * kPawn, side * kEnPassant};
-    if (safety.isLegal(state, m)) ++n;
-  }
-  return n;
 }
 
 void legalMovesInto(SearchState& state, int side, MoveList& list) {

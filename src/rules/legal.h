@@ -51,10 +51,6 @@ void legalMovesInto(SearchState& state, int side, MoveList& list);
 // The same for a search that keeps `forces` in step with the board.
 void legalMovesInto(SearchState& state, int side, const Forces& forces, MoveList& list);
 
-// How many moves legalMovesInto lists, counted without listing them where the
-// king's safety tells (en passant is still made on the board).
-int countLegalMoves(SearchState& state, int side, const Forces& forces);
-
 // Whether `side`'s king is safe after the move, made on the board and looked at: what
 // legal means. The lists above ask it only of what cannot be told without making the
 // move (en passant, a side without its king).

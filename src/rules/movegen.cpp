@@ -151,64 +151,6 @@ void generate(const SearchState& s, Bitboard own, Bitboard occupied, const KingS
   }
 }
 
-// Counting: the same moves by kind of piece instead of square by square, as the
-// order does not matter to a count.
-
-// The pawn entries of `pawns`, all of colour Us, whose destinations lie in
-// `allowed`: a promotion counts four, en passant not at all.
-template <int Us>
-[[gnu::always_inline]] inline int countPawnMoves(Bitboard pawns, Bitboard occupied, Bitboard enemies,
-                                                Bitboard allowed) {
-  // Rows as bits within each file: White steps to the next lower bit, Black to the next higher.
-  constexpr Bitboard kRow1 = 0x0101010101010101ULL, kRow8 = 0x8080808080808080ULL;
-  constexpr Bitboard kLast = Us > 0 ? kRow1 : kRow8;
-  constexpr Bitboard kAfterStart = Us > 0 ? 0x2020202020202020ULL : 0x0404040404040404ULL;  // rows 6 and 3
-  const auto ahead = [](Bitboard b) { return Us > 0 ? b >> 1 : b << 1; };
-  pawns &= ~kLast;
-  const Bitboard empty = ~occupied;
-  const Bitboard single = ahead(pawns) & empty;
-  const Bitboard twice = ahead(single & kAfterStart) & empty & allowed;
-  const Bitboard steps = single & allowed;
-  // Captures towards the lower file and the higher apart: a square may be taken from both.
-  const Bitboard lower = (Us > 0 ? pawns >> 9 : pawns >> 7) & enemies & allowed;
-  const Bitboard higher = (Us > 0 ? pawns << 7 : pawns << 9) & enemies & allowed;
-  const int plain = std::popcount(steps & ~kLast) + std::popcount(lower & ~kLast) + std::popcount(higher & ~kLast);
-  const int promoting = std::popcount(steps & kLast) + std::popcount(lower & kLast) + std::popcount(higher & kLast);
-  return std::popcount(twice) + plain + 4 * promoting;
-}
-
-// Inlined into each build of countSafeMoves, so that each counts with its own instructions.
-template <int Us>
-[[gnu::always_inline]] inline int countSafe(const Forces& forces, const KingSafety& safety) {
-  const Bitboard own = forces.occupiedBy(Us), occupied = forces.occupied, enemies = occupied & ~own;
-  int n = std::popcount(safety.kingSteps());
-  if (safety.checkerCount() >= 2) return n;
-  Bitboard allowed = ~own;
-  if (safety.checkerCount() == 1) allowed &= safety.checkTargets();
-  const Bitboard pinned = safety.pinned();
-  const Bitboard free = own & ~pinned;
-  for (Bitboard b = forces.knights() & free; b != 0; b &= b - 1)
-    n += std::popcount(kStepMasks.knight[std::countr_zero(b)] & allowed);
-  for (Bitboard b = forces.diagonals() & free; b != 0; b &= b - 1)
-    n += std::popcount(bishopAttacks(std::countr_zero(b), occupied) & allowed);
-  for (Bitboard b = forces.lines() & free; b != 0; b &= b - 1)
-    n += std::popcount(rookAttacks(std::countr_zero(b), occupied) & allowed);
-  n += countPawnMoves<Us>(forces.pawns() & free, occupied, enemies, allowed);
-  // A pinned piece moves only along its pin, and never when the king is in check.
-  if (safety.checkerCount() > 0) return n;
-  const int king = safety.kingSquare();
-  for (Bitboard b = own & pinned; b != 0; b &= b - 1) {
-    const int from = std::countr_zero(b);
-    const Bitboard bit = Bitboard{1} << from;
-    const Bitboard along =
-        allowed & kRayMasks.ray[king][directionBetween(fileOf(king), rowOf(king), fileOf(from), rowOf(from))];
-    if (forces.diagonals() & bit) n += std::popcount(bishopAttacks(from, occupied) & along);
-    if (forces.lines() & bit) n += std::popcount(rookAttacks(from, occupied) & along);
-    if (forces.pawns() & bit) n += countPawnMoves<Us>(bit, occupied, enemies, along);
-  }
-  return n;
-}
-
 // The occupied squares and those of White, read off the board.
 struct Occupancy {
   Bitboard all = 0, white = 0;
@@ -261,14 +203,6 @@ void generateMovesInto(const SearchState& state, int side, const Forces& forces,
 void generateSafeMovesInto(const SearchState& state, int side, const Forces& forces, const KingSafety& safety,
                            MoveList& list) {
   generateWith(state, side, forces.occupiedBy(side), forces.occupied, &safety, list);
-}
-
-// Without the popcnt instruction in the build, the machines that have it use it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__) && !defined(__clang__)
-[[gnu::target_clones("popcnt", "default")]]
-#endif
-int countSafeMoves(const SearchState&, int side, const Forces& forces, const KingSafety& safety) {
-  return side == kWhite ? countSafe<kWhite>(forces, safety) : countSafe<kBlack>(forces, safety);
 }
 
 int enPassantFileFor(const SearchState& s, int side) {

@@ -29,10 +29,6 @@ void appendPieceMoves(const SearchState& state, const Forces& forces, int file, 
 void generateSafeMovesInto(const SearchState& state, int side, const Forces& forces, const KingSafety& safety,
                            MoveList& list);
 
-// How many entries generateSafeMovesInto lists, en passant left out: counted
-// without listing them. `safety` is for `side`'s king, the only one of `side`.
-int countSafeMoves(const SearchState& state, int side, const Forces& forces, const KingSafety& safety);
-
 // The file on which `side` may take en passant in the search context, else 0.
 int enPassantFileFor(const SearchState& state, int side);
 

@@ -5,6 +5,7 @@
 
 #include "rules/check.h"
 #include "rules/legal.h"
+#include "rules/move_count.h"
 #include "rules/piece_lists.h"
 
 namespace twomover {

@@ -2,7 +2,8 @@
 // table entry against a walk along the rays, and on random boards of every
 // density the move lists against a plain square-by-square generator, the
 // attackers, the king's safety and the legal lists against making each move, and
-// the piece sets kept through make and unmake against a fresh count.
+// the piece sets kept through make and unmake against a fresh count; and the legal
+// moves counted without a list against the list.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "rules/fen.h"
 #include "rules/king_safety.h"
 #include "rules/legal.h"
+#include "rules/move_count.h"
 #include "rules/movegen.h"
 #include "rules/piece_lists.h"
 #include "test_support.h"
