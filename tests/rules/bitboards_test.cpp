@@ -233,7 +233,7 @@ TEST(BitboardDifferential, AttacksLegalityAndMadeMovesAgreeWithTheBoard) {
 }
 
 // The count without a list against the list, on boards that also give a side a
-// second king or none, in every search context.
+// second king or none, or a pawn on the first or last row, in every search context.
 TEST(BitboardDifferential, CountsWhatTheListsHold) {
   std::mt19937 random(34);
   auto s = testing::newState();
@@ -246,6 +246,10 @@ TEST(BitboardDifferential, CountsWhatTheListsHold) {
         const int f = static_cast<int>(random() % 8) + 1, r = static_cast<int>(random() % 8) + 1;
         if (s->board[f][r] == kEmpty) s->board[f][r] = side * kKing;
       }
+    if (random() % 8 == 0) {
+      const int f = static_cast<int>(random() % 8) + 1, r = random() % 2 == 0 ? 1 : 8;
+      if (s->board[f][r] == kEmpty) s->board[f][r] = (random() % 2 == 0 ? kWhite : kBlack) * kPawn;
+    }
     Forces forces;
     forces.collect(s->board);
     for (int side : {kWhite, kBlack}) {
