@@ -88,7 +88,7 @@ std::int64_t maxWhiteCheckingMoves(const MaterialSettings& s) {
 
 }  // namespace
 
-std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, ProblemKind kind,
+std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, VerdictKind kind,
                                 const std::string& name) {
   if (const std::string why = threatThemesBeyondKind(goals, kind); !why.empty()) return why;
   if (goals.noKingKey && settings.requiredKeyPiece == kKing)

@@ -9,7 +9,7 @@
 #include "composer/position_changes.h"
 #include "quality/judgement.h"
 #include "quality/theme_distance.h"
-#include "solver/composing_verdict.h"
+#include "solver/verdict_kinds.h"
 #include "solver/general_verdict.h"
 
 namespace twomover {
@@ -78,7 +78,7 @@ std::int32_t floorSteps(const Judgement& j, const QualityGoals& goals, const std
   steps += goals.noPromotionKey && typeOf(key.mover) == kPawn && typeOf(key.placed) != kPawn;
   steps += std::max(0, goals.minBlackDefences - blackForce);
   steps += std::max(0, goals.minBlackForce - j.blackForceMates);
-  steps += goals.keyPiece != 0 && key.mover != goals.keyPiece;
+  steps += !keyPieceAllowed(goals.keyPiece, key.mover);
   return steps;
 }
 
@@ -88,10 +88,10 @@ bool searchesTowardThemes(const QualityGoals& goals) { return goals.themes != 0;
 
 std::int32_t themeCost(EngineState& s, const QualityGoals& goals, Move& key, bool& keyKnown) {
   SearchState& search = s.search;
-  const bool threats = search.problemKind == ProblemKind::kThreat;
+  const bool threats = readsThreatPlay(s.composer.kind);
   JudgeOptions options;
   options.wordVerdict = false;
-  options.anyKey = threats;
+  options.kind = s.composer.kind;
   options.readTries = needsTries(goals);
   options.judgeMates = false;
   options.readSetPlay = needsSetPlay(goals);
@@ -126,7 +126,7 @@ std::int32_t themeCost(EngineState& s, const QualityGoals& goals, Move& key, boo
   std::int32_t cost = kThemeStep * theme.steps + kSoundnessStep * soundness + floorSteps(j, goals, theme.thematic);
   // What the play cannot tell (a block key that threatens, no flight among the
   // defences, the key piece) the solver does; the whole judgement has the last word.
-  if (cost == 0 && !(isSoundOfKind(search) && search.foundKey.fromFile == key.fromFile &&
+  if (cost == 0 && !(isSoundOfKind(search, s.composer.kind) && search.foundKey.fromFile == key.fromFile &&
                      search.foundKey.fromRow == key.fromRow && search.foundKey.toFile == key.toFile &&
                      search.foundKey.toRow == key.toRow))
     cost = kSoundnessStep;
@@ -320,14 +320,13 @@ ThemeSearchResult searchTowardTheme(EngineState& s, const MaterialCounts& limits
   const auto stillMeets = [&](SearchState&) {
     Move k = key;
     bool known = true;
-    return fitForComposing(s, limits) && themeCost(s, toward, k, known) == 0 && meetsGoals(toward, judgeOfKind(s.search));
+    return fitForComposing(s, limits) && themeCost(s, toward, k, known) == 0 && meetsGoals(toward, judgeOfKind(s));
   };
-  economisePosition(s.search, found, keyPiece, stillMeets);
+  economisePosition(s.search, s.composer.kind, found, keyPiece, stillMeets);
   // No dead wood either: a man, or two, that the economy pass could not take off alone.
   const bool sound = s.search.keyCount == 1 && s.search.keyPiece == keyPiece;
-  const Judgement judged = sound ? judgeOfKind(s.search) : Judgement{};
+  const Judgement judged = sound ? judgeOfKind(s) : Judgement{};
   result.found = sound && meetsGoals(toward, judged) && judged.deadWood.empty();
-  isSoundOfKind(s.search);
   s.composer.acceptedKey = s.search.foundKey;
   return result;
 }
@@ -353,7 +352,7 @@ ImproveResult improveTowardTheme(EngineState& s, const MaterialCounts& limits, c
   if (!found) s.search.board = given;
   r.scoreAfter = judgedScore(s);
   r.sound = r.kept = found;
-  isSoundOfKind(s.search);
+  isSoundOfKind(s.search, s.composer.kind);
   s.composer.acceptedKey = s.search.foundKey;
   return r;
 }

@@ -137,7 +137,7 @@ bool shows(const Judgement& j, Theme theme) {
 
 // A threat problem whose every Black move lets a threat mate: no variation at all. (A
 // block problem's Black moves are all defences.)
-bool noDefence(const Judgement& j) { return j.anyKey && j.defences.empty(); }
+bool noDefence(const Judgement& j) { return j.threatPlay() && j.defences.empty(); }
 
 // The kinds of line effect (self-block, interference, self-pin, unpin, cross-check)
 // after defences by Black men other than the king, and whether any mate is a battery
@@ -262,7 +262,8 @@ std::int32_t rawScore(const Judgement& j) {
   raw += counted(kMutate, shows(j, Theme::kMutate));
   // Changed play between phases is one idea however many ways it shows: capped.
   std::int32_t setPlayChanges = 0, tryChanges = 0;
-  for (const auto& [phase, key] : between.changedBetween) (phase == quality::kSetPlayName ? setPlayChanges : tryChanges) += 1;
+  for (const auto& [phase, key] : between.changedBetween)
+    (phase.kind == PhaseKind::kSetPlay ? setPlayChanges : tryChanges) += 1;
   const std::int32_t changedPlay =
       counted(kReciprocalChange, showsBetween(Theme::kReciprocalChange)) +
       counted(kCyclicChange, showsBetween(Theme::kCyclicChange)) + counted(kZagoruiko, showsBetween(Theme::kZagoruiko)) +

@@ -372,7 +372,7 @@ bool motifCandidate(const BlackMoveLine& line, Square king, Motif motif) {
     case Motif::kSelfBlock: return d.mover != -kKing && nextTo(to(d), king);
     case Motif::kInterference:
     case Motif::kSelfPin: return d.mover != -kKing;
-    case Motif::kCrossCheck: return line.move.name.find('+') != std::string::npos;
+    case Motif::kCrossCheck: return line.move.checks();
     case Motif::kFlightMove: return d.mover == -kKing;
     case Motif::kUnpin:
     case Motif::kBatteryMate: return true;

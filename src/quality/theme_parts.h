@@ -49,7 +49,7 @@ struct PhasePlay {
 inline std::vector<MateId> threatIds(const Phase& phase) {
   std::vector<MateId> ids;
   if (phase.threats != nullptr)
-    for (const MoveText& t : *phase.threats) ids.push_back(mateId(phase, t.move));
+    for (const MoveFact& t : *phase.threats) ids.push_back(mateId(phase, t.move));
   return ids;
 }
 

@@ -325,7 +325,7 @@ PhaseThemes phaseThemes(const Judgement& j, bool countedTriesOnly) {
         const int group = play.phases[p].group;
         if (std::find(groupsChanged.begin(), groupsChanged.end(), group) == groupsChanged.end()) {
           groupsChanged.push_back(group);
-          found.changedBetween.push_back({play.phases[p].name, key.name});
+          found.changedBetween.push_back({play.phases[p].id, key.id});
         }
         break;
       }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quality/motifs.h"
+#include "quality/phase_id.h"
 #include "rules/search_state.h"
 
 namespace twomover {
@@ -64,7 +65,7 @@ struct Judgement;
 // the phases with changed mates, in the order of Theme.
 struct PhaseThemes {
   std::vector<Theme> themes;
-  std::vector<std::array<std::string, 2>> changedBetween;
+  std::vector<std::array<PhaseId, 2>> changedBetween;
 };
 
 // Of a sound judgement's play; with countedTriesOnly, the tries the score does not count

@@ -1,8 +1,12 @@
 #include "solver/explain.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "rules/check.h"
 #include "rules/fen.h"
 #include "rules/legal.h"
+#include "rules/move_fact.h"
 #include "solver/solver.h"
 
 namespace twomover {
@@ -25,10 +29,8 @@ bool blackMated(SearchState& s) {
   return s.inCheck == 1 && legalMoves(s, kBlack).empty();
 }
 
-// White's mating moves in the position on the board (White to move at the level
-// the caller's moves left). White's moves lead to `replyLevel`: kSecondMoveLevel
-// after a defence, or kKeyLevel for the threat (White moving again).
-std::vector<std::string> matingMoves(SearchState& s, int replyLevel, bool all) {
+// After a Black defence: White's mating moves, named (all, or the first).
+std::vector<std::string> matingMoves(SearchState& s, bool all) {
   const std::vector<Move> moves = legalMoves(s, kWhite);
   const MoveList list = asList(moves);
   std::vector<std::string> mates;
@@ -40,12 +42,28 @@ std::vector<std::string> matingMoves(SearchState& s, int replyLevel, bool all) {
       if (!all) break;
       continue;
     }
-    const MadeMove made = replyLevel == kKeyLevel ? makeThreatMove(s, m) : makeMove(s, replyLevel, m);
+    const MadeMove made = makeMove(s, kSecondMoveLevel, m);
     if (blackMated(s)) mates.push_back(name + "#");
     unmakeMove(s, m, made);
     if (!all && !mates.empty()) break;
   }
   return mates;
+}
+
+// After a White first move (made at kKeyLevel): its threats as testThreat finds them,
+// named in the order of White's legal moves; taking the king (after a check) is no
+// mate and carries no "#".
+std::vector<std::string> threatNames(SearchState& s) {
+  const std::vector<Move> threats = threatsAfterCandidate(s);
+  std::vector<std::string> names;
+  if (threats.empty()) return names;
+  const std::vector<Move> moves = legalMoves(s, kWhite);
+  const MoveList list = asList(moves);
+  for (const Move& m : moves) {
+    if (std::none_of(threats.begin(), threats.end(), [&](const Move& t) { return sameMove(t, m); })) continue;
+    names.push_back(moveName(s.board, m, list) + (s.board[m.toFile][m.toRow] == -kKing ? "" : "#"));
+  }
+  return names;
 }
 
 // After a White first move (made at kKeyLevel): the Black defence `d` with the
@@ -56,7 +74,7 @@ Variation answeredVariation(SearchState& s, const Move& d, const MoveList& defen
   const MadeMove madeDefence = makeMove(s, kDefenceLevel, d);
   whiteKingInCheck(s);
   if (s.inCheck == 1) v.defence += "+";
-  v.mates = matingMoves(s, kSecondMoveLevel, complete);
+  v.mates = matingMoves(s, complete);
   unmakeMove(s, d, madeDefence);
   return v;
 }
@@ -98,7 +116,7 @@ Analysis analysePosition(SearchState& s) {
         fm.variations.push_back(answeredVariation(s, d, defenceList, true));
         if (!fm.variations.back().mates.empty()) ++fm.answered;
       }
-      if (fm.isSolution()) fm.threats = matingMoves(s, kKeyLevel, true);
+      if (fm.isSolution()) fm.threats = threatNames(s);
       fm.threatens = !fm.threats.empty();
     }
     unmakeMove(s, key, madeKey);
@@ -159,7 +177,7 @@ StatedVerdict stateVerdict(SearchState& s) {
     if (finding.reason != VerdictReason::kKeyThreatens && finding.reason != VerdictReason::kCaptureRule) continue;
     const MadeMove made = makeMove(s, kKeyLevel, fm.move);
     if (finding.reason == VerdictReason::kKeyThreatens) {
-      fm.threats = matingMoves(s, kKeyLevel, true);
+      fm.threats = threatNames(s);
     } else if (fm.captures) {
       const std::vector<Move> defences = legalMoves(s, kBlack);
       fm.variations.push_back(answeredVariation(s, found[static_cast<std::size_t>(i)].answeredDefence,
@@ -172,21 +190,20 @@ StatedVerdict stateVerdict(SearchState& s) {
 }
 
 int Analysis::keyCount() const {
-  int count = 0;
+  std::int32_t count = 0;
   for (const FirstMove& fm : firstMoves) {
-    if (fm.noReply) return -100;
-    if (fm.captures) {
-      if (fm.answered > 0) count = -100;
-      continue;
-    }
-    if (!fm.isSolution()) continue;
-    if (fm.threatens || fm.defences < minDefences) count = -100;
-    if (fm.kingDefence) {
-      count += 1;
-      if (fm.givesCheck) count = -100;
-    } else {
-      count = -100;
-    }
+    CandidateFacts facts;
+    facts.noReply = fm.noReply;
+    facts.captures = fm.captures;
+    facts.captureAnswered = fm.answered > 0;
+    facts.solution = fm.isSolution();
+    facts.threatens = fm.threatens;
+    facts.defences = fm.defences;
+    facts.kingDefence = fm.kingDefence;
+    facts.givesCheck = fm.givesCheck;
+    const CandidateEffect effect = blockRuleEffect(facts, minDefences);
+    if (effect.noReply) return -100;
+    applyBlockRuleEffect(count, effect);
   }
   return count;
 }
@@ -248,7 +265,7 @@ std::string Analysis::words(const VerdictFinding& f) const {
   const auto move = [&](std::size_t n) -> const FirstMove& { return firstMoves[static_cast<std::size_t>(f.moves[n])]; };
   switch (f.reason) {
     case VerdictReason::kNoSolution: return "no solution";
-    case VerdictReason::kSound: return "sound: " + firstMoveText(move(0)) + "!";
+    case VerdictReason::kSound: return soundVerdictText(firstMoveText(move(0)));
     case VerdictReason::kMateInOne: return "rejected: mate in one (" + firstMoveText(move(0)) + ")";
     case VerdictReason::kStalemateInOne: return "rejected: stalemate in one (" + firstMoveText(move(0)) + ")";
     case VerdictReason::kSeveralKeys: {
@@ -299,6 +316,44 @@ std::string recordedKeyName(SearchState& s) {
     for (const Move& m : matching)
       if (fm.move == m && fm.isSolution()) return fm.name;
   return matching.empty() ? "" : moveName(s.board, matching.front(), list);
+}
+
+std::string soundVerdictText(const std::string& key) { return "sound: " + key + "!"; }
+
+std::string firstMoveName(SearchState& s, const Move& first) {
+  startAtDiagram(s, kWhite);
+  auto legal = std::make_unique<MoveList>();
+  legalMovesInto(s, kWhite, *legal);
+  return moveName(s.board, first, *legal);
+}
+
+bool firstMoveChecks(SearchState& s, const Move& first) {
+  startAtDiagram(s, kWhite);
+  return checksAfter(s, first);
+}
+
+std::string generalVerdictText(SearchState& s, const GeneralVerdict& verdict) {
+  startAtDiagram(s, kWhite);
+  auto legal = std::make_unique<MoveList>();
+  legalMovesInto(s, kWhite, *legal);
+  const Board board = s.board;
+  const auto named = [&](const std::vector<Move>& moves) {
+    std::vector<std::string> names;
+    for (const Move& m : moves) {
+      const MoveMark mark = std::any_of(verdict.shortMates.begin(), verdict.shortMates.end(),
+                                        [&](const Move& mate) { return sameMove(mate, m); })
+                                ? MoveMark::kMate
+                            : checksAfter(s, m) ? MoveMark::kCheck
+                                                : MoveMark::kNone;
+      names.push_back(algebraic(moveFact(board, m, *legal, mark)));
+    }
+    return names;
+  };
+  if (verdict.sound()) return soundVerdictText("1." + named(verdict.keys).front());
+  if (!verdict.shortMates.empty()) return "rejected: short mate (" + movesText(named(verdict.shortMates), "1.") + ")";
+  if (verdict.keys.size() >= 2)
+    return "rejected: " + std::to_string(verdict.keys.size()) + " keys (" + movesText(named(verdict.keys), "1.") + ")";
+  return "no solution";
 }
 
 std::string reasonCode(VerdictReason reason) {

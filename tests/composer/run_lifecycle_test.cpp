@@ -58,7 +58,7 @@ class GoalsBeyondSettingsTest : public ::testing::TestWithParam<BeyondCase> {};
 
 TEST_P(GoalsBeyondSettingsTest, RefusesOnlyWhatNoProblemCanMeet) {
   const BeyondCase& c = GetParam();
-  EXPECT_EQ(goalsBeyondSettings(c.goals, kDefaultMaterialSettings, ProblemKind::kBlock), c.words);
+  EXPECT_EQ(goalsBeyondSettings(c.goals, kDefaultMaterialSettings, VerdictKind::kBlock), c.words);
 }
 
 const BeyondCase kBeyond[] = {

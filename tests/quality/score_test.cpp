@@ -240,7 +240,7 @@ TEST(Score, ADualAfterOneUnderpromotionAloneIsABlemishNotADisqualification) {
 // without the flaw (their Black moves are all defences).
 TEST(Score, AThreatProblemWithoutADefenceRanksBelowOneWithADefence) {
   Judgement none = withRest({0, 1, 1, 0, 8, BlockKind::kNone, true, false});
-  none.anyKey = true;
+  none.kind = VerdictKind::kAnyKey;
   Judgement one = none;
   one.defences.emplace_back();
   one.variations = 1;
@@ -253,7 +253,7 @@ TEST(Score, AThreatProblemWithoutADefenceRanksBelowOneWithADefence) {
   EXPECT_TRUE(named(none));
   EXPECT_FALSE(named(one));
   Judgement block = none;
-  block.anyKey = false;
+  block.kind = VerdictKind::kBlock;
   describeMeritsAndFlaws(block);
   EXPECT_FALSE(named(block));
 }

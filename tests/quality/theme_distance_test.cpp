@@ -44,7 +44,7 @@ TEST(ThemeDistance, GrowsAsThePatternFallsApart) {
     SCOPED_TRACE(std::string(c.fen) + " " + themeName(c.theme));
     s->board = parseFen(c.fen);
     JudgeOptions options;
-    options.anyKey = c.threats;
+    options.kind = c.threats ? VerdictKind::kAnyKey : VerdictKind::kBlock;
     options.wantedKey = &c.key;
     const Judgement j = judgePosition(*s, options);
     ASSERT_TRUE(j.playRead);
