@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
+#include <span>
 
 #include "composer/economy.h"
 #include "composer/improve.h"
@@ -20,39 +20,45 @@ constexpr std::int32_t kSoundnessStep = 20;
 
 
 
-bool wantsAny(const QualityGoals& goals, std::initializer_list<Theme> themes) {
-  return std::any_of(themes.begin(), themes.end(), [&](Theme t) { return (goals.themes >> static_cast<int>(t)) & 1; });
+// Whether the goals want a theme whose row says `holds`.
+bool wantsAny(const QualityGoals& goals, bool (*holds)(const ThemeRow&)) {
+  const std::span<const ThemeRow> rows = themeTable();
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const ThemeRow& row) { return ((goals.themes >> static_cast<int>(row.theme)) & 1) && holds(row); });
 }
 
 // The set play is a phase of the themes of change and of a block.
 bool needsSetPlay(const QualityGoals& goals) {
-  return wantsAny(goals, {Theme::kChangedMates, Theme::kTransferredMate, Theme::kReciprocalChange, Theme::kZagoruiko,
-                          Theme::kCyclicChange, Theme::kCompleteBlock, Theme::kMutate});
+  return wantsAny(goals, [](const ThemeRow& row) { return row.setPlay; });
 }
 
 // The motifs of the mates: for the interferences and pins of a theme, and for a motif.
 bool needsMotifs(const QualityGoals& goals) {
-  return (goals.themes >> kMotifGoalShift) != 0 || wantsAny(goals, {Theme::kGrimshaw, Theme::kNovotny, Theme::kHalfPin});
+  return (goals.themes >> kMotifGoalShift) != 0 || wantsAny(goals, [](const ThemeRow& row) { return row.motifs; });
 }
 
 // Whether a goal's theme is read between phases: only then are the tries' plays read.
 bool needsTries(const QualityGoals& goals) {
-  return wantsAny(goals, {Theme::kChangedMates, Theme::kTransferredMate, Theme::kReciprocalChange, Theme::kZagoruiko,
-                          Theme::kCyclicChange, Theme::kDombrovskis, Theme::kLeGrand, Theme::kChangedThreat});
+  return wantsAny(goals, [](const ThemeRow& row) { return row.scope == ThemeScope::kBetweenPhases; });
 }
 
 bool inThematic(const std::vector<Move>& thematic, const Move& m) {
   return std::any_of(thematic.begin(), thematic.end(), [&](const Move& t) { return sameMove(t, m); });
 }
 
+// The themes made by one or two Black men (those that need some), a bit each.
+std::int32_t pieceThemes() {
+  std::int32_t bits = 0;
+  for (const ThemeRow& row : themeTable())
+    if (row.needs.blackMen > 0) bits |= 1 << static_cast<int>(row.theme);
+  return bits;
+}
+
 // Whether every defence is a thematic line: of the themes that are not made by one or
 // two Black men (a change of play, threats), the whole play shows them.
-constexpr std::int32_t kPieceThemes = (1 << static_cast<int>(Theme::kBlackCorrection)) |
-                                      (1 << static_cast<int>(Theme::kGrimshaw)) |
-                                      (1 << static_cast<int>(Theme::kNovotny)) | (1 << static_cast<int>(Theme::kHalfPin));
 bool everyLineThematic(const QualityGoals& goals) {
   const std::int32_t themes = goals.themes & ((1 << kMotifGoalShift) - 1);
-  return (themes & ~kPieceThemes) != 0;
+  return (themes & ~pieceThemes()) != 0;
 }
 
 // A thematic line: one of the pattern's Black moves, or, for a theme of Black men, any
@@ -68,8 +74,9 @@ std::int32_t floorSteps(const Judgement& j, const QualityGoals& goals, const std
   std::int32_t steps = 0;
   std::int32_t blackForce = 0;
   const bool everyLine = goals.dualFree || everyLineThematic(goals);
+  const bool ofTheMen = (goals.themes & pieceThemes()) != 0;
   for (const BlackMoveLine& line : j.defences) {
-    const bool dual = line.dual && (everyLine || thematicLine(thematic, line.move.move, (goals.themes & kPieceThemes) != 0));
+    const bool dual = line.dual && (everyLine || thematicLine(thematic, line.move.move, ofTheMen));
     steps += dual;
     blackForce += line.move.move.mover != -kKing;
   }

@@ -116,40 +116,6 @@ constexpr DatabaseKeyword kDatabaseKeywords[] = {
     {"checking key", "Checking key"},
 };
 
-// Our themes under the database's keywords; a theme it has no keyword for (the
-// king's cross) stays in the comments with the rest of our words.
-struct ThemeKeyword {
-  Theme theme;
-  const char* keyword;
-};
-constexpr ThemeKeyword kThemeKeywords[] = {
-    {Theme::kBlackCorrection, "Black correction"},
-    {Theme::kGrimshaw, "Grimshaw"},
-    {Theme::kNovotny, "Novotny"},
-    {Theme::kHalfPin, "Half-pin"},
-    {Theme::kStarFlight, "King star flight"},
-    {Theme::kChangedMates, "Changed mates"},
-    {Theme::kTransferredMate, "Transferred mates"},
-    {Theme::kReciprocalChange, "Reciprocal"},
-    {Theme::kZagoruiko, "Zagoruiko"},
-    {Theme::kCyclicChange, "Lacny"},
-    {Theme::kCompleteBlock, "Block"},
-    {Theme::kMutate, "Mutate"},
-    {Theme::kFleck, "Fleck"},
-    {Theme::kDombrovskis, "Dombrovskis"},
-    {Theme::kLeGrand, "Le Grand"},
-};
-
-// The motifs of the play after the key that the database keeps as keywords.
-struct MotifKeyword {
-  Motif motif;
-  const char* keyword;
-};
-constexpr MotifKeyword kMotifKeywords[] = {
-    {Motif::kSelfBlock, "Selfblock"},
-    {Motif::kCrossCheck, "Cross-checks"},
-};
-
 std::vector<std::string> databaseKeywords(const Judgement& j) {
   std::vector<std::string> keywords;
   auto add = [&keywords](const char* keyword) {
@@ -159,12 +125,15 @@ std::vector<std::string> databaseKeywords(const Judgement& j) {
     for (const std::string& word : *words)
       for (const DatabaseKeyword& k : kDatabaseKeywords)
         if (meritKind(word) == k.kind) add(k.keyword);
-  for (const ThemeKeyword& k : kThemeKeywords)
-    if (std::find(j.themes.begin(), j.themes.end(), k.theme) != j.themes.end()) add(k.keyword);
-  for (const MotifKeyword& k : kMotifKeywords)
-    for (const BlackMoveLine& defence : j.defences)
-      for (const MateLine& mate : defence.mates)
-        if (mate.motifs.has(k.motif)) add(k.keyword);
+  // Our themes and motifs under the database's keywords, as their tables give them; one
+  // it has no keyword for (the king's cross) stays in the comments with the rest of our words.
+  for (const ThemeRow& row : themeTable())
+    if (row.keyword && std::find(j.themes.begin(), j.themes.end(), row.theme) != j.themes.end()) add(row.keyword);
+  for (const MotifRow& row : motifTable())
+    if (row.keyword)
+      for (const BlackMoveLine& defence : j.defences)
+        for (const MateLine& mate : defence.mates)
+          if (mate.motifs.has(row.motif)) add(row.keyword);
   return keywords;
 }
 

@@ -200,7 +200,7 @@ void writeFirstMove(std::ostringstream& out, const FirstMove& fm, bool isKey) {
 std::vector<std::string> themesInWords(const Judgement& j) {
   std::vector<std::string> words;
   for (Theme theme : j.themes) {
-    if (theme == Theme::kCompleteBlock || theme == Theme::kMutate) continue;
+    if (themeRow(theme).amongMerits) continue;
     words.emplace_back(themeWords(theme));
     if (theme != Theme::kChangedMates) continue;
     std::vector<std::string> phases;

@@ -136,18 +136,31 @@ bool batteryMate(const Board& mated, Square king, const Move& m) {
 
 }  // namespace
 
-const char* motifName(Motif motif) {
-  switch (motif) {
-    case Motif::kSelfBlock: return "self-block";
-    case Motif::kInterference: return "interference";
-    case Motif::kSelfPin: return "self-pin";
-    case Motif::kUnpin: return "unpin";
-    case Motif::kBatteryMate: return "battery mate";
-    case Motif::kCrossCheck: return "cross-check";
-    case Motif::kFlightMove: return "flight move";
-  }
-  return "";
-}
+namespace {
+
+constexpr MenNeeds kBlackMan{1, 0, false, "a Black man besides the king", {}};
+
+constexpr MotifRow kMotifTable[] = {
+    // A start toward it places two Black pieces: one to block, one to have moved.
+    {Motif::kSelfBlock, "self-block", "Selfblock", {1, 0, false, "a Black man besides the king", {0, 0, 2, 0, false, false}}},
+    {Motif::kInterference, "interference", nullptr,
+     {2, 1, false, "a Black queen, rook or bishop and another Black man", {}}},
+    {Motif::kSelfPin, "self-pin", nullptr, kBlackMan},
+    {Motif::kUnpin, "unpin", nullptr, {}},
+    {Motif::kBatteryMate, "battery mate", nullptr, {}},
+    {Motif::kCrossCheck, "cross-check", "Cross-checks", kBlackMan},
+    {Motif::kFlightMove, "flight move", nullptr, {}},
+};
+
+static_assert(std::size(kMotifTable) == kMotifCount, "kMotifCount counts the rows of the table of motifs");
+static_assert(inEnumOrder(kMotifTable, &MotifRow::motif),
+              "the table of motifs holds one row per motif, in the order of Motif");
+
+}  // namespace
+
+std::span<const MotifRow> motifTable() { return kMotifTable; }
+
+const char* motifName(Motif motif) { return kMotifTable[static_cast<int>(motif)].name; }
 
 bool Motifs::interferesWith(Square piece) const {
   return std::find(interfered.begin(), interfered.end(), piece) != interfered.end();

@@ -382,32 +382,38 @@ bool motifCandidate(const BlackMoveLine& line, Square king, Motif motif) {
 
 }  // namespace
 
+namespace quality {
+
+ThemeDistance blackCorrectionDistance(const ThemeFacts& f) { return blackCorrection(f.judgement, f.key, *f.diagram); }
+ThemeDistance grimshawDistance(const ThemeFacts& f) { return grimshaw(f.judgement, f.key, *f.diagram); }
+ThemeDistance novotnyDistance(const ThemeFacts& f) { return novotny(f.judgement, f.key, *f.diagram); }
+ThemeDistance halfPinDistance(const ThemeFacts& f) { return halfPin(f.judgement, *f.diagram, f.shown); }
+ThemeDistance starFlightDistance(const ThemeFacts& f) {
+  return fourFlights(f.judgement, *f.diagram, kDiagonalSteps, f.shown);
+}
+ThemeDistance kingsCrossDistance(const ThemeFacts& f) {
+  return fourFlights(f.judgement, *f.diagram, kOrthogonalSteps, f.shown);
+}
+ThemeDistance changedMatesDistance(const ThemeFacts& f) { return changedMates(f.play, f.shown); }
+// A mate passes between phases only where mates change: the same steps as changed mates.
+ThemeDistance transferredMateDistance(const ThemeFacts& f) { return changedMates(f.play, f.shown); }
+ThemeDistance reciprocalChangeDistance(const ThemeFacts& f) { return changeCycle(f.play, 2); }
+ThemeDistance zagoruikoDistance(const ThemeFacts& f) { return zagoruiko(f.play, f.shown); }
+ThemeDistance cyclicChangeDistance(const ThemeFacts& f) { return changeCycle(f.play, 3); }
+ThemeDistance completeBlockDistance(const ThemeFacts& f) { return completeBlock(f.judgement, false); }
+ThemeDistance mutateDistance(const ThemeFacts& f) { return completeBlock(f.judgement, true); }
+ThemeDistance fleckDistance(const ThemeFacts& f) { return fleck(f.judgement); }
+ThemeDistance dombrovskisDistance(const ThemeFacts& f) { return dombrovskis(f.play); }
+ThemeDistance leGrandDistance(const ThemeFacts& f) { return leGrand(f.play); }
+ThemeDistance changedThreatDistance(const ThemeFacts& f) { return changedThreat(f.play, f.shown); }
+
+}  // namespace quality
+
 ThemeDistance themeDistance(const Judgement& j, const Board& diagram, Theme theme) {
   if (!j.playRead && !j.sound) return farAway();
   const PhasePlay play(j, false);
-  const Phase& key = play.phases.back();
-  const bool shown = shows(j, theme);
-  ThemeDistance d;
-  switch (theme) {
-    case Theme::kBlackCorrection: d = blackCorrection(j, key, diagram); break;
-    case Theme::kGrimshaw: d = grimshaw(j, key, diagram); break;
-    case Theme::kNovotny: d = novotny(j, key, diagram); break;
-    case Theme::kHalfPin: d = halfPin(j, diagram, shown); break;
-    case Theme::kStarFlight: d = fourFlights(j, diagram, {{{-1, -1}, {-1, 1}, {1, -1}, {1, 1}}}, shown); break;
-    case Theme::kKingsCross: d = fourFlights(j, diagram, {{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}}, shown); break;
-    case Theme::kChangedMates: d = changedMates(play, shown); break;
-    case Theme::kTransferredMate: d = changedMates(play, shown); break;
-    case Theme::kReciprocalChange: d = changeCycle(play, 2); break;
-    case Theme::kZagoruiko: d = zagoruiko(play, shown); break;
-    case Theme::kCyclicChange: d = changeCycle(play, 3); break;
-    case Theme::kCompleteBlock: d = completeBlock(j, false); break;
-    case Theme::kMutate: d = completeBlock(j, true); break;
-    case Theme::kFleck: d = fleck(j); break;
-    case Theme::kDombrovskis: d = dombrovskis(play); break;
-    case Theme::kLeGrand: d = leGrand(play); break;
-    case Theme::kChangedThreat: d = changedThreat(play, shown); break;
-  }
-  return d;
+  const ThemeFacts facts{j, play, play.phases.back(), Square{}, &diagram, j.changedBetween, shows(j, theme)};
+  return themeRow(theme).distance(facts);
 }
 
 ThemeDistance motifDistance(const Judgement& j, const Board& diagram, Motif motif) {
@@ -488,21 +494,18 @@ bool nearestKey(SearchState& s, const Move* preferred, Move& key) {
 
 ThemeMen menForGoals(const QualityGoals& goals) {
   ThemeMen men;
-  auto wants = [&](Theme t) { return (goals.themes >> static_cast<int>(t)) & 1; };
-  auto wantsMotif = [&](Motif m) { return (goals.themes >> (kMotifGoalShift + static_cast<int>(m))) & 1; };
-  if (wants(Theme::kGrimshaw) || wants(Theme::kNovotny)) {
-    men.blackRookLike = men.blackBishopLike = 1;
-    men.whiteLinePieces = 1;
-    men.crossing = true;
-  }
-  if (wants(Theme::kBlackCorrection)) men.blackPieces = std::max(men.blackPieces, 1);
-  if (wants(Theme::kHalfPin)) {
-    men.blackPieces = std::max(men.blackPieces, 2);
-    men.whiteLinePieces = 1;
-    men.halfPinLine = true;
-  }
-  if (wantsMotif(Motif::kSelfBlock)) men.blackPieces = std::max(men.blackPieces, 2);
-  if (wants(Theme::kFleck) || wants(Theme::kDombrovskis) || wants(Theme::kLeGrand)) men.whiteLinePieces = 2;
+  auto place = [&](const ThemeMen& needs) {
+    men.blackRookLike = std::max(men.blackRookLike, needs.blackRookLike);
+    men.blackBishopLike = std::max(men.blackBishopLike, needs.blackBishopLike);
+    men.blackPieces = std::max(men.blackPieces, needs.blackPieces);
+    men.whiteLinePieces = std::max(men.whiteLinePieces, needs.whiteLinePieces);
+    men.crossing = men.crossing || needs.crossing;
+    men.halfPinLine = men.halfPinLine || needs.halfPinLine;
+  };
+  for (const ThemeRow& row : themeTable())
+    if ((goals.themes >> static_cast<int>(row.theme)) & 1) place(row.needs.start);
+  for (const MotifRow& row : motifTable())
+    if ((goals.themes >> (kMotifGoalShift + static_cast<int>(row.motif))) & 1) place(row.needs.start);
   return men;
 }
 

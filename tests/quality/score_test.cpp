@@ -263,6 +263,15 @@ TEST(Score, NoTermOutweighsHalfTheRange) {
   for (const ScoreWeight& w : scoreWeights()) EXPECT_LT(std::abs(w.points * w.countedUpTo), 50) << w.term;
 }
 
+// A theme's row of the score is named by the theme's words, as problemists write them.
+TEST(Score, EveryTermIsNamedAndAThemesTermIsItsWords) {
+  for (const ScoreWeight& w : scoreWeights()) ASSERT_NE(w.term, nullptr) << w.reason;
+  for (const ThemeRow& row : themeTable()) {
+    if (row.theme == Theme::kChangedMates) continue;  // weighed against the set play and a try apart
+    EXPECT_STREQ(scoreWeights()[static_cast<int>(row.score)].term, row.words) << row.name;
+  }
+}
+
 // The merit words carry their counts ("try", "2 tries"); their kinds do not, so
 // problems with any number of tries are found under one kind.
 TEST(Score, AMeritsKindIsTheSameWhateverItsCount) {
