@@ -29,12 +29,12 @@ struct Case {
 // two-mover diagrams of light and heavy material.
 constexpr Case kCases[] = {
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 6, 119060324},
-    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w - - 0 1", 5, 0},
+    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w - - 0 1", 5, 161724713},
     {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 7, 178633661},
-    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w - - 0 1", 5, 0},
-    {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", 6, 0},
-    {"2R5/3k2P1/6N1/8/8/4K3/7p/7B w - - 0 1", 7, 0},
-    {"3R4/3p1p2/2pk1N2/1rN1p3/2P1Q3/3b4/7B/K7 w - - 0 1", 5, 0},
+    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w - - 0 1", 5, 15101375},
+    {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", 6, 71179139},
+    {"2R5/3k2P1/6N1/8/8/4K3/7p/7B w - - 0 1", 7, 289153405},
+    {"3R4/3p1p2/2pk1N2/1rN1p3/2P1Q3/3b4/7B/K7 w - - 0 1", 5, 17255372},
 };
 
 // "placement side castling en-passant ..." with castling "-".

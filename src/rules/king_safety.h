@@ -64,6 +64,10 @@ class KingSafety {
 
   // Whether the king looked at stands on (file, row).
   bool isKingOn(int file, int row) const { return file == kf_ && row == kr_; }
+  // The king's square as a bit number.
+  int kingSquare() const { return squareOf(kf_, kr_); }
+  // The pieces pinned to the king (after findPins).
+  Bitboard pinned() const { return pinned_; }
 
   // Whether compute found the king; without it only the board can tell what is legal.
   bool kingFound() const { return kingFound_; }

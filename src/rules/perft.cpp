@@ -5,6 +5,7 @@
 
 #include "rules/check.h"
 #include "rules/legal.h"
+#include "rules/move_count.h"
 #include "rules/piece_lists.h"
 #include "rules/position.h"
 
@@ -15,9 +16,10 @@ namespace {
 int levelAfter(int side) { return side == kWhite ? kKeyLevel : kDefenceLevel; }
 
 std::uint64_t count(SearchState& s, Forces& forces, int side, int depth, std::vector<MoveList>& lists) {
+  // The last ply is counted, not listed.
+  if (depth == 1) return static_cast<std::uint64_t>(countLegalMoves(s, side, forces));
   MoveList& moves = lists[static_cast<std::size_t>(depth - 1)];
   legalMovesInto(s, side, forces, moves);
-  if (depth == 1) return static_cast<std::uint64_t>(moves.count);
   std::uint64_t leaves = 0;
   Position position(s, forces);
   for (int i = 1; i <= moves.count; ++i) {

@@ -13,8 +13,9 @@ namespace twomover {
 void startCounting(SearchState& state, int side, int epFile);
 
 // The number of move sequences of `depth` plies from the position started by
-// startCounting, `side` to move (the last ply is counted, not made). The board
-// and the levels come back unchanged.
+// startCounting, `side` to move. The last ply is counted, not made (nor does
+// Stockfish's perft make it) and not listed (countLegalMoves). The board and the
+// levels come back unchanged.
 std::uint64_t perft(SearchState& state, int side, int depth);
 
 }  // namespace twomover

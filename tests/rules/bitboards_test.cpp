@@ -2,7 +2,8 @@
 // table entry against a walk along the rays, and on random boards of every
 // density the move lists against a plain square-by-square generator, the
 // attackers, the king's safety and the legal lists against making each move, and
-// the piece sets kept through make and unmake against a fresh count.
+// the piece sets kept through make and unmake against a fresh count; and the legal
+// moves counted without a list against the list.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "rules/fen.h"
 #include "rules/king_safety.h"
 #include "rules/legal.h"
+#include "rules/move_count.h"
 #include "rules/movegen.h"
 #include "rules/piece_lists.h"
 #include "test_support.h"
@@ -222,11 +224,45 @@ TEST(BitboardDifferential, AttacksLegalityAndMadeMovesAgreeWithTheBoard) {
       ASSERT_EQ(testing::listText(*pseudo), testing::listText(*legal)) << placementOf(s->board);
       legalMovesInto(*s, side, *pseudo);
       ASSERT_EQ(testing::listText(*pseudo), testing::listText(*legal)) << placementOf(s->board);
+      ASSERT_EQ(countLegalMoves(*s, side, forces), legal->count) << placementOf(s->board);
     }
   }
   // The boards put kings in check and leave moves to judge.
   EXPECT_GT(checks, 1000);
   EXPECT_GT(legalMoves, 150000);
+}
+
+// The count without a list against the list, on boards that also give a side a
+// second king or none, or a pawn on the first or last row, in every search context.
+TEST(BitboardDifferential, CountsWhatTheListsHold) {
+  std::mt19937 random(34);
+  auto s = testing::newState();
+  auto list = std::make_unique<MoveList>();
+  int counted = 0;
+  for (int position = 0; position < 20000; ++position) {
+    s->board = randomBoard(random, 1 + position % 16);
+    for (int side : {kWhite, kBlack})
+      if (random() % 8 == 0) {
+        const int f = static_cast<int>(random() % 8) + 1, r = static_cast<int>(random() % 8) + 1;
+        if (s->board[f][r] == kEmpty) s->board[f][r] = side * kKing;
+      }
+    if (random() % 8 == 0) {
+      const int f = static_cast<int>(random() % 8) + 1, r = random() % 2 == 0 ? 1 : 8;
+      if (s->board[f][r] == kEmpty) s->board[f][r] = (random() % 2 == 0 ? kWhite : kBlack) * kPawn;
+    }
+    Forces forces;
+    forces.collect(s->board);
+    for (int side : {kWhite, kBlack}) {
+      randomContext(random, *s, side);
+      const Board before = s->board;
+      legalMovesInto(*s, side, forces, *list);
+      ASSERT_EQ(countLegalMoves(*s, side, forces), list->count)
+          << placementOf(s->board) << " side " << side << " level " << s->searchLevel;
+      ASSERT_EQ(s->board, before);
+      counted += list->count;
+    }
+  }
+  EXPECT_GT(counted, 300000);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // written by tools/oracle/generate-legal-moves.mjs: random positions of every
 // density, a large share with the side to move in check, and positions just
 // after a double step with a pawn beside it, each with the legal moves chess.js
-// finds there.
+// finds there; their number is also counted without a list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "rules/legal.h"
+#include "rules/move_count.h"
 #include "rules/movegen.h"
+#include "rules/piece_lists.h"
 #include "test_support.h"
 
 namespace twomover {
@@ -78,6 +80,14 @@ TEST(OracleTest, LegalMovesAgreeWithChessJs) {
     const Board before = state->board;
     legalMovesInto(*state, state->SideToMove, state->currentList);
     ASSERT_EQ(state->board, before) << placement << " " << side << ": the board was changed";
+    {
+      // The count without a list, as perft takes its last ply.
+      Forces forces;
+      forces.collect(state->board);
+      EXPECT_EQ(countLegalMoves(*state, state->SideToMove, forces), static_cast<int>(expected.size()))
+          << placement << " " << side << ": the count differs from chess.js's";
+      ASSERT_EQ(state->board, before) << placement << " " << side << ": the count changed the board";
+    }
 
     std::vector<std::string> ours;
     for (int i = 1; i <= state->currentList.count; ++i) {
