@@ -64,7 +64,13 @@ theme = os.environ["THEME"]
 passed = 0
 for line in sys.stdin:
     a = json.loads(line).get("analysis", {})
-    ok = (a.get("sound") and theme in a.get("themes", []) and a.get("duals", 1) == 0
+    if theme == "self-block":
+        # A motif, shown by a defence and its mate; the run asks three piece defences too.
+        shown = a.get("pieceDefences", 0) >= 3 and any(
+            theme in motifs for d in a.get("defences", []) for motifs in d.get("motifs", {}).values())
+    else:
+        shown = theme in a.get("themes", [])
+    ok = (a.get("sound") and shown and a.get("duals", 1) == 0
           and not a.get("kingKey") and not a["deadWood"]["men"] and not a["deadWood"]["pairs"]
           and a.get("blackForceMates", 0) >= 2 and a.get("blackForceDefences", 0) >= 2)
     passed += bool(ok)

@@ -347,10 +347,10 @@ ThemeSearchResult searchTowardTheme(EngineState& s, const MaterialCounts& limits
       continue;
     }
     ++result.tried;
-    // Once the play shows the theme the rest is soundness, at 20 a step: the search cools
-    // again from a temperature that lets it climb over a step or two, else it would only
-    // go down from where the theme came and end short of sound.
-    if (!showing && cost < kThemeStep && o.showingTemperature > 0) {
+    // Once the play shows the theme the rest is soundness, at 20 a step: the search toward
+    // a block problem cools again from a temperature that lets it climb over a step or
+    // two, else it would only go down from where the theme came and end short of sound.
+    if (!showing && cost < kThemeStep && o.showingTemperature > 0 && s.search.problemKind == ProblemKind::kBlock) {
       showing = true;
       temperature = o.showingTemperature;
       cooling = std::pow(o.endTemperature / temperature, 1.0 / std::max(1, (kShowingBudgets - 1) * o.budget));

@@ -307,19 +307,20 @@ ThemeDistance dombrovskis(const PhasePlay& play) {
 ThemeDistance leGrand(const PhasePlay& play) {
   const Phase& key = play.phases.back();
   const std::vector<MateId> keyThreats = threatIds(key);
-  ThemeDistance best{keyThreats.empty() ? 6 : 5, {}};
+  ThemeDistance best{keyThreats.empty() ? 7 : 6, {}};
   for (const Phase& p : play.phases) {
     if (p.tryLine == nullptr) continue;
     for (const MateId& a : threatIds(p))
       for (const MateId& b : keyThreats) {
         if (a == b) continue;
-        nearer(best, 3, {});
+        nearer(best, 4, {});
         for (const BlackMoveLine& x : *key.play) {
           const BlackMoveLine* inTry = nullptr;
           for (const BlackMoveLine& line : *p.play)
             if (sameMove(line.move.move, x.move.move)) inTry = &line;
-          const int steps = (inTry != nullptr && containsId(quality::mateIds(p, *inTry), b) ? 0 : 1) +
-                            (containsId(quality::mateIds(key, x), a) ? 0 : 1);
+          // After the try x must first stop A, then be met by B.
+          const int afterTry = inTry == nullptr ? 2 : containsId(quality::mateIds(p, *inTry), b) ? 0 : 1;
+          const int steps = afterTry + (containsId(quality::mateIds(key, x), a) ? 0 : 1);
           nearer(best, steps, {x.move.move});
         }
       }
