@@ -3,9 +3,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 RUN_DIR ?= run
 # What `make run` composes with: the improvement search, which stores only problems
-# with no dead wood, no dual, no king key and Black force, and of those the ones that
-# score 75 or more (see the README). `make run RUN_OPTIONS=` runs plain twomover.
-RUN_OPTIONS ?= compose --improve --min-score 75
+# with no dead wood, no dual, no king key, three variations, Black force and a Black
+# piece's defence, scoring 75 or more (see the README). `make run RUN_OPTIONS=` runs
+# plain twomover.
+RUN_OPTIONS ?= compose --improve
 
 .PHONY: deps configure build run test clean
 

@@ -156,7 +156,9 @@ void addComposeCommand(CLI::App& app, CommandContext& context) {
                 "counts, which become upper bounds) before it is stored: toward a higher score, or with "
                 "quality goals toward them. Only problems without dead wood, dual-free, without a king key "
                 "(unless line 14 names the king) and, when Black has men besides the king, with two different "
-                "mates after their defences are stored (also with --theme); each keeps its own key piece");
+                "mates after their defences are stored (also with --theme); when Black has a piece and no "
+                "--theme is asked for, also with three variations, a mate after a piece's defence and a "
+                "score of 75 or more; each keeps its own key piece");
   CLI::Option* budget =
       cmd->add_option("--budget", o->limits.improveOptions.budget,
                       "Changes tried per problem with --improve (default 2000; with quality goals, " +

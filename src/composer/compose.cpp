@@ -105,7 +105,10 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
   floorOptions.keepGoing = improveOptions.keepGoing;
   // The floor is held as goals: what the run keeps meets both.
   const QualityGoals keptGoals = withFloor(limits.goals, limits.floor);
-  const ProblemScorer scorer = flooredScorer(limits.floor);
+  // The score is climbed as it stands; a least score of the floor is held at the end.
+  QualityGoals climbFloor = limits.floor;
+  climbFloor.minScore = 0;
+  const ProblemScorer scorer = flooredScorer(climbFloor);
   s.search.minDefences = s.settings.minDefences;
   s.search.problemKind = run.problemKind();
   s.composer.positionsSincePause = 0;
@@ -174,14 +177,20 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
       // the required key piece as one more goal, and strips what serves none.
       s.composer.acceptedKey = s.search.foundKey;
       host.drawBoard(s.search.board);
-      const bool floorOnly = !limits.goals.any();
+      // A least score is no place to climb toward: stepping five points at a time it
+      // stops at the bar, where the climb of the score goes on. It is held at the end.
+      QualityGoals userBesidesScore = limits.goals;
+      userBesidesScore.minScore = 0;
+      const bool floorOnly = !userBesidesScore.any();
+      QualityGoals climbGoals = keptGoals;
+      if (floorOnly) climbGoals.minScore = 0;
       ImproveResult improved = improveTowardGoals(s, configuredMaterial(s.settings),
-                                                  floorOnly ? floorOptions : improveOptions, keptGoals, required);
+                                                  floorOnly ? floorOptions : improveOptions, climbGoals, required);
       kept = s.search.keyCount == 1 && (pieceOpen || s.search.keyPiece == required);
       // Without goals of the user's, the floor is only where the climb of the score
       // starts: it reaches Black force far more often toward the floor's steps than
       // toward points, and the penalty keeps it there.
-      if (kept && floorOnly && meetsGoals(keptGoals, judgeOfKind(s.search))) {
+      if (kept && floorOnly && meetsGoals(climbGoals, judgeOfKind(s.search))) {
         isSoundOfKind(s.search);
         const ImproveResult above =
             improveProblem(s, configuredMaterial(s.settings), improveOptions, s.search.keyPiece, scorer);

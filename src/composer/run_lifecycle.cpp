@@ -149,7 +149,7 @@ RunReport RunLifecycle::prepare() {
     // The search, left to the score alone, stores what a problemist throws away; a
     // theme asked for is worth nothing in a problem that fails the floor either.
     ComposeLimits& limits = request_.limits;
-    if (limits.improve || limits.goals.themes != 0) limits.floor = storeFloor(state_->settings);
+    if (limits.improve || limits.goals.themes != 0) limits.floor = storeFloor(state_->settings, limits.goals.themes != 0);
     // Held from before the collection is read, so that no other run's problems are
     // missing from this run's copy.
     lock_.emplace(dir);

@@ -4,7 +4,7 @@
 
 namespace twomover {
 
-QualityGoals storeFloor(const MaterialSettings& s) {
+QualityGoals storeFloor(const MaterialSettings& s, bool themeAsked) {
   QualityGoals floor;
   floor.dualFree = true;
   // Asked for by name, a king key is what the user wants.
@@ -14,6 +14,12 @@ QualityGoals storeFloor(const MaterialSettings& s) {
   // Two defences as well as two mates: one pawn move met by a mate and its minor dual
   // (b8=Q and b8=B) counts two mates, and is no Black force.
   if (blackMen > 0) floor.minBlackForce = floor.minBlackDefences = kFloorBlackForce;
+  // With pawns alone Black has too little for more; every problem would fail it.
+  if (!themeAsked && s.blackKnightCount + s.blackBishopCount + s.blackRookCount + s.blackQueenCount > 0) {
+    floor.minScore = kFloorScore;
+    floor.minVariations = kFloorVariations;
+    floor.minPieceForce = kFloorPieceForce;
+  }
   return floor;
 }
 

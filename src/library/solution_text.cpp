@@ -171,6 +171,11 @@ void writeFacts(std::ostringstream& out, const Judgement& j) {
     for (const auto& pair : j.deadWood.pairs) men.push_back(deadManName(pair[0]) + "+" + deadManName(pair[1]));
     out << "dead wood: " << joined(men, ", ") << "\n";
   }
+  if (!j.deadWood.idleAfterKey.empty()) {
+    std::vector<std::string> men;
+    for (const DeadMan& man : j.deadWood.idleAfterKey) men.push_back(deadManName(man));
+    out << "idle after the key: " << joined(men, ", ") << "\n";
+  }
   out << "score: " << j.score << "\n";
 }
 

@@ -42,19 +42,22 @@ void findFrozenMen(Judgement& j, const std::vector<Move>& diagramBlack, const st
 // Black force in mates, and the mates that answer moves of more than one Black man.
 void countForceAndRepeats(Judgement& j) {
   const Phase key = phasesOf(j).back();
-  std::set<MateId> force;
+  std::set<MateId> force, pieceForce;
   std::map<MateId, std::set<std::pair<int, int>>> men;
   j.pieceDefences = 0;
   for (const BlackMoveLine& line : j.defences) {
     const Move& d = line.move.move;
     const PieceCode man = typeOf(d.mover);
-    j.pieceDefences += man == kKnight || man == kBishop || man == kRook || man == kQueen;
+    const bool piece = man == kKnight || man == kBishop || man == kRook || man == kQueen;
+    j.pieceDefences += piece;
     for (const MateId& mate : mateIds(key, line)) {
       if (man != kKing) force.insert(mate);
+      if (piece) pieceForce.insert(mate);
       men[mate].insert({d.fromFile, d.fromRow});
     }
   }
   j.blackForceMates = static_cast<std::int32_t>(force.size());
+  j.pieceForceMates = static_cast<std::int32_t>(pieceForce.size());
   j.repeatedMates = static_cast<std::int32_t>(
       std::count_if(men.begin(), men.end(), [](const auto& entry) { return entry.second.size() >= 2; }));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 
 #include "quality/judgement.h"
@@ -51,31 +52,72 @@ bool samePlay(const std::vector<BlackMoveLine>& a, const std::vector<BlackMoveLi
   return true;
 }
 
-bool sameTry(const TryLine& a, const TryLine& b) {
-  return sameMove(a.move.move, b.move.move) && sameMove(a.refutation.move, b.refutation.move) &&
-         samePlay(a.play, b.play) && samePlay(a.nonDefences, b.nonDefences) &&
-         sameMoveSet(movesOf(a.threats), movesOf(b.threats));
+// The set play as a solver prints it: the Black moves of the diagram that have a mate.
+// A move without one is no set play; the man that makes it may still be idle.
+std::vector<BlackMoveLine> setMates(const std::vector<BlackMoveLine>& setPlay) {
+  std::vector<BlackMoveLine> mated;
+  std::copy_if(setPlay.begin(), setPlay.end(), std::back_inserter(mated),
+               [](const BlackMoveLine& line) { return !line.mates.empty(); });
+  return mated;
 }
 
-// Whether `reduced` keeps all of `whole` that dead wood must keep.
-bool keepsTheProblem(const Judgement& whole, const Judgement& reduced) {
+// Each try's threats (the mates White would give if Black passed), by the try's index;
+// a block problem's judgement does not read them, dead wood does.
+using TryThreats = std::vector<std::vector<Move>>;
+
+TryThreats threatsOfTries(SearchState& s, const Judgement& j) {
+  const Board start = s.board;
+  TryThreats threats;
+  for (const TryLine& t : j.tries) {
+    threats.push_back(threatsOf(s, t.move.move));
+    s.board = start;
+  }
+  return threats;
+}
+
+// A try's play is its defences and their mates: the Black moves after which its threat
+// still mates are no play of it (a frozen pawn that could only step into the threat is
+// idle still).
+std::vector<BlackMoveLine> defencesOnly(const std::vector<BlackMoveLine>& play, const std::vector<Move>& threats) {
+  std::vector<BlackMoveLine> defences;
+  for (const BlackMoveLine& line : play) {
+    const bool threatFollows = std::any_of(line.mates.begin(), line.mates.end(), [&](const MateLine& mate) {
+      return std::any_of(threats.begin(), threats.end(), [&](const Move& t) { return sameMove(t, mate.mate.move); });
+    });
+    if (!threatFollows) defences.push_back(line);
+  }
+  return defences;
+}
+
+bool sameTry(const TryLine& a, const std::vector<Move>& aThreats, const TryLine& b, const std::vector<Move>& bThreats) {
+  return sameMove(a.move.move, b.move.move) && sameMove(a.refutation.move, b.refutation.move) &&
+         sameMoveSet(aThreats, bThreats) && samePlay(defencesOnly(a.play, aThreats), defencesOnly(b.play, bThreats));
+}
+
+// Whether `reduced` (whose tries threaten `reducedThreats`) keeps all of `whole` that
+// dead wood must keep.
+bool keepsTheProblem(const Judgement& whole, const TryThreats& wholeThreats, const Judgement& reduced,
+                     const TryThreats& reducedThreats) {
   if (!reduced.sound || !sameMove(whole.key.move, reduced.key.move)) return false;
   if (!sameMoveSet(movesOf(whole.threats), movesOf(reduced.threats))) return false;
   if (!samePlay(whole.defences, reduced.defences) || !samePlay(whole.nonDefences, reduced.nonDefences)) return false;
-  if (!samePlay(whole.setPlay, reduced.setPlay)) return false;
+  if (!samePlay(setMates(whole.setPlay), setMates(reduced.setPlay))) return false;
   for (std::size_t i = 0; i < whole.tries.size(); ++i) {
     if (!quality::countedTry(whole, i)) continue;
-    const bool kept = std::any_of(reduced.tries.begin(), reduced.tries.end(),
-                                  [&](const TryLine& t) { return sameTry(whole.tries[i], t); });
+    bool kept = false;
+    for (std::size_t k = 0; k < reduced.tries.size() && !kept; ++k)
+      kept = sameTry(whole.tries[i], wholeThreats[i], reduced.tries[k], reducedThreats[k]);
     if (!kept) return false;
   }
   return true;
 }
 
 // The diagram squares of the men that move anywhere in the play dead wood must keep
-// (or that the key takes): taking one off loses a move of that play.
+// (or that the key takes): taking one off loses a move of that play. `afterKey` holds
+// those of the key, its threats and the play after it alone.
 struct Busy {
   bool square[9][9] = {};
+  bool afterKey[9][9] = {};
   void mark(int file, int row) { square[file][row] = true; }
   // A White man's move after the phase's first move, traced back to the diagram.
   void markAfter(const Move& first, bool hasFirst, const Move& m) {
@@ -92,7 +134,7 @@ struct Busy {
   }
 };
 
-Busy busyMen(const Judgement& j) {
+Busy busyMen(const Judgement& j, const TryThreats& threats) {
   Busy busy;
   const Move& key = j.key.move;
   busy.mark(key.fromFile, key.fromRow);
@@ -100,16 +142,16 @@ Busy busyMen(const Judgement& j) {
   busy.markLines(j.defences, key, true);
   busy.markLines(j.nonDefences, key, true);
   for (const MoveText& t : j.threats) busy.markAfter(key, true, t.move);
-  busy.markLines(j.setPlay, Move{}, false);
+  std::copy(&busy.square[0][0], &busy.square[0][0] + 81, &busy.afterKey[0][0]);
+  busy.markLines(setMates(j.setPlay), Move{}, false);
   for (std::size_t i = 0; i < j.tries.size(); ++i) {
     if (!quality::countedTry(j, i)) continue;
     const TryLine& t = j.tries[i];
     busy.mark(t.move.move.fromFile, t.move.move.fromRow);
     busy.mark(t.move.move.toFile, t.move.move.toRow);
     busy.mark(t.refutation.move.fromFile, t.refutation.move.fromRow);
-    busy.markLines(t.play, t.move.move, true);
-    busy.markLines(t.nonDefences, t.move.move, true);
-    for (const MoveText& threat : t.threats) busy.markAfter(t.move.move, true, threat.move);
+    busy.markLines(defencesOnly(t.play, threats[i]), t.move.move, true);
+    for (const Move& threat : threats[i]) busy.markAfter(t.move.move, true, threat);
   }
   return busy;
 }
@@ -141,8 +183,9 @@ struct SolverResults {
 
 class Remover {
  public:
-  Remover(SearchState& s, const Judgement& whole, const JudgeOptions& options)
-      : s_(s), whole_(whole), start_(s.board), options_(options), saved_(SolverResults::of(s)) {
+  Remover(SearchState& s, const Judgement& whole, const TryThreats& wholeThreats, const JudgeOptions& options)
+      : s_(s), whole_(whole), wholeThreats_(wholeThreats), start_(s.board), options_(options),
+        saved_(SolverResults::of(s)) {
     options_.playOnly = true;
     options_.wordVerdict = false;
   }
@@ -154,12 +197,22 @@ class Remover {
   Remover(const Remover&) = delete;
   Remover& operator=(const Remover&) = delete;
 
+  // Whether the key and the play after it stay without the man (its set play or tries
+  // aside).
+  bool idleAfterKey(const DeadMan& man) {
+    s_.board = start_;
+    s_.board[man.square.file][man.square.row] = kEmpty;
+    const bool idle = legalWithWhiteToMove() && sameKeyPlayAtOnce() && sameKeyAtOnce();
+    s_.board = start_;
+    return idle;
+  }
+
   // Whether the problem stays whole without the men.
   bool dead(std::initializer_list<DeadMan> men) {
     s_.board = start_;
     for (const DeadMan& man : men) s_.board[man.square.file][man.square.row] = kEmpty;
     const bool whole = legalWithWhiteToMove() && sameKeyPlayAtOnce() && sameSetPlayAtOnce() && sameKeyAtOnce() &&
-                       (playChecked() || keepsTheProblem(whole_, judgePosition(s_, options_)));
+                       (playChecked() || keepsReduced());
     s_.board = start_;
     return whole;
   }
@@ -201,8 +254,16 @@ class Remover {
     return true;
   }
 
-  // The set play next: each Black move of the diagram with all its mates. (With White in
-  // check there is none to compare; the whole judgement says so.)
+  // The whole judgement of the board without the men, its tries' threats read on it.
+  bool keepsReduced() {
+    const Board reducedBoard = s_.board;
+    const Judgement reduced = judgePosition(s_, options_);
+    s_.board = reducedBoard;
+    return keepsTheProblem(whole_, wholeThreats_, reduced, threatsOfTries(s_, reduced));
+  }
+
+  // The set play next: each Black move of the diagram that has a mate, with all its
+  // mates. (With White in check there is none to compare; the whole judgement says so.)
   bool sameSetPlayAtOnce() {
     startAtDiagram(s_, kWhite);
     locateKing(s_, kWhite);
@@ -210,19 +271,20 @@ class Remover {
     if (s_.inCheck != 0) return true;
     startAtDiagram(s_, kBlack);
     legalMovesInto(s_, kBlack, lists_->black);
-    if (lists_->black.count != static_cast<int>(whole_.setPlay.size())) return false;
     const Board diagram = s_.board;
     std::vector<Move> mates;
+    std::size_t mated = 0;
     for (int i = 1; i <= lists_->black.count; ++i) {
       const Move d = lists_->black[i];
+      quality::matesAfterBlackMove(s_, *lists_, d, mates);
+      if (mates.empty()) continue;
+      ++mated;
       const auto before = std::find_if(whole_.setPlay.begin(), whole_.setPlay.end(),
                                        [&](const BlackMoveLine& l) { return sameMove(l.move.move, d); });
-      if (before == whole_.setPlay.end()) return false;
-      quality::matesAfterBlackMove(s_, *lists_, d, mates);
-      if (!sameMoveSet(mates, matesOf(*before))) return false;
+      if (before == whole_.setPlay.end() || !sameMoveSet(mates, matesOf(*before))) return false;
     }
     s_.board = diagram;
-    return true;
+    return mated == setMates(whole_.setPlay).size();
   }
 
   // Whether the checks above settled it: a block problem with no counted try to keep
@@ -232,6 +294,7 @@ class Remover {
 
   SearchState& s_;
   const Judgement& whole_;
+  const TryThreats& wholeThreats_;
   std::vector<KeyPlayLine> lines_;
   std::unique_ptr<quality::PlyLists> lists_ = std::make_unique<quality::PlyLists>();
   const Board start_;
@@ -250,16 +313,24 @@ std::string deadManName(const DeadMan& man) {
 DeadWood findDeadWood(SearchState& s, const Judgement& whole, const JudgeOptions& options) {
   DeadWood wood;
   if (!whole.sound) return wood;
-  const Busy busy = busyMen(whole);
+  const TryThreats threats = threatsOfTries(s, whole);
+  const Busy busy = busyMen(whole, threats);
   std::vector<DeadMan> idle;
   for (int f = 1; f <= 8; ++f)
     for (int r = 1; r <= 8; ++r) {
       const PieceCode code = s.board[f][r];
       if (code != kEmpty && typeOf(code) != kKing && !busy.square[f][r]) idle.push_back({{f, r}, code});
     }
-  Remover remover(s, whole, options);
+  Remover remover(s, whole, threats, options);
   for (const DeadMan& man : idle)
     if (remover.dead({man})) wood.singles.push_back(man);
+  for (int f = 1; f <= 8; ++f)
+    for (int r = 1; r <= 8; ++r) {
+      const DeadMan man{{f, r}, s.board[f][r]};
+      if (man.man <= 0 || man.man == kKing || busy.afterKey[f][r]) continue;
+      if (std::find(wood.singles.begin(), wood.singles.end(), man) != wood.singles.end()) continue;
+      if (remover.idleAfterKey(man)) wood.idleAfterKey.push_back(man);
+    }
   for (std::size_t a = 0; a < idle.size(); ++a)
     for (std::size_t b = a + 1; b < idle.size(); ++b)
       if (remover.dead({idle[a], idle[b]})) wood.pairs.push_back({idle[a], idle[b]});

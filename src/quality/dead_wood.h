@@ -29,6 +29,10 @@ struct DeadWood {
   // Every two men that can be taken off together, in board order; a pair may hold a single
   // (b7 dead alone, and b6 dead once b7 is gone).
   std::vector<std::array<DeadMan, 2>> pairs;
+  // White men (the king aside) that are not dead wood but take no part in the play after
+  // the key: taken off, the key and every reply's mates stay, and only the set play or a
+  // try is lost. A judge reads them as force spent on the tries. In board order.
+  std::vector<DeadMan> idleAfterKey;
   bool empty() const { return singles.empty() && pairs.empty(); }
   bool operator==(const DeadWood&) const = default;
 };

@@ -125,6 +125,13 @@ const GoalRow kGoalTable[kGoalCount] = {
      [](const QualityGoals& g, const Judgement& j) { return j.blackForceMates >= g.minBlackForce; },
      [](const QualityGoals& g, const Judgement& j) { return shortBy(j.blackForceMates, g.minBlackForce); },
      [](const QualityGoals& g, const KeyPlay& p) { return shortBy(p.blackForceMates, g.minBlackForce); }},
+    {Goal::kMinPieceForce, "--min-piece-force", "N",
+     "At least N different mates after defences by Black knights, bishops, rooks or queens: pieces that defend "
+     "with their lines, where a pawn's step or a king's flight only opens or closes a square",
+     nullptr, &QualityGoals::minPieceForce, 0,
+     [](const QualityGoals& g, const Judgement& j) { return j.pieceForceMates >= g.minPieceForce; },
+     [](const QualityGoals& g, const Judgement& j) { return shortBy(j.pieceForceMates, g.minPieceForce); },
+     [](const QualityGoals& g, const KeyPlay& p) { return shortBy(p.pieceForceMates, g.minPieceForce); }},
     {Goal::kKeyPiece, "", "", "", nullptr, &QualityGoals::keyPiece, 0,
      [](const QualityGoals& g, const Judgement& j) { return j.keyPiece == g.keyPiece; },
      [](const QualityGoals& g, const Judgement& j) -> std::int32_t { return j.keyPiece != g.keyPiece; },

@@ -33,6 +33,8 @@ struct QualityGoals {
   bool noLoneKing = false;            // Black has a man besides the king
   // Distinct sets of mates answering defences by Black men other than the king; 0: no goal.
   std::int32_t minBlackForce = 0;
+  // Distinct mates answering defences by Black knights, bishops, rooks or queens; 0: no goal.
+  std::int32_t minPieceForce = 0;
   // The piece the key must be made by (the settings' or the run's); 0: any. No option
   // sets it: it comes with the run.
   std::int32_t keyPiece = 0;
@@ -56,9 +58,10 @@ enum class Goal : int {
   kMinBlackDefences,
   kNoLoneKing,
   kMinBlackForce,
+  kMinPieceForce,
   kKeyPiece,
 };
-inline constexpr int kGoalCount = 14;
+inline constexpr int kGoalCount = 15;
 inline constexpr int kMotifGoalShift = 20;
 static_assert(kThemeCount <= kMotifGoalShift && kMotifGoalShift + kMotifCount <= 31,
               "the theme and motif goals must each have a bit of their own");

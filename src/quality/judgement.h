@@ -111,6 +111,8 @@ struct Judgement {
   // Black force as a judge weighs it: the distinct mates (the same mate once) that
   // answer defences by Black men other than the king.
   std::int32_t blackForceMates = 0;
+  // Of those, the mates after defences by a Black knight, bishop, rook or queen.
+  std::int32_t pieceForceMates = 0;
   // Mates that answer defences of two or more Black men (the king is one of them).
   std::int32_t repeatedMates = 0;
   std::int32_t countedTries = 0;     // counted tries, those with one refutation once

@@ -160,7 +160,9 @@ nlohmann::json judgementJson(const Judgement& jd) {
     nlohmann::json singles = nlohmann::json::array(), pairs = nlohmann::json::array();
     for (const DeadMan& man : jd.deadWood.singles) singles.push_back(deadManName(man));
     for (const auto& pair : jd.deadWood.pairs) pairs.push_back({deadManName(pair[0]), deadManName(pair[1])});
-    j["deadWood"] = {{"men", singles}, {"pairs", pairs}};
+    std::vector<std::string> idle;
+    for (const DeadMan& man : jd.deadWood.idleAfterKey) idle.push_back(deadManName(man));
+    j["deadWood"] = {{"men", singles}, {"pairs", pairs}, {"idleAfterKey", idle}};
   } else {
     j["deadWood"] = nullptr;
   }

@@ -16,12 +16,14 @@ using quality::PlyLists;
 // After White's first move `m` (made at kKeyLevel): every Black reply with all its
 // mates, as sorted lists; false as soon as one reply has none (then `m` does not solve).
 bool everyReplyMated(SearchState& s, PlyLists& lists, std::vector<std::vector<std::int64_t>>& mateSets,
-                     std::vector<std::int64_t>& forceMates, KeyPlay& play, std::vector<KeyPlayLine>* lines) {
+                     std::vector<std::int64_t>& forceMates, std::vector<std::int64_t>& pieceMates, KeyPlay& play,
+                     std::vector<KeyPlayLine>* lines) {
   legalMovesInto(s, kBlack, lists.black);
   const MoveList& replies = lists.black;
   if (replies.count == 0) return false;
   mateSets.clear();
   forceMates.clear();
+  pieceMates.clear();
   if (lines) lines->clear();
   play.duals = 0;
   std::vector<Move>& mates = lists.mateScratch;
@@ -38,6 +40,8 @@ bool everyReplyMated(SearchState& s, PlyLists& lists, std::vector<std::vector<st
     play.duals += dual;
     std::sort(set.begin(), set.end());
     if (replies[i].mover != -kKing) forceMates.insert(forceMates.end(), set.begin(), set.end());
+    if (const PieceCode man = typeOf(replies[i].mover); man == kKnight || man == kBishop || man == kRook || man == kQueen)
+      pieceMates.insert(pieceMates.end(), set.begin(), set.end());
     mateSets.push_back(std::move(set));
   }
   play.defences = replies.count;
@@ -67,13 +71,13 @@ KeyPlay judgeKeyPlay(SearchState& s, std::vector<KeyPlayLine>* lines) {
   startAtDiagram(s, kWhite);
   legalMovesInto(s, kWhite, lists->first);
   std::vector<std::vector<std::int64_t>> mateSets;
-  std::vector<std::int64_t> forceMates;
+  std::vector<std::int64_t> forceMates, pieceMates;
   for (int i = 1; i <= lists->first.count; ++i) {
     const Move m = lists->first[i];
     if (m.fromFile != found.fromFile || m.fromRow != found.fromRow || m.toFile != found.toFile || m.toRow != found.toRow)
       continue;
     const MadeMove made = makeMove(s, kKeyLevel, m);
-    const bool solves = everyReplyMated(s, *lists, mateSets, forceMates, play, lines);
+    const bool solves = everyReplyMated(s, *lists, mateSets, forceMates, pieceMates, play, lines);
     unmakeMove(s, m, made);
     if (!solves) continue;
     play.key = m;
@@ -85,6 +89,9 @@ KeyPlay judgeKeyPlay(SearchState& s, std::vector<KeyPlayLine>* lines) {
   std::sort(forceMates.begin(), forceMates.end());
   play.blackForceMates =
       static_cast<std::int32_t>(std::unique(forceMates.begin(), forceMates.end()) - forceMates.begin());
+  std::sort(pieceMates.begin(), pieceMates.end());
+  play.pieceForceMates =
+      static_cast<std::int32_t>(std::unique(pieceMates.begin(), pieceMates.end()) - pieceMates.begin());
   play.promotionKey = typeOf(play.key.mover) == kPawn && typeOf(play.key.placed) != kPawn;
   play.kingKey = play.key.mover == kKing;
   return play;
@@ -99,10 +106,10 @@ bool everyReplyMatedAfter(SearchState& s, const Move& key, std::vector<KeyPlayLi
     const Move m = lists->first[i];
     if (!sameMove(m, key)) continue;
     std::vector<std::vector<std::int64_t>> mateSets;
-    std::vector<std::int64_t> forceMates;
+    std::vector<std::int64_t> forceMates, pieceMates;
     KeyPlay play;
     const MadeMove made = makeMove(s, kKeyLevel, m);
-    const bool solves = everyReplyMated(s, *lists, mateSets, forceMates, play, &lines);
+    const bool solves = everyReplyMated(s, *lists, mateSets, forceMates, pieceMates, play, &lines);
     unmakeMove(s, m, made);
     return solves;
   }

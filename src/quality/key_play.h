@@ -17,6 +17,8 @@ struct KeyPlay {
   std::int32_t variations = 0;    // distinct sets of mates among them
   // Distinct mates that answer defences by Black men other than the king.
   std::int32_t blackForceMates = 0;
+  // Of those, the mates after defences by a Black knight, bishop, rook or queen.
+  std::int32_t pieceForceMates = 0;
   std::int32_t duals = 0;         // defences answered by mates from or to different squares
   std::int32_t flightsBefore = 0;
   std::int32_t flightsAfter = 0;

@@ -22,6 +22,7 @@ enum Term {
   kLoneKing,
   kNoBlackForce,
   kDeadWood,
+  kIdleAfterKey,
   kDual,
   kMinorDual,
   kDoubleThreat,
@@ -78,6 +79,9 @@ constexpr ScoreWeight kWeights[kTermCount] = {
     {"dead wood", -8, 1,
      "a man, or two, can be taken off with the play kept whole (beyond frozen Black men, weighed as a lone king in "
      "effect): no man may stand idle (and caps the score, below)"},
+    {"White man idle after the key", -5, 2,
+     "a White man that only the set play or a try needs: taken off, the key and its whole play stay; force spent on "
+     "the tries"},
     {"dual (per defence)", -8, 3, "two different mates after one defence blur the play (in a main line they drop the score to the lower band, below)"},
     {"minor dual (per defence)", -2, 3, "mates that differ only in the promoted piece: a small blemish"},
     {"double threat", -6, 1,
@@ -154,19 +158,6 @@ PlayEffects playEffects(const Judgement& j) {
   for (Motif m : {Motif::kSelfBlock, Motif::kInterference, Motif::kSelfPin, Motif::kUnpin, Motif::kCrossCheck})
     effects.lineEffects += (seen >> static_cast<int>(m)) & 1u;
   return effects;
-}
-
-// Distinct mates after the defences of Black knights, bishops, rooks and queens.
-std::int32_t pieceDefenceMates(const Judgement& j) {
-  const quality::Phase key = quality::phasesOf(j).back();
-  std::vector<quality::MateId> mates;
-  for (const BlackMoveLine& line : j.defences) {
-    const PieceCode man = typeOf(line.move.move.mover);
-    if (man != kKnight && man != kBishop && man != kRook && man != kQueen) continue;
-    for (const quality::MateId& mate : quality::mateIds(key, line))
-      if (std::find(mates.begin(), mates.end(), mate) == mates.end()) mates.push_back(mate);
-  }
-  return static_cast<std::int32_t>(mates.size());
 }
 
 // A dual in a by-line only: the one dualled defence is a Black pawn's promotion to a
@@ -246,6 +237,7 @@ std::int32_t rawScore(const Judgement& j) {
   raw += counted(kLoneKing, j.loneKingInEffect());
   raw += counted(kNoBlackForce, noBlackForce(j));
   raw += counted(kDeadWood, hasDeadWood(j) && idleMen(j));
+  raw += counted(kIdleAfterKey, static_cast<std::int32_t>(j.deadWood.idleAfterKey.size()));
   raw += counted(kCheckingKey, j.checkingKey);
   raw += counted(kCapturingKey, j.capturingKey);
   raw += counted(kDoubleThreat, j.doubleThreat && !shows(j, Theme::kFleck));
@@ -257,7 +249,7 @@ std::int32_t rawScore(const Judgement& j) {
   raw += counted(kTwoMates, j.variations == 2 && j.defences.size() > 2);
   raw += counted(kHeavyWhite, std::max(0, (j.whiteMen - 1) - (j.variations + 1)));
   raw += counted(kBlackForceMate, j.blackForceMates);
-  raw += counted(kPieceDefenceMate, pieceDefenceMates(j));
+  raw += counted(kPieceDefenceMate, j.pieceForceMates);
   raw += counted(kLineEffect, effects.lineEffects);
   raw += counted(kBatteryMate, effects.batteryMate);
   raw += counted(kVariation, std::max(0, j.variations - 1));
@@ -336,6 +328,8 @@ void describeMeritsAndFlaws(Judgement& j) {
   if (j.flightTakingKey) j.flaws.push_back("flight-taking key");
   if (j.keyOnlyTakesFlights) j.flaws.push_back("key only takes flights");
   if (j.deadWoodJudged && !j.deadWood.empty()) j.flaws.push_back("dead wood");
+  if (const auto idle = static_cast<std::int32_t>(j.deadWood.idleAfterKey.size()); idle > 0)
+    j.flaws.push_back(countedWord(idle, "man idle after the key", "men idle after the key"));
   if (j.doubleThreat && std::find(j.themes.begin(), j.themes.end(), Theme::kFleck) == j.themes.end())
     j.flaws.push_back("double threat");
   if (noDefence(j)) j.flaws.push_back("no defence");

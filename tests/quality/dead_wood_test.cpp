@@ -19,6 +19,7 @@ struct DeadWoodCase {
   bool threat;  // judged as any mate in two
   std::vector<std::string> singles;
   std::vector<std::string> pairs;  // "bPb7+wPb6"
+  std::vector<std::string> idle;   // White men idle after the key, not dead wood
 };
 
 const DeadWoodCase kCases[] = {
@@ -26,19 +27,28 @@ const DeadWoodCase kCases[] = {
     // one and has no move in any phase: off, it changes nothing (b6-b7 is no mate).
     // The White pawn alone would free b7 to move, a new Black move in the set play; the
     // two together go.
+    // The bishop and the knight serve only the set play and the tries.
     {"a frozen pawn, and the pawn that freezes it", "8/1p6/1P6/8/8/4k1B1/R6Q/2K4N w - - 0 1", false, {"bPb7"},
-     {"bPb7+wPb6"}},
+     {"bPb7+wPb6"}, {"wBg3", "wNh1"}},
     // Kc3 Rc2 Bc5 Qh6 Pg4 / Kf7 Pc6, 1.Qg5. c6 stands before the bishop with nothing to
-    // take; the rook, though idle in the play, stops another key once off.
-    {"a frozen pawn before a bishop", "8/5k2/2p4Q/2B5/6P1/2K5/2R5/8 w - - 0 1", false, {"bPc6"}, {}},
-    // Ke4 Qg7 Nd5 Bh2 / Kf2 Pd4, 1.Kd3. The knight guards nothing any mate needs.
-    {"an idle knight", "8/6Q1/8/3N4/3pK3/8/5k1B/8 w - - 0 1", false, {"wNd5"}, {}},
+    // take; the rook serves no mate after the key (idle after it), only the phases
+    // before it, so it is no dead wood.
+    {"a frozen pawn before a bishop", "8/5k2/2p4Q/2B5/6P1/2K5/2R5/8 w - - 0 1", false, {"bPc6"}, {}, {"wRc2"}},
+    // Kf5 Qa3 Re3 Ba5 Ng2 Pa4 / Kc4 Nb3 Pd4 Pg3, 1.Re5. The pawn on g3 could move only
+    // after the try 1.Nf4? (refuted by Nxa5), into its threat 2.Qb4#: no defence, so no
+    // play of the try, and the pawn is dead wood.
+    {"a frozen pawn that only steps into a try's threat", "8/8/8/B4K2/P1kp4/Qn2R1p1/6N1/8 w - - 0 1", false,
+     {"bPg3"}, {}, {}},
+    // Ke4 Qg7 Nd5 Bh2 / Kf2 Pd4, 1.Kd3. The knight guards nothing any mate needs; the
+    // pawn's one move, 1...d3, has no set mate and the key blocks it (a judge: "Nd5 and
+    // d4 superfluous").
+    {"an idle knight", "8/6Q1/8/3N4/3pK3/8/5k1B/8 w - - 0 1", false, {"wNd5", "bPd4"}, {"wNd5+bPd4"}, {}},
     // Kb7 Qc3 Rg7 Nd7 Ph2 / Kd5 Na6, 1.Re7 threatening 2.Qd3#. The pawn on h2 is idle.
-    {"an idle pawn in threat play", "8/1K1N2R1/n7/3k4/8/2Q5/7P/8 w - - 0 1", true, {"wPh2"}, {}},
+    {"an idle pawn in threat play", "8/1K1N2R1/n7/3k4/8/2Q5/7P/8 w - - 0 1", true, {"wPh2"}, {}, {}},
     // The same without it: every man plays.
-    {"every man plays", "8/1K1N2R1/n7/3k4/8/2Q5/8/8 w - - 0 1", true, {}, {}},
+    {"every man plays", "8/1K1N2R1/n7/3k4/8/2Q5/8/8 w - - 0 1", true, {}, {}, {}},
     // Brock, Checkmate 1902: a Grimshaw on b2 and corrections; nothing to take off.
-    {"a published problem", "R7/8/1p1K4/1k2P3/2N1R3/8/6Q1/1rb5 w - - 0 1", false, {}, {}},
+    {"a published problem", "R7/8/1p1K4/1k2P3/2N1R3/8/6Q1/1rb5 w - - 0 1", false, {}, {}, {}},
 };
 
 std::vector<std::string> names(const std::vector<DeadMan>& men) {
@@ -68,6 +78,7 @@ TEST(DeadWood, TheMenThatCanBeTakenOff) {
     ASSERT_TRUE(j.deadWoodJudged);
     EXPECT_EQ(names(j.deadWood.singles), c.singles);
     EXPECT_EQ(names(j.deadWood.pairs), c.pairs);
+    EXPECT_EQ(names(j.deadWood.idleAfterKey), c.idle);
     // Asked alone, for the composer, the answer is the same and the board is handed back.
     EXPECT_EQ(findDeadWood(*s, options), j.deadWood);
     EXPECT_EQ(s->board, board);

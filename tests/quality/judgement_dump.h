@@ -81,11 +81,14 @@ inline std::string judgementDump(const Judgement& j) {
   for (const auto& pair : j.changedBetween) out << " [" << pair[0] << " / " << pair[1] << "]";
   out << "\nfrozen";
   for (Square q : j.frozenMen) out << " " << squareDump(q);
-  out << "\npiece defences " << j.pieceDefences << " force mates " << j.blackForceMates << " repeated "
+  out << "\npiece defences " << j.pieceDefences << " force mates " << j.blackForceMates << " piece force mates "
+      << j.pieceForceMates << " repeated "
       << j.repeatedMates << " counted tries " << j.countedTries << " only takes flights " << j.keyOnlyTakesFlights
       << " promotion choice " << j.promotionChoice << "\ndead wood " << (j.deadWoodJudged ? "judged" : "not judged");
   for (const DeadMan& man : j.deadWood.singles) out << " " << deadManName(man);
   for (const auto& pair : j.deadWood.pairs) out << " " << deadManName(pair[0]) << "+" << deadManName(pair[1]);
+  out << "\nidle after the key";
+  for (const DeadMan& man : j.deadWood.idleAfterKey) out << " " << deadManName(man);
   out << "\n";
   return out.str();
 }

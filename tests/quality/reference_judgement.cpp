@@ -618,15 +618,17 @@ void construction(Judgement& j, const Board& diagram, const std::vector<BlackMov
       if (!moves) j.frozenMen.push_back({f, r});
     }
 
-  std::vector<const MateLine*> force, seen;
+  std::vector<const MateLine*> force, pieceForce, seen;
   for (const BlackMoveLine& line : j.defences) {
     const PieceCode man = line.move.move.mover;
-    j.pieceDefences += man == -kKnight || man == -kBishop || man == -kRook || man == -kQueen;
+    const bool piece = man == -kKnight || man == -kBishop || man == -kRook || man == -kQueen;
+    j.pieceDefences += piece;
     for (const MateLine& m : line.mates) {
       const auto known = [&](const std::vector<const MateLine*>& mates) {
         return std::any_of(mates.begin(), mates.end(), [&](const MateLine* k) { return sameMate(after, *k, after, m); });
       };
       if (man != -kKing && !known(force)) force.push_back(&m);
+      if (piece && !known(pieceForce)) pieceForce.push_back(&m);
       if (known(seen)) continue;
       seen.push_back(&m);
       std::set<std::pair<int, int>> men;
@@ -636,6 +638,7 @@ void construction(Judgement& j, const Board& diagram, const std::vector<BlackMov
     }
   }
   j.blackForceMates = static_cast<std::int32_t>(force.size());
+  j.pieceForceMates = static_cast<std::int32_t>(pieceForce.size());
 
   std::set<std::pair<int, int>> before, afterKey;
   for (const BlackMoveLine& line : diagramLines)
@@ -665,15 +668,70 @@ bool samePlay(const std::vector<BlackMoveLine>& a, const std::vector<BlackMoveLi
   return x == y && a.size() == b.size();
 }
 
-// Whether the position without some men keeps all of `whole` that dead wood keeps.
-bool keepsTheProblem(const Judgement& whole, const Judgement& reduced) {
+// The mates White would give after the try `m` if Black passed: every White move that
+// leaves Black in check without a legal move. None after a checking try.
+std::vector<Move> threatsAfter(SearchState& s, const Move& m) {
+  const Board start = s.board;
+  auto lists = std::make_unique<Lists>();
+  std::vector<Move> threats;
+  enter(s, Context{0, 0});
+  (void)makeMove(s, kKeyLevel, m);  // the board is put back whole below
+  const Board after = s.board;
+  if (!blackKingAttacked(s))
+    for (const Move& w : legalMoves(s, *lists, kWhite, Context{2, 0})) {
+      s.board = after;
+      enter(s, Context{2, 0});
+      (void)makeMove(s, kSecondMoveLevel, w);
+      if (blackMated(s, *lists, Context{3, doubleStepFile(w)})) threats.push_back(w);
+    }
+  s.board = start;
+  return threats;
+}
+
+// A try's play without the Black moves after which one of its threats mates.
+std::vector<BlackMoveLine> tryDefences(const TryLine& t, const std::vector<Move>& threats) {
+  std::vector<BlackMoveLine> defences;
+  for (const BlackMoveLine& line : t.play) {
+    bool follows = false;
+    for (const MateLine& mate : line.mates)
+      for (const Move& threat : threats) follows = follows || same(mate.mate.move, threat);
+    if (!follows) defences.push_back(line);
+  }
+  return defences;
+}
+
+// Whether the position without some men (`reduced`, judged on `reducedBoard`) keeps all
+// of `whole` (judged on `wholeBoard`) that dead wood keeps.
+bool keepsTheProblem(SearchState& s, const Judgement& whole, const Board& wholeBoard, const Judgement& reduced,
+                     const Board& reducedBoard) {
   if (!reduced.sound || !same(whole.key.move, reduced.key.move)) return false;
-  if (!samePlay(whole.defences, reduced.defences) || !samePlay(whole.setPlay, reduced.setPlay)) return false;
+  // The set play is the Black moves of the diagram that have a mate.
+  const auto mated = [](const std::vector<BlackMoveLine>& lines) {
+    std::vector<BlackMoveLine> out;
+    for (const BlackMoveLine& line : lines)
+      if (!line.mates.empty()) out.push_back(line);
+    return out;
+  };
+  if (!samePlay(whole.defences, reduced.defences) || !samePlay(mated(whole.setPlay), mated(reduced.setPlay)))
+    return false;
+  const auto sameMoves = [](std::vector<Move> a, std::vector<Move> b) {
+    const auto key = [](const Move& m) { return std::make_tuple(m.fromFile, m.fromRow, m.toFile, m.toRow, m.placed); };
+    std::set<decltype(key(Move{}))> x, y;
+    for (const Move& m : a) x.insert(key(m));
+    for (const Move& m : b) y.insert(key(m));
+    return x == y;
+  };
   for (const TryLine& t : whole.tries) {
     if (!t.counted) continue;
+    s.board = wholeBoard;
+    const std::vector<Move> threats = threatsAfter(s, t.move.move);
     bool kept = false;
-    for (const TryLine& u : reduced.tries)
-      kept = kept || (same(t.move.move, u.move.move) && same(t.refutation.move, u.refutation.move) && samePlay(t.play, u.play));
+    for (const TryLine& u : reduced.tries) {
+      if (kept || !same(t.move.move, u.move.move) || !same(t.refutation.move, u.refutation.move)) continue;
+      s.board = reducedBoard;
+      const std::vector<Move> reducedThreats = threatsAfter(s, u.move.move);
+      kept = sameMoves(threats, reducedThreats) && samePlay(tryDefences(t, threats), tryDefences(u, reducedThreats));
+    }
     if (!kept) return false;
   }
   return true;
@@ -689,7 +747,12 @@ DeadWood deadWoodOf(SearchState& s, const Judgement& whole) {
   const auto dead = [&](std::vector<DeadMan> off) {
     s.board = start;
     for (const DeadMan& man : off) s.board[man.square.file][man.square.row] = kEmpty;
-    const bool keeps = !blackKingAttacked(s) && keepsTheProblem(whole, judgeWithoutDeadWood(s));
+    const Board reducedBoard = s.board;
+    bool keeps = false;
+    if (!blackKingAttacked(s)) {
+      const Judgement reduced = judgeWithoutDeadWood(s);
+      keeps = keepsTheProblem(s, whole, start, reduced, reducedBoard);
+    }
     s.board = start;
     return keeps;
   };
@@ -699,6 +762,18 @@ DeadWood deadWoodOf(SearchState& s, const Judgement& whole) {
   for (std::size_t a = 0; a < men.size(); ++a)
     for (std::size_t b = a + 1; b < men.size(); ++b)
       if (dead({men[a], men[b]})) wood.pairs.push_back({men[a], men[b]});
+  // A White man not dead that the key and its play do without.
+  for (const DeadMan& man : men) {
+    if (man.man < 0 || std::find(wood.singles.begin(), wood.singles.end(), man) != wood.singles.end()) continue;
+    s.board = start;
+    s.board[man.square.file][man.square.row] = kEmpty;
+    if (!blackKingAttacked(s)) {
+      const Judgement reduced = judgeWithoutDeadWood(s);
+      if (reduced.sound && same(whole.key.move, reduced.key.move) && samePlay(whole.defences, reduced.defences))
+        wood.idleAfterKey.push_back(man);
+    }
+    s.board = start;
+  }
   return wood;
 }
 

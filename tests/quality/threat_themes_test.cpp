@@ -65,7 +65,7 @@ const ThreatCase kCases[] = {
     // on d5 shuts the bishop from f3: Rf1#. Bxd5 stops Rf1# and Ne7#, but the bishop on d5
     // shuts the rook from e5: Qe5#. Every Black move lets a threat through: no defence.
     {"b7/8/8/2r2k1K/1Np2N2/4Q3/8/B6R w - - 0 1", "Nfd5", "Ne7#, Qe5#, Rf1#", "novotny, transferred mate, changed threat",
-     true, "double threat, no defence"},
+     true, "man idle after the key, double threat, no defence"},
     // Kc1 Qe2 Rb5 Bg4 Nd1 Nf6 / Kd4 Rh5 Bh7 Pb7; 1.Bf5! shuts the rook from d5 and the
     // bishop from e4. Rxf5 shuts the bishop: Qe4#; Bxf5 shuts the rook: Rd5#.
     {"8/1p5b/5N2/1R5r/3k2B1/8/4Q3/2KN4 w - - 0 1", "Bf5", "Rd5#, Qd3#, Qg4#, Qe4#",
@@ -103,7 +103,7 @@ const ThreatCase kCases[] = {
     // (the rook a4, pinned by a8, guards d4 but cannot go to e4), refuted by Rxa4+. The
     // key 1.Rb3+ checks.
     {"r7/3n4/8/1b1Q3B/R1p2Nn1/K3kNB1/1Rp5/8 w - - 0 1", "Rb3+", "", "changed mates, transferred mate, cyclic change",
-     false, "checking key"},
+     false, "checking key, man idle after the key"},
 
     // King's cross after a checking key (no threat: a check threatens nothing). Kg6 Qg2
     // Rd3 Bc4 Be3 Ne1 Ne4 Ne7 Pb4 / Kb7 Bc5; 1.Nxc5+! opens the queen's diagonal (double
