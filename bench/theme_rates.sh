@@ -12,8 +12,11 @@
 set -euo pipefail
 limit=(--seconds 150)
 seed=1
-while getopts "s:n:e:" option; do
+names="black-correction self-block grimshaw grimshaw-block fleck dombrovskis le-grand half-pin novotny reciprocal-change cyclic-change"
+while getopts "s:n:e:h" option; do
   case $option in
+    h) echo "usage: bench/theme_rates.sh [-s seconds | -n starts] [-e seed] BINARY NAME"
+       echo "NAME: one of $names"; exit 0 ;;
     s) limit=(--seconds "$OPTARG") ;;
     n) limit=(--positions "$OPTARG") ;;
     e) seed=$OPTARG ;;
@@ -39,7 +42,7 @@ case $name in
   cyclic-change) theme="cyclic change" ;;
   grimshaw | fleck | dombrovskis | half-pin | novotny) theme=$name; options+=(--threats) ;;
   le-grand) theme="le grand"; options+=(--threats) ;;
-  *) echo "theme_rates.sh: no run for \"$name\"" >&2; exit 2 ;;
+  *) echo "theme_rates.sh: no run for \"$name\"; one of: $names" >&2; exit 2 ;;
 esac
 [[ " ${options[*]} " == *" --threats "* ]] && solve=(solve --any-key --json)
 settings="$(dirname "$0")/../examples/themes/$folder/set_figure.txt"
