@@ -333,8 +333,10 @@ ThemeSearchResult searchTowardTheme(EngineState& s, const MaterialCounts& limits
   // A search whose play shows the theme already goes on six times as long: what is left
   // is soundness and the floor, and a start that got so far is rare (toward self-blocks
   // with three Black defences, 23 problems in 202 CPU seconds against 6 in 143 with three
-  // times as long).
-  constexpr int kShowingBudgets = 6;
+  // times as long). Toward a block problem, where every Black reply must be mated,
+  // fifteen times: toward a block Grimshaw (seeds 3 to 8, 400 starts each) 7 problems in
+  // 1,839 CPU seconds against 2 in 784.
+  const int kShowingBudgets = s.search.problemKind == ProblemKind::kBlock ? 15 : 6;
   const auto limit = [&] { return cost < kThemeStep ? kShowingBudgets * o.budget : o.budget; };
   for (std::int64_t draws = 0; draws < 3 * maxDraws && result.tried < limit() && cost > 0; ++draws) {
     if (o.keepGoing && result.tried > 0 && result.tried % 200 == 0 && !o.keepGoing()) return result;
