@@ -58,7 +58,7 @@ int runCommandLine(const std::vector<std::string>& args, std::istream& in, std::
   addLibraryCommands(app, context);
   addBrowseCommand(app, context);
   // Plain twomover takes the one option that needs no settings line: the kind of problem.
-  ProblemKind kind = ProblemKind::kBlock;
+  VerdictKind kind = VerdictKind::kBlock;
   CLI::Option* threats = addThreatsFlag(app, kind);
   for (CLI::App* command : app.get_subcommands({})) command->excludes(threats);
 

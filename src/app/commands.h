@@ -5,6 +5,7 @@
 #include <iosfwd>
 
 #include "rules/search_state.h"
+#include "solver/verdict_kinds.h"
 
 namespace twomover {
 
@@ -28,9 +29,9 @@ void addSolveCommand(CLI::App& app, CommandContext& context);
 void addComposeCommand(CLI::App& app, CommandContext& context);
 // Plain `twomover`: composes in the current directory with every option at its default
 // but the kind of problem.
-int composeByDefault(CommandContext& context, ProblemKind kind = ProblemKind::kBlock);
+int composeByDefault(CommandContext& context, VerdictKind kind = VerdictKind::kBlock);
 // --threats, on `compose` and on plain `twomover`: threat problems instead of block ones.
-CLI::Option* addThreatsFlag(CLI::App& app, ProblemKind& kind);
+CLI::Option* addThreatsFlag(CLI::App& app, VerdictKind& kind);
 void addSettingsCommand(CLI::App& app, CommandContext& context);
 void addDiagramCommand(CLI::App& app, CommandContext& context);
 void addMergeCommand(CLI::App& app, CommandContext& context);

@@ -110,15 +110,15 @@ int runCompose(const ComposeOptions& o, CommandContext& c) {
 
 }  // namespace
 
-int composeByDefault(CommandContext& context, ProblemKind kind) {
+int composeByDefault(CommandContext& context, VerdictKind kind) {
   ComposeOptions o;
   o.limits.kind = kind;
   return runCompose(o, context);
 }
 
-CLI::Option* addThreatsFlag(CLI::App& app, ProblemKind& kind) {
+CLI::Option* addThreatsFlag(CLI::App& app, VerdictKind& kind) {
   return app.add_flag_callback(
-      "--threats", [&kind] { kind = ProblemKind::kThreat; },
+      "--threats", [&kind] { kind = VerdictKind::kThreat; },
       "Compose sound threat two-movers instead of block problems: exactly one key, quiet (no check, no capture) "
       "and threatening mate, no short mate, and at least the settings' least number of defences, counted as "
       "the Black moves after which no threat mates (no king move needed)");

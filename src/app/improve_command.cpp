@@ -21,7 +21,7 @@
 #include "composer/run_lifecycle.h"
 #include "rules/check.h"
 #include "rules/fen.h"
-#include "solver/composing_verdict.h"
+#include "solver/verdict_kinds.h"
 #include "solver/explain.h"
 #include "solver/solver.h"
 
@@ -35,7 +35,7 @@ struct ImproveCommandOptions {
   std::uint64_t seed = 1;
   std::optional<std::int32_t> minDefences;
   QualityGoals goals;
-  ProblemKind kind = ProblemKind::kBlock;
+  VerdictKind kind = VerdictKind::kBlock;
 };
 
 // The settings the search works within: those of `dir` when it holds a settings
@@ -63,16 +63,6 @@ MaterialSettings settingsFor(const ImproveCommandOptions& o, CommandContext& c, 
   return m;
 }
 
-// Whether the board would do for improve --threats: the hint for a threat problem
-// given without it.
-bool soundAsThreatProblem(SearchState& search) {
-  const ProblemKind kind = search.problemKind;
-  search.problemKind = ProblemKind::kThreat;
-  const bool sound = isSoundOfKind(search);
-  search.problemKind = kind;
-  return sound;
-}
-
 int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
   auto s = std::make_unique<EngineState>();
   try {
@@ -90,7 +80,7 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
   }
   if (!ok) return kExitBadInput;
   s->search.minDefences = s->settings.minDefences;
-  s->search.problemKind = o.kind;
+  s->composer.kind = o.kind;
   if (const std::string fault = materialFault(s->search.board); !fault.empty()) {
     c.err << "twomover improve: '" << o.fen << "': illegal position: " << fault << "\n";
     return kExitBadInput;
@@ -114,23 +104,16 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
     c.err << "twomover improve: " << why << "\n";
     return kExitBadInput;
   }
-  if (o.kind == ProblemKind::kThreat) {
-    if (!isSoundOfKind(s->search)) {
-      // A sound two-mover may still fall short: say which demand its key misses.
-      const Judgement j = judgeOfKind(s->search);
-      const std::string why = !j.sound            ? j.verdict
-                              : j.checkingKey     ? "its key 1." + j.key.name + " checks"
-                              : j.capturingKey    ? "its key 1." + j.key.name + " captures"
-                              : j.threats.empty() ? "its key 1." + j.key.name + " threatens nothing"
-                                                  : "too few defences against the threat";
+  if (!isSoundOfKind(s->search, o.kind)) {
+    const std::string why = verdictWords(s->search, o.kind);
+    if (o.kind == VerdictKind::kThreat)
       c.err << "twomover improve: '" << o.fen << "' is not a sound threat problem with a quiet threatening key and "
             << s->search.minDefences << " or more defences (" << why << "); only a sound problem can be improved\n";
-      return kExitBadInput;
-    }
-  } else if (!isSoundProblem(s->search)) {
-    c.err << "twomover improve: '" << o.fen << "' is not a sound problem (" << stateVerdict(s->search).text
-          << "); only a sound problem can be improved"
-          << (soundAsThreatProblem(s->search) ? "; it is a sound threat problem: add --threats" : "") << "\n";
+    else
+      c.err << "twomover improve: '" << o.fen << "' is not a sound problem (" << why
+            << "); only a sound problem can be improved"
+            << (isSoundOfKind(s->search, VerdictKind::kThreat) ? "; it is a sound threat problem: add --threats" : "")
+            << "\n";
     return kExitBadInput;
   }
   const MaterialCounts limits = materialAdmitting(configuredMaterial(s->settings), s->search.board);
@@ -139,7 +122,7 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
   const bool towardGoals = o.goals.any();
   // Without goals the search keeps the key's piece; a key by another piece than the
   // settings ask for can only be climbed toward as a goal.
-  if (!towardGoals && requiredKeyPiece != 0 && s->search.keyPiece != requiredKeyPiece) {
+  if (!towardGoals && !keyPieceAllowed(requiredKeyPiece, s->search.keyPiece)) {
     c.err << "twomover improve: '" << o.fen << "': its key 1." << recordedKeyName(s->search)
           << " is not made by the piece the settings ask for (line 14: " << s->settings.keyPieceName
           << "); give a quality goal to climb toward such a key, or settings that allow this one\n";
@@ -185,7 +168,7 @@ int runImprove(const ImproveCommandOptions& o, CommandContext& c) {
     r = towardGoals ? improveTowardGoals(*s, limits, options, o.goals, requiredKeyPiece)
                     : improveProblem(*s, limits, options, requiredKeyPiece);
   }
-  const Judgement judgement = judgeOfKind(s->search);
+  const Judgement judgement = judgeOfKind(*s);
   c.out << boardToFen(s->search.board) << "\n";
   if (towardGoals) {
     QualityGoals goals = o.goals;

@@ -76,7 +76,7 @@ nlohmann::json problemJson(const JudgedProblem& p) {
           {"fen", boardToFen(p.problem.board)},
           {"author", p.problem.author},
           {"sound", j.sound},
-          {"key", j.sound ? nlohmann::json(j.key.name) : nlohmann::json(nullptr)},
+          {"key", j.sound ? nlohmann::json(algebraic(j.key)) : nlohmann::json(nullptr)},
           {"men", menText(j)},
           {"score", j.score},
           {"merits", j.merits},
@@ -89,7 +89,7 @@ void printListed(std::ostream& out, const JudgedProblem& p) {
   const Judgement& j = p.judgement;
   char head[64];
   std::snprintf(head, sizeof head, "%5d  %3d  %-5s ", p.problem.number, j.score, menText(j).c_str());
-  std::string key = j.sound ? "1." + j.key.name + "!" : "(" + j.verdict + ")";
+  std::string key = j.sound ? "1." + algebraic(j.key) + "!" : "(" + j.verdict + ")";
   out << head << key << std::string(key.size() < 10 ? 10 - key.size() : 1, ' ') << boardToFen(p.problem.board)
       << "\n";
   if (!j.blockVerdict.empty()) out << "       " << blockVerdictText(j) << "\n";

@@ -84,7 +84,7 @@ nlohmann::json anyKeyJson(const GeneralVerdict& verdict, const Judgement& judgem
     const Move& key = verdict.keys.front();
     j["foundKey"] = {{"fromFile", key.fromFile}, {"fromRow", key.fromRow}, {"toFile", key.toFile}, {"toRow", key.toRow}};
     j["keyPiece"] = judgement.keyPiece;
-    j["key"] = judgement.key.name;
+    j["key"] = algebraic(judgement.key);
   } else {
     j["foundKey"] = nullptr;
     j["keyPiece"] = nullptr;
@@ -97,7 +97,7 @@ nlohmann::json anyKeyJson(const GeneralVerdict& verdict, const Judgement& judgem
 void judgeAnyKey(SearchState& s, const std::string& canonical, const SolveOptions& o, std::ostream& out) {
   const GeneralVerdict verdict = solveGeneral(s);
   JudgeOptions options;
-  options.anyKey = true;
+  options.kind = VerdictKind::kAnyKey;
   options.general = &verdict;
   // The whole judgement is slow; without --explain only sound positions pay for it.
   Judgement judgement;

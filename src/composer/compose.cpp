@@ -11,7 +11,7 @@
 #include "quality/judgement.h"
 #include "rules/fen.h"
 #include "solver/explain.h"
-#include "solver/composing_verdict.h"
+#include "solver/verdict_kinds.h"
 
 namespace twomover {
 
@@ -43,23 +43,16 @@ bool thinProblem(EngineState& s, ComposerHost& host) {
   s.composer.acceptedKey = s.search.foundKey;
   const std::int32_t keyPiece = s.search.keyPiece;
   host.drawBoard(s.search.board);
-  economisePosition(s.search, s.composer.acceptedKey, keyPiece);
-  economisePosition(s.search, s.composer.acceptedKey, keyPiece);
+  economisePosition(s.search, s.composer.kind, s.composer.acceptedKey, keyPiece);
+  economisePosition(s.search, s.composer.kind, s.composer.acceptedKey, keyPiece);
   return s.search.keyCount == 1 && s.search.keyPiece == keyPiece;
 }
 
 // Whether the run keeps the thinned sound problem on the board: it meets every goal.
-// Judged only when goals are set; a miss is shown to the host. The solver's fields
-// (keyCount, foundKey, keyPiece) come back as they were.
-bool keepsProblem(SearchState& s, ComposerHost& host, const QualityGoals& goals) {
+// Judged only when goals are set; a miss is shown to the host.
+bool keepsProblem(EngineState& s, ComposerHost& host, const QualityGoals& goals) {
   if (!goals.any()) return true;
-  const std::int32_t keyCount = s.keyCount;
-  const KeyMove foundKey = s.foundKey;
-  const std::int32_t keyPiece = s.keyPiece;
   const GoalMisses misses = missedGoals(goals, judgeOfKind(s));
-  s.keyCount = keyCount;
-  s.foundKey = foundKey;
-  s.keyPiece = keyPiece;
   if (misses.none()) return true;
   host.problemMissedGoals(goals, misses);
   return false;
@@ -110,7 +103,7 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
   climbFloor.minScore = 0;
   const ProblemScorer scorer = flooredScorer(climbFloor);
   s.search.minDefences = s.settings.minDefences;
-  s.search.problemKind = run.problemKind();
+  s.composer.kind = run.problemKind();
   s.composer.positionsSincePause = 0;
   for (;;) {
     if (host.closeRequested()) return;
@@ -156,16 +149,15 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
       options.keepGoing = [&host] { return !host.closeRequested(); };
       const ThemeSearchResult found =
           searchTowardTheme(s, configuredMaterial(s.settings), keptGoals, required, options);
-      const bool kept = found.found && (required == 0 || s.search.keyPiece == required) &&
-                        keepsProblem(s.search, host, keptGoals);
-      if (!kept) continue;
-      if (required == 0 && rule.settle(s.search.keyPiece) != s.search.keyPiece) continue;
+      const bool kept = found.found && keyPieceAllowed(required, s.search.keyPiece) &&
+                        keepsProblem(s, host, keptGoals);
+      if (!kept || !rule.settles(s.search.keyPiece)) continue;
       storeProblem(s, host, limits, run);
       continue;
     }
 
     // Only "exactly one key, and which" is asked, so the decision form suffices.
-    isSoundOfKind(s.search);
+    isSoundOfKind(s.search, s.composer.kind);
     if (s.search.keyCount != 1) continue;
     // The piece the key must be made by; 0 while any piece may make it.
     std::int32_t required = rule.fixedPiece();
@@ -186,12 +178,11 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
       if (floorOnly) climbGoals.minScore = 0;
       ImproveResult improved = improveTowardGoals(s, configuredMaterial(s.settings),
                                                   floorOnly ? floorOptions : improveOptions, climbGoals, required);
-      kept = s.search.keyCount == 1 && (pieceOpen || s.search.keyPiece == required);
+      kept = s.search.keyCount == 1 && keyPieceAllowed(required, s.search.keyPiece);
       // Without goals of the user's, the floor is only where the climb of the score
       // starts: it reaches Black force far more often toward the floor's steps than
       // toward points, and the penalty keeps it there.
-      if (kept && floorOnly && meetsGoals(climbGoals, judgeOfKind(s.search))) {
-        isSoundOfKind(s.search);
+      if (kept && floorOnly && meetsGoals(climbGoals, judgeOfKind(s))) {
         const ImproveResult above =
             improveProblem(s, configuredMaterial(s.settings), improveOptions, s.search.keyPiece, scorer);
         improved.scoreAfter = std::max(improved.scoreAfter, above.scoreAfter);
@@ -201,8 +192,9 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
       // With any piece allowed, the first kept problem fixes the piece. Without goals
       // every sound problem is kept, so this one fixes it now; with goals it is thinned
       // and judged with its own piece in force, and fixes it only if it is kept.
-      if (pieceOpen) required = judged ? s.search.keyPiece : rule.settle(s.search.keyPiece);
-      if (s.search.keyPiece != required) continue;
+      if (pieceOpen && !judged && !rule.settles(s.search.keyPiece)) continue;
+      if (!keyPieceAllowed(required, s.search.keyPiece)) continue;
+      required = s.search.keyPiece;
 
       // The step where a sound problem is decided on: thinned, improved when asked, then
       // held to the goals.
@@ -213,10 +205,10 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
         host.problemImproved(improved.scoreBefore, improved.scoreAfter);
       }
     }
-    if (kept && limits.floor.any()) kept = stripDeadWood(s.search);
-    kept = kept && keepsProblem(s.search, host, keptGoals);
-    if (pieceOpen && judged) required = kept ? rule.settle(s.search.keyPiece) : 0;
-    if (!kept || s.search.keyPiece != required) continue;
+    if (kept && limits.floor.any()) kept = stripDeadWood(s.search, s.composer.kind);
+    kept = kept && keepsProblem(s, host, keptGoals);
+    if (!kept) continue;
+    if (pieceOpen && judged ? !rule.settles(s.search.keyPiece) : s.search.keyPiece != required) continue;
     storeProblem(s, host, limits, run);
   }
 }

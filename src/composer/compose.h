@@ -10,6 +10,7 @@
 #include "composer/theme_search.h"
 #include "quality/goals.h"
 #include "composer/engine_state.h"
+#include "solver/verdict_kinds.h"
 
 namespace twomover {
 
@@ -24,7 +25,7 @@ struct ComposeLimits {
   // Block problems, or sound threat two-movers with a quiet threatening key: the run's
   // verdict (isSoundOfKind), its judgement and its repeats follow it. Given to the
   // ComposingRun, which the composers read it from.
-  ProblemKind kind = ProblemKind::kBlock;
+  VerdictKind kind = VerdictKind::kBlock;
   // Improve every sound problem found before it is stored; the settings' counts are
   // then upper bounds (the random start places a share of them).
   bool improve = false;

@@ -6,14 +6,14 @@
 namespace twomover {
 
 ComposingRun::ComposingRun(ProblemCollection collection, std::filesystem::path dir, std::int32_t requiredKeyPiece,
-                           std::string author, bool anyKeyPiece, ProblemKind kind)
+                           std::string author, bool anyKeyPiece, VerdictKind kind)
     : collection_(std::move(collection)), index_(collection_, repeatPlayOf(kind)), dir_(std::move(dir)),
       author_(std::move(author)), kind_(kind), keyPiece_(requiredKeyPiece, anyKeyPiece), problemCount_(collection_.problemCount) {}
 
 ComposingRun::Stored ComposingRun::store(const Board& board, std::int32_t keyPiece, std::int64_t maxProblems) {
   Stored result;
   std::lock_guard<std::mutex> lock(collectionMutex_);
-  if (keyPiece_.fixedPiece() != 0 && keyPiece != keyPiece_.fixedPiece()) return result;
+  if (!keyPiece_.allows(keyPiece)) return result;
   if (maxProblems > 0 && problemsAccepted_.load() >= maxProblems) return result;
   if (index_.insert(board) != Repeat::kNone) {
     result.repeat = true;

@@ -11,6 +11,7 @@
 #include "files/collection.h"
 #include "files/repeat_index.h"
 #include "rules/search_state.h"
+#include "solver/verdict_kinds.h"
 
 namespace twomover {
 
@@ -24,10 +25,7 @@ class KeyPieceRule {
       : piece_(fixedPiece), staysOpen_(staysOpen && fixedPiece == 0) {}
   // The piece in force; 0 while the rule is open.
   std::int32_t fixedPiece() const { return piece_.load(); }
-  bool allows(std::int32_t keyPiece) const {
-    const std::int32_t fixed = piece_.load();
-    return fixed == 0 || fixed == keyPiece;
-  }
+  bool allows(std::int32_t keyPiece) const { return keyPieceAllowed(piece_.load(), keyPiece); }
   // Fixes `keyPiece` when the rule is still open; returns the piece in force, which
   // another composer may have fixed first (`keyPiece` itself when the rule stays open).
   std::int32_t settle(std::int32_t keyPiece) {
@@ -36,6 +34,9 @@ class KeyPieceRule {
     piece_.compare_exchange_strong(expected, keyPiece);
     return piece_.load();
   }
+  // Whether a problem with its key by `keyPiece` may be kept now, fixing the piece
+  // when the rule is still open.
+  bool settles(std::int32_t keyPiece) { return settle(keyPiece) == keyPiece; }
 
  private:
   std::atomic<std::int32_t> piece_;
@@ -48,10 +49,10 @@ class ComposingRun {
   // `kind`: the problems the run composes, and the verdict its repeats by play are
   // told by.
   ComposingRun(ProblemCollection collection, std::filesystem::path dir, std::int32_t requiredKeyPiece,
-               std::string author, bool anyKeyPiece = false, ProblemKind kind = ProblemKind::kBlock);
+               std::string author, bool anyKeyPiece = false, VerdictKind kind = VerdictKind::kBlock);
 
   KeyPieceRule& keyPieceRule() { return keyPiece_; }
-  ProblemKind problemKind() const { return kind_; }
+  VerdictKind problemKind() const { return kind_; }
   const std::string& author() const { return author_; }
 
   struct Stored {
@@ -86,7 +87,7 @@ class ComposingRun {
   RepeatIndex index_;
   const std::filesystem::path dir_;
   const std::string author_;
-  const ProblemKind kind_;
+  const VerdictKind kind_;
   KeyPieceRule keyPiece_;
   std::atomic<std::int32_t> problemCount_;
   std::atomic<bool> lastSaveFailed_{false};

@@ -3,11 +3,11 @@
 #include "quality/dead_wood.h"
 #include "quality/judgement.h"
 #include "rules/check.h"
-#include "solver/composing_verdict.h"
+#include "solver/verdict_kinds.h"
 
 namespace twomover {
 
-void economisePosition(SearchState& s, const KeyMove& key, std::int32_t keyPiece, const ThinningDemand& demand) {
+void economisePosition(SearchState& s, VerdictKind kind, const KeyMove& key, std::int32_t keyPiece, const ThinningDemand& demand) {
   for (int f = 1; f <= 8; ++f) {
     for (int r = 1; r <= 8; ++r) {
       const PieceCode p = s.board[f][r];
@@ -20,17 +20,17 @@ void economisePosition(SearchState& s, const KeyMove& key, std::int32_t keyPiece
       }
       // Only "sound, with which key" matters here, so the decision form is enough.
       const bool keep =
-          isSoundOfKind(s) && s.keyPiece == keyPiece && s.foundKey == key && (!demand || demand(s));
+          isSoundOfKind(s, kind) && s.keyPiece == keyPiece && s.foundKey == key && (!demand || demand(s));
       if (!keep) s.board[f][r] = p;
     }
   }
-  isSoundOfKind(s);
+  isSoundOfKind(s, kind);
 }
 
-bool stripDeadWood(SearchState& s) {
+bool stripDeadWood(SearchState& s, VerdictKind kind) {
   JudgeOptions options;
-  options.anyKey = s.problemKind == ProblemKind::kThreat;
-  if (!isSoundOfKind(s)) return false;
+  options.kind = kind;
+  if (!isSoundOfKind(s, kind)) return false;
   const KeyMove key = s.foundKey;
   const std::int32_t keyPiece = s.keyPiece;
   // Each man off changes what the others do, so the wood is found again after each.
@@ -41,7 +41,7 @@ bool stripDeadWood(SearchState& s) {
       for (const DeadMan& man : wood.pairs.front()) s.board[man.square.file][man.square.row] = kEmpty;
     }
   }
-  return isSoundOfKind(s) && s.foundKey == key && s.keyPiece == keyPiece;
+  return isSoundOfKind(s, kind) && s.foundKey == key && s.keyPiece == keyPiece;
 }
 
 }  // namespace twomover

@@ -7,11 +7,14 @@
 
 #include "files/settings.h"
 #include "rules/search_state.h"
+#include "solver/verdict_kinds.h"
 
 namespace twomover {
 
 // What one composer counts and draws from, besides the position it searches.
 struct ComposerState {
+  // The kind of problem this composer's verdict asks for.
+  VerdictKind kind = VerdictKind::kBlock;
   KeyMove acceptedKey;
   std::int32_t positionsSincePause = 0;
   std::int64_t positionsGenerated = 0;

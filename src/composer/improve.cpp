@@ -8,14 +8,14 @@
 #include "composer/store_floor.h"
 #include "quality/judgement.h"
 #include "quality/key_play.h"
-#include "solver/composing_verdict.h"
+#include "solver/verdict_kinds.h"
 
 namespace twomover {
 namespace {
 
 // A key of the required piece, or of any piece when none is required (0).
 bool keyPieceWanted(const SearchState& s, std::int32_t requiredKeyPiece) {
-  return requiredKeyPiece == 0 || s.keyPiece == requiredKeyPiece;
+  return keyPieceAllowed(requiredKeyPiece, s.keyPiece);
 }
 
 // exp(-drop / temperature) as a draw from the state's stream.
@@ -26,24 +26,24 @@ bool acceptWorse(EngineState& s, std::int32_t drop, double temperature) {
 
 // The verdict of the board in the state, and the key the economy pass must keep.
 bool settleVerdict(EngineState& s, std::int32_t requiredKeyPiece) {
-  const bool sound = isSoundOfKind(s.search) && keyPieceWanted(s.search, requiredKeyPiece);
+  const bool sound = isSoundOfKind(s.search, s.composer.kind) && keyPieceWanted(s.search, requiredKeyPiece);
   s.composer.acceptedKey = s.search.foundKey;
   return sound;
 }
 
 }  // namespace
 
-Judgement judgeOfKind(SearchState& state) {
+Judgement judgeOfKind(EngineState& state) {
   JudgeOptions options;
-  options.anyKey = state.problemKind == ProblemKind::kThreat;
-  return judgePosition(state, options);
+  options.kind = state.composer.kind;
+  return judgePosition(state.search, options);
 }
 
-std::int32_t judgedScore(EngineState& state) { return judgeOfKind(state.search).score; }
+std::int32_t judgedScore(EngineState& state) { return judgeOfKind(state).score; }
 
 ProblemScorer flooredScorer(const QualityGoals& floor) {
   if (!floor.any()) return judgedScore;
-  return [floor](EngineState& state) { return flooredScore(floor, judgeOfKind(state.search)); };
+  return [floor](EngineState& state) { return flooredScore(floor, judgeOfKind(state)); };
 }
 
 namespace {
@@ -60,7 +60,7 @@ bool judgeCandidate(EngineState& s, const Board& before, const MaterialCounts& l
   }
   ++result.tried;
   // The decision form first: most changes break the problem, and that is cheap to see.
-  if (!isSoundOfKind(s.search) || (!keyPieceIsGoal && !keyPieceWanted(s.search, requiredKeyPiece))) {
+  if (!isSoundOfKind(s.search, s.composer.kind) || (!keyPieceIsGoal && !keyPieceWanted(s.search, requiredKeyPiece))) {
     s.search.board = before;
     return false;
   }
@@ -143,7 +143,7 @@ Board climb(EngineState& s, const MaterialCounts& limits, const ImproveOptions& 
 void economiseKeepingGoals(EngineState& s, const MaterialCounts& limits, const ProblemScorer& scorer,
                            std::int32_t requiredKeyPiece, std::int32_t& value) {
   const KeyMove key = s.search.foundKey;
-  economisePosition(s.search, key, s.search.keyPiece, [&](SearchState&) {
+  economisePosition(s.search, s.composer.kind, key, s.search.keyPiece, [&](SearchState&) {
     if (!fitForComposing(s, limits)) return false;
     const std::int32_t after = scorer(s);
     if (goalSteps(after) > goalSteps(value)) return false;
@@ -178,7 +178,7 @@ ImproveResult improveProblem(EngineState& s, const MaterialCounts& limits, const
     const std::int32_t keyPiece = s.search.keyPiece;
     std::int32_t value = scorer(s);
     for (int pass = 0; pass < 2; ++pass)
-      economisePosition(s.search, key, keyPiece, [&](SearchState&) {
+      economisePosition(s.search, s.composer.kind, key, keyPiece, [&](SearchState&) {
         const std::int32_t after = scorer(s);
         if (after < value) return false;
         value = after;
@@ -197,19 +197,19 @@ ImproveResult improveProblem(EngineState& s, const MaterialCounts& limits, const
   return result;
 }
 
-std::int32_t goalValue(SearchState& s, const QualityGoals& goals) {
+std::int32_t goalValue(EngineState& s, const QualityGoals& goals) {
   // Among problems as far from the goals, the one with more defences is the better start
   // for the next change: each defence is a variation in the making (measured: it reaches
   // the goals about a third more often than more variations or nothing would). The
   // shortfall always comes first.
   // The play after the key alone counts every reply as a defence: a threat problem's
   // defences in the threat sense need the judgement.
-  if (goalsNeedJudgement(goals) || s.problemKind == ProblemKind::kThreat) {
+  if (goalsNeedJudgement(goals) || readsThreatPlay(s.composer.kind)) {
     const Judgement j = judgeOfKind(s);
     return -kGoalStepValue * goalShortfall(goals, j) +
            std::min(static_cast<std::int32_t>(j.defences.size()), kGoalStepValue - 1);
   }
-  const KeyPlay play = judgeKeyPlay(s);
+  const KeyPlay play = judgeKeyPlay(s.search);
   return -kGoalStepValue * goalShortfall(goals, play) + std::min(play.defences, kGoalStepValue - 1);
 }
 
@@ -232,28 +232,27 @@ ImproveResult improveTowardGoals(EngineState& s, const MaterialCounts& limits, c
                                  const QualityGoals& goals, std::int32_t requiredKeyPiece) {
   ImproveResult result;
   const Board given = s.search.board;
-  if (!isSoundOfKind(s.search)) return result;
+  if (!isSoundOfKind(s.search, s.composer.kind)) return result;
   // A key of another piece than the one required is one more step to go.
   QualityGoals toward = goals;
   toward.keyPiece = requiredKeyPiece;
-  const ProblemScorer value = [&toward](EngineState& state) { return goalValue(state.search, toward); };
+  const ProblemScorer value = [&toward](EngineState& state) { return goalValue(state, toward); };
   result.scoreBefore = result.scoreAfter = judgedScore(s);
-  // judgedScore ran the full solve; the value wants the decision form's fields.
-  isSoundOfKind(s.search);
   const std::int32_t valueBefore = value(s);
 
   // A problem that meets the goals already is only stripped.
   std::int32_t bestValue = valueBefore;
   if (valueBefore < 0)
     s.search.board = climb(s, limits, o, value, requiredKeyPiece, valueBefore, 0, bestValue, result, true);
-  isSoundOfKind(s.search);
+  isSoundOfKind(s.search, s.composer.kind);
   if (bestValue >= 0 || bestValue > valueBefore) {
+    // The economy pass ends with the verdict of what it kept.
     economiseKeepingGoals(s, limits, value, requiredKeyPiece, bestValue);
     result.scoreAfter = judgedScore(s);
   } else {
     s.search.board = given;
+    isSoundOfKind(s.search, s.composer.kind);
   }
-  isSoundOfKind(s.search);
   s.composer.acceptedKey = s.search.foundKey;
   return result;
 }

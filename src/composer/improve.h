@@ -41,10 +41,10 @@ inline constexpr std::int32_t kProgressTries = 200;
 // The score of the sound problem on state.search.board (its verdict is in the state); the
 // board must come back unchanged.
 using ProblemScorer = std::function<std::int32_t(EngineState&)>;
-// The judgement of the sound problem on state.board as its kind reads it: a threat
-// problem as any mate in two (JudgeOptions::anyKey), with its threats and its
-// defences in the threat sense.
-Judgement judgeOfKind(SearchState& state);
+// The judgement of the sound problem on state.search.board as the composer's kind
+// (state.composer.kind) reads it: a threat problem with its threats and its defences
+// in the threat sense.
+Judgement judgeOfKind(EngineState& state);
 // The score of that judgement.
 std::int32_t judgedScore(EngineState& state);
 // The score of that judgement less the penalty for each step short of `floor`
@@ -88,7 +88,7 @@ ImproveOptions towardGoalsOptions();
 // The search's options for a composing run: toward goals it goes farther
 // (towardGoalsOptions), else the defaults; a budget given holds either way.
 ImproveOptions improveOptionsFor(const QualityGoals& goals, std::optional<std::int32_t> budget);
-std::int32_t goalValue(SearchState& state, const QualityGoals& goals);
+std::int32_t goalValue(EngineState& state, const QualityGoals& goals);
 // The goal steps a value of goalValue stands for (its tie-break part aside).
 std::int32_t goalSteps(std::int32_t value);
 ImproveResult improveTowardGoals(EngineState& state, const MaterialCounts& limits, const ImproveOptions& options,

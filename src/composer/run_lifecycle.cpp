@@ -29,26 +29,33 @@ std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSe
     if (goals.noLoneKing) return "--no-lone-king" + noMen;
     if (goals.minBlackForce > 0) return "--min-black-force " + std::to_string(goals.minBlackForce) + noMen;
   }
+  // Each theme's and motif's needs, as their tables give them. Of two goals the settings
+  // cannot give, one is told: the one needing the fewest men, then one needing a line
+  // piece, a rook and a bishop last (themes before motifs on a tie).
   struct Need {
     const char* name;
-    bool possible;
-    const char* men;
+    const MenNeeds* needs;
   };
-  const Need needs[] = {
-      {"black correction", men >= 1, "a Black man besides the king"},
-      {"self-block", men >= 1, "a Black man besides the king"},
-      {"self-pin", men >= 1, "a Black man besides the king"},
-      {"cross-check", men >= 1, "a Black man besides the king"},
-      {"interference", lines >= 1 && men >= 2, "a Black queen, rook or bishop and another Black man"},
-      {"half-pin", men >= 2, "two Black men besides the king"},
-      {"grimshaw", orthogonal && diagonal && lines >= 2, "a Black rook (or queen) and a Black bishop (or queen)"},
-      {"novotny", orthogonal && diagonal && lines >= 2, "a Black rook (or queen) and a Black bishop (or queen)"},
-  };
+  std::vector<Need> needs;
+  for (const ThemeRow& row : themeTable())
+    if (row.needs.blackMen > 0) needs.push_back({row.name, &row.needs});
+  for (const MotifRow& row : motifTable())
+    if (row.needs.blackMen > 0) needs.push_back({row.name, &row.needs});
+  std::stable_sort(needs.begin(), needs.end(),
+                   [](const Need& a, const Need& b) {
+                     const MenNeeds &x = *a.needs, &y = *b.needs;
+                     if (x.blackMen != y.blackMen) return x.blackMen < y.blackMen;
+                     if (x.rookAndBishop != y.rookAndBishop) return y.rookAndBishop;
+                     return x.blackLines > y.blackLines;
+                   });
   for (const Need& need : needs) {
+    const MenNeeds& n = *need.needs;
+    const bool possible =
+        men >= n.blackMen && lines >= n.blackLines && (!n.rookAndBishop || (orthogonal && diagonal && lines >= 2));
     QualityGoals one;
     addThemeGoal(one, need.name);
-    if ((goals.themes & one.themes) != 0 && !need.possible)
-      return goalText(one, Goal::kThemes) + " refuses every problem: it needs " + need.men +
+    if ((goals.themes & one.themes) != 0 && !possible)
+      return goalText(one, Goal::kThemes) + " refuses every problem: it needs " + n.words +
              ", and " + name + " does not give them";
   }
   return "";
@@ -88,7 +95,7 @@ std::int64_t maxWhiteCheckingMoves(const MaterialSettings& s) {
 
 }  // namespace
 
-std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, ProblemKind kind,
+std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, VerdictKind kind,
                                 const std::string& name) {
   if (const std::string why = threatThemesBeyondKind(goals, kind); !why.empty()) return why;
   if (goals.noKingKey && settings.requiredKeyPiece == kKing)

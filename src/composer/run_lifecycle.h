@@ -17,6 +17,7 @@
 #include "composer/engine_state.h"
 #include "files/collection.h"
 #include "files/collection_lock.h"
+#include "solver/verdict_kinds.h"
 
 namespace twomover {
 
@@ -29,7 +30,7 @@ enum class RunStatus {
 // Why no problem composed (or improved) within `settings` can meet `goals`, "" when
 // some can: refused at the start, since the search would run for ever storing nothing.
 // `name` names the settings in the words ("set_figure.txt").
-std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, ProblemKind kind,
+std::string goalsBeyondSettings(const QualityGoals& goals, const MaterialSettings& settings, VerdictKind kind,
                                 const std::string& name = "set_figure.txt");
 
 struct RunReport {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "composer/economy.h"
 #include "composer/improve.h"
@@ -12,7 +13,8 @@
 #include "quality/theme_distance.h"
 #include "rules/check.h"
 #include "rules/legal.h"
-#include "solver/composing_verdict.h"
+#include "rules/position.h"
+#include "solver/verdict_kinds.h"
 #include "solver/general_verdict.h"
 
 namespace twomover {
@@ -30,39 +32,45 @@ constexpr std::int32_t kKeyKindStep = 300;
 
 
 
-bool wantsAny(const QualityGoals& goals, std::initializer_list<Theme> themes) {
-  return std::any_of(themes.begin(), themes.end(), [&](Theme t) { return (goals.themes >> static_cast<int>(t)) & 1; });
+// Whether the goals want a theme whose row says `holds`.
+bool wantsAny(const QualityGoals& goals, bool (*holds)(const ThemeRow&)) {
+  const std::span<const ThemeRow> rows = themeTable();
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const ThemeRow& row) { return ((goals.themes >> static_cast<int>(row.theme)) & 1) && holds(row); });
 }
 
 // The set play is a phase of the themes of change and of a block.
 bool needsSetPlay(const QualityGoals& goals) {
-  return wantsAny(goals, {Theme::kChangedMates, Theme::kTransferredMate, Theme::kReciprocalChange, Theme::kZagoruiko,
-                          Theme::kCyclicChange, Theme::kCompleteBlock, Theme::kMutate});
+  return wantsAny(goals, [](const ThemeRow& row) { return row.setPlay; });
 }
 
 // The motifs of the mates: for the interferences and pins of a theme, and for a motif.
 bool needsMotifs(const QualityGoals& goals) {
-  return (goals.themes >> kMotifGoalShift) != 0 || wantsAny(goals, {Theme::kGrimshaw, Theme::kNovotny, Theme::kHalfPin});
+  return (goals.themes >> kMotifGoalShift) != 0 || wantsAny(goals, [](const ThemeRow& row) { return row.motifs; });
 }
 
 // Whether a goal's theme is read between phases: only then are the tries' plays read.
 bool needsTries(const QualityGoals& goals) {
-  return wantsAny(goals, {Theme::kChangedMates, Theme::kTransferredMate, Theme::kReciprocalChange, Theme::kZagoruiko,
-                          Theme::kCyclicChange, Theme::kDombrovskis, Theme::kLeGrand, Theme::kChangedThreat});
+  return wantsAny(goals, [](const ThemeRow& row) { return row.scope == ThemeScope::kBetweenPhases; });
 }
 
 bool inThematic(const std::vector<Move>& thematic, const Move& m) {
   return std::any_of(thematic.begin(), thematic.end(), [&](const Move& t) { return sameMove(t, m); });
 }
 
+// The themes made by one or two Black men (those that need some), a bit each.
+std::int32_t pieceThemes() {
+  std::int32_t bits = 0;
+  for (const ThemeRow& row : themeTable())
+    if (row.needs.blackMen > 0) bits |= 1 << static_cast<int>(row.theme);
+  return bits;
+}
+
 // Whether every defence is a thematic line: of the themes that are not made by one or
 // two Black men (a change of play, threats), the whole play shows them.
-constexpr std::int32_t kPieceThemes = (1 << static_cast<int>(Theme::kBlackCorrection)) |
-                                      (1 << static_cast<int>(Theme::kGrimshaw)) |
-                                      (1 << static_cast<int>(Theme::kNovotny)) | (1 << static_cast<int>(Theme::kHalfPin));
 bool everyLineThematic(const QualityGoals& goals) {
   const std::int32_t themes = goals.themes & ((1 << kMotifGoalShift) - 1);
-  return (themes & ~kPieceThemes) != 0;
+  return (themes & ~pieceThemes()) != 0;
 }
 
 // A thematic line: one of the pattern's Black moves, or, for a theme of Black men, any
@@ -78,8 +86,9 @@ std::int32_t floorSteps(const Judgement& j, const QualityGoals& goals, const std
   std::int32_t steps = 0;
   std::int32_t blackForce = 0;
   const bool everyLine = goals.dualFree || everyLineThematic(goals);
+  const bool ofTheMen = (goals.themes & pieceThemes()) != 0;
   for (const BlackMoveLine& line : j.defences) {
-    const bool dual = line.dual && (everyLine || thematicLine(thematic, line.move.move, (goals.themes & kPieceThemes) != 0));
+    const bool dual = line.dual && (everyLine || thematicLine(thematic, line.move.move, ofTheMen));
     steps += dual;
     blackForce += line.move.move.mover != -kKing;
   }
@@ -88,7 +97,7 @@ std::int32_t floorSteps(const Judgement& j, const QualityGoals& goals, const std
   steps += goals.noPromotionKey && typeOf(key.mover) == kPawn && typeOf(key.placed) != kPawn;
   steps += std::max(0, goals.minBlackDefences - blackForce);
   steps += std::max(0, goals.minBlackForce - j.blackForceMates);
-  steps += goals.keyPiece != 0 && key.mover != goals.keyPiece;
+  steps += !keyPieceAllowed(goals.keyPiece, key.mover);
   return steps;
 }
 
@@ -103,22 +112,20 @@ int escapesLeft(SearchState& s, const Move& key, const Move& reply) {
   auto black = std::make_unique<MoveList>();
   const Board start = s.board;
   startAtDiagram(s, kWhite);
-  const MadeMove madeKey = makeMove(s, kKeyLevel, key);
-  const MadeMove madeReply = makeMove(s, kDefenceLevel, reply);
-  legalMovesInto(s, kWhite, *white);
   int fewest = kMost;
-  for (int i = 1; i <= white->count && fewest > 1; ++i) {
-    const Move& m = (*white)[i];
-    const MadeMove made = makeMove(s, kSecondMoveLevel, m);
-    blackKingInCheck(s);
-    if (s.inCheck == 1) {
-      legalMovesInto(s, kBlack, *black);
-      fewest = std::min(fewest, black->count);
+  {
+    const MoveScope madeKey(s, kKeyLevel, key);
+    const MoveScope madeReply(s, kDefenceLevel, reply);
+    legalMovesInto(s, kWhite, *white);
+    for (int i = 1; i <= white->count && fewest > 1; ++i) {
+      const MoveScope made(s, kSecondMoveLevel, (*white)[i]);
+      blackKingInCheck(s);
+      if (s.inCheck == 1) {
+        legalMovesInto(s, kBlack, *black);
+        fewest = std::min(fewest, black->count);
+      }
     }
-    unmakeMove(s, m, made);
   }
-  unmakeMove(s, reply, madeReply);
-  unmakeMove(s, key, madeKey);
   s.board = start;
   startAtDiagram(s, kWhite);
   return fewest;
@@ -130,10 +137,10 @@ bool searchesTowardThemes(const QualityGoals& goals) { return goals.themes != 0;
 
 std::int32_t themeCost(EngineState& s, const QualityGoals& goals, Move& key, bool& keyKnown) {
   SearchState& search = s.search;
-  const bool threats = search.problemKind == ProblemKind::kThreat;
+  const bool threats = readsThreatPlay(s.composer.kind);
   JudgeOptions options;
   options.wordVerdict = false;
-  options.anyKey = threats;
+  options.kind = s.composer.kind;
   options.readTries = needsTries(goals);
   options.judgeMates = false;
   options.readSetPlay = needsSetPlay(goals);
@@ -144,7 +151,7 @@ std::int32_t themeCost(EngineState& s, const QualityGoals& goals, Move& key, boo
     j = judgePosition(search, options);
   }
   if (!j.playRead) {
-    keyKnown = nearestKey(search, nullptr, key);
+    keyKnown = nearestKey(search, nullptr, key, threats);
     if (!keyKnown) return 1000 * kThemeStep;
     options.wantedKey = &key;
     j = judgePosition(search, options);
@@ -174,7 +181,7 @@ std::int32_t themeCost(EngineState& s, const QualityGoals& goals, Move& key, boo
                      floorSteps(j, goals, theme.thematic);
   // What the play cannot tell (a block key that threatens, no flight among the
   // defences, the key piece) the solver does; the whole judgement has the last word.
-  if (cost == 0 && !(isSoundOfKind(search) && search.foundKey.fromFile == key.fromFile &&
+  if (cost == 0 && !(isSoundOfKind(search, s.composer.kind) && search.foundKey.fromFile == key.fromFile &&
                      search.foundKey.fromRow == key.fromRow && search.foundKey.toFile == key.toFile &&
                      search.foundKey.toRow == key.toRow))
     cost = kSoundnessStep;
@@ -336,7 +343,7 @@ ThemeSearchResult searchTowardTheme(EngineState& s, const MaterialCounts& limits
   // times as long). Toward a block problem, where every Black reply must be mated,
   // fifteen times: toward a block Grimshaw (seeds 3 to 8, 400 starts each) 7 problems in
   // 1,839 CPU seconds against 2 in 784.
-  const int kShowingBudgets = s.search.problemKind == ProblemKind::kBlock ? 15 : 6;
+  const int kShowingBudgets = s.composer.kind == VerdictKind::kBlock ? 15 : 6;
   const auto limit = [&] { return cost < kThemeStep ? kShowingBudgets * o.budget : o.budget; };
   for (std::int64_t draws = 0; draws < 3 * maxDraws && result.tried < limit() && cost > 0; ++draws) {
     if (o.keepGoing && result.tried > 0 && result.tried % 200 == 0 && !o.keepGoing()) return result;
@@ -352,7 +359,7 @@ ThemeSearchResult searchTowardTheme(EngineState& s, const MaterialCounts& limits
     // Once the play shows the theme the rest is soundness, at 20 a step: the search toward
     // a block problem cools again from a temperature that lets it climb over a step or
     // two, else it would only go down from where the theme came and end short of sound.
-    if (!showing && cost < kThemeStep && o.showingTemperature > 0 && s.search.problemKind == ProblemKind::kBlock) {
+    if (!showing && cost < kThemeStep && o.showingTemperature > 0 && s.composer.kind == VerdictKind::kBlock) {
       showing = true;
       temperature = o.showingTemperature;
       cooling = std::pow(o.endTemperature / temperature, 1.0 / std::max(1, (kShowingBudgets - 1) * o.budget));
@@ -380,14 +387,13 @@ ThemeSearchResult searchTowardTheme(EngineState& s, const MaterialCounts& limits
   const auto stillMeets = [&](SearchState&) {
     Move k = key;
     bool known = true;
-    return fitForComposing(s, limits) && themeCost(s, toward, k, known) == 0 && meetsGoals(toward, judgeOfKind(s.search));
+    return fitForComposing(s, limits) && themeCost(s, toward, k, known) == 0 && meetsGoals(toward, judgeOfKind(s));
   };
-  economisePosition(s.search, found, keyPiece, stillMeets);
+  economisePosition(s.search, s.composer.kind, found, keyPiece, stillMeets);
   // No dead wood either: a man, or two, that the economy pass could not take off alone.
   const bool sound = s.search.keyCount == 1 && s.search.keyPiece == keyPiece;
-  const Judgement judged = sound ? judgeOfKind(s.search) : Judgement{};
+  const Judgement judged = sound ? judgeOfKind(s) : Judgement{};
   result.found = sound && meetsGoals(toward, judged) && judged.deadWood.empty();
-  isSoundOfKind(s.search);
   s.composer.acceptedKey = s.search.foundKey;
   return result;
 }
@@ -413,7 +419,7 @@ ImproveResult improveTowardTheme(EngineState& s, const MaterialCounts& limits, c
   if (!found) s.search.board = given;
   r.scoreAfter = judgedScore(s);
   r.sound = r.kept = found;
-  isSoundOfKind(s.search);
+  isSoundOfKind(s.search, s.composer.kind);
   s.composer.acceptedKey = s.search.foundKey;
   return r;
 }

@@ -10,6 +10,7 @@
 #include "library/solution_text.h"
 #include "quality/score.h"
 #include "rules/fen.h"
+#include "rules/move_fact.h"
 
 namespace twomover {
 namespace {
@@ -27,15 +28,6 @@ std::string oneLine(std::string_view text, char quote = '\0') {
     else if (static_cast<unsigned char>(c) >= 0x20) out += c;
   }
   return out;
-}
-
-// "exd6 e.p." is a name for readers; SAN has no suffix.
-std::string san(const MoveText& move) {
-  std::string name = move.name;
-  const std::string suffix = " e.p.";
-  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-    name.resize(name.size() - suffix.size());
-  return name;
 }
 
 std::string problemId(const LibraryProblem& p) { return "twomover " + std::to_string(p.number); }
@@ -124,40 +116,6 @@ constexpr DatabaseKeyword kDatabaseKeywords[] = {
     {"checking key", "Checking key"},
 };
 
-// Our themes under the database's keywords; a theme it has no keyword for (the
-// king's cross) stays in the comments with the rest of our words.
-struct ThemeKeyword {
-  Theme theme;
-  const char* keyword;
-};
-constexpr ThemeKeyword kThemeKeywords[] = {
-    {Theme::kBlackCorrection, "Black correction"},
-    {Theme::kGrimshaw, "Grimshaw"},
-    {Theme::kNovotny, "Novotny"},
-    {Theme::kHalfPin, "Half-pin"},
-    {Theme::kStarFlight, "King star flight"},
-    {Theme::kChangedMates, "Changed mates"},
-    {Theme::kTransferredMate, "Transferred mates"},
-    {Theme::kReciprocalChange, "Reciprocal"},
-    {Theme::kZagoruiko, "Zagoruiko"},
-    {Theme::kCyclicChange, "Lacny"},
-    {Theme::kCompleteBlock, "Block"},
-    {Theme::kMutate, "Mutate"},
-    {Theme::kFleck, "Fleck"},
-    {Theme::kDombrovskis, "Dombrovskis"},
-    {Theme::kLeGrand, "Le Grand"},
-};
-
-// The motifs of the play after the key that the database keeps as keywords.
-struct MotifKeyword {
-  Motif motif;
-  const char* keyword;
-};
-constexpr MotifKeyword kMotifKeywords[] = {
-    {Motif::kSelfBlock, "Selfblock"},
-    {Motif::kCrossCheck, "Cross-checks"},
-};
-
 std::vector<std::string> databaseKeywords(const Judgement& j) {
   std::vector<std::string> keywords;
   auto add = [&keywords](const char* keyword) {
@@ -167,12 +125,15 @@ std::vector<std::string> databaseKeywords(const Judgement& j) {
     for (const std::string& word : *words)
       for (const DatabaseKeyword& k : kDatabaseKeywords)
         if (meritKind(word) == k.kind) add(k.keyword);
-  for (const ThemeKeyword& k : kThemeKeywords)
-    if (std::find(j.themes.begin(), j.themes.end(), k.theme) != j.themes.end()) add(k.keyword);
-  for (const MotifKeyword& k : kMotifKeywords)
-    for (const BlackMoveLine& defence : j.defences)
-      for (const MateLine& mate : defence.mates)
-        if (mate.motifs.has(k.motif)) add(k.keyword);
+  // Our themes and motifs under the database's keywords, as their tables give them; one
+  // it has no keyword for (the king's cross) stays in the comments with the rest of our words.
+  for (const ThemeRow& row : themeTable())
+    if (row.keyword && std::find(j.themes.begin(), j.themes.end(), row.theme) != j.themes.end()) add(row.keyword);
+  for (const MotifRow& row : motifTable())
+    if (row.keyword)
+      for (const BlackMoveLine& defence : j.defences)
+        for (const MateLine& mate : defence.mates)
+          if (mate.motifs.has(row.motif)) add(row.keyword);
   return keywords;
 }
 
@@ -207,10 +168,8 @@ std::string yamlDocument(const JudgedProblem& p, bool) {
     out << YAML::Key << "stipulation" << YAML::Value << "#2";
     out << YAML::Key << "algebraic" << YAML::Value << YAML::BeginMap;
     for (const auto& [side, name] : {std::pair{kWhite, "white"}, std::pair{kBlack, "black"}}) {
-      std::vector<std::string> pieces = algebraicPieces(p.problem.board, side);
-      for (std::string& piece : pieces)
-        if (piece[0] == 'N') piece[0] = 'S';
-      out << YAML::Key << name << YAML::Value << YAML::Flow << pieces;
+      out << YAML::Key << name << YAML::Value << YAML::Flow
+          << algebraicPieces(p.problem.board, side, MoveNotation::kProblem);
     }
     out << YAML::EndMap;
     std::vector<std::string> options;
@@ -261,7 +220,7 @@ std::string yamlFullDocument(const JudgedProblem& p, bool) {
     // The mates the key threatens, in short algebraic; a key that threatens nothing has none.
     if (!j.threats.empty()) {
       out << YAML::Key << "threat" << YAML::Value << YAML::BeginSeq;
-      for (const MoveText& threat : j.threats) out << san(threat);
+      for (const MoveFact& threat : j.threats) out << san(threat);
       out << YAML::EndSeq;
     }
     out << YAML::Key << "keywords" << YAML::Value << YAML::BeginSeq;
@@ -272,7 +231,8 @@ std::string yamlFullDocument(const JudgedProblem& p, bool) {
     out << YAML::EndSeq;
     // Each phase with a Black move answered by other mates than after the key.
     out << YAML::Key << "changedBetween" << YAML::Value << YAML::BeginSeq;
-    for (const auto& pair : j.changedBetween) out << YAML::Flow << std::vector<std::string>(pair.begin(), pair.end());
+    for (const auto& [phase, key] : j.changedBetween)
+      out << YAML::Flow << std::vector<std::string>{phaseName(phase), phaseName(key)};
     out << YAML::EndSeq;
     out << YAML::Key << "flaws" << YAML::Value << YAML::BeginSeq;
     for (const std::string& flaw : j.flaws) out << flaw;
@@ -365,14 +325,13 @@ std::string popeyeLines(const std::string& command, const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> algebraicPieces(const Board& board, int side) {
+std::vector<std::string> algebraicPieces(const Board& board, int side, MoveNotation notation) {
   std::vector<std::string> pieces;
   for (const PieceCode type : kListOrder) {
     for (int file = 1; file <= 8; ++file) {
       for (int row = 8; row >= 1; --row) {
         if (board[file][row] != side * type) continue;
-        const char letter = type == kPawn ? 'P' : pieceLetter(type);
-        pieces.push_back(letter + squareName(file, row));
+        pieces.push_back((type == kPawn ? std::string("P") : pieceSymbol(type, notation)) + squareName(file, row));
       }
     }
   }
@@ -383,10 +342,7 @@ std::string popeyeInput(const Board& board, std::string_view author, std::string
   // Popeye's English input names the knight S (Springer), as problemists do.
   auto popeyePieces = [&](int side) {
     std::string list;
-    for (std::string piece : algebraicPieces(board, side)) {
-      if (piece[0] == 'N') piece[0] = 'S';
-      list += " " + piece;
-    }
+    for (const std::string& piece : algebraicPieces(board, side, MoveNotation::kProblem)) list += " " + piece;
     return list;
   };
   std::string out = "BeginProblem\n";
@@ -449,15 +405,15 @@ std::string pgnGame(const JudgedProblem& p) {
   text.add("$1");
   // The threat as problem books give it after the key, in a comment: PGN has no
   // move for Black's pass that would let it stand as a variation.
-  const auto threatComment = [&text](const std::vector<MoveText>& threats) {
+  const auto threatComment = [&text](const std::vector<MoveFact>& threats) {
     if (threats.empty()) return;
     std::vector<std::string> names;
-    for (const MoveText& threat : threats) names.push_back(san(threat));
+    for (const MoveFact& threat : threats) names.push_back(san(threat));
     text.comment("threat: " + movesText(names, "2."));
   };
   // The separation of several threats: each Black move that leaves one of them,
   // with it, as an alternative to Black's move before.
-  const auto separation = [&text](const std::vector<MoveText>& threats, const std::vector<BlackMoveLine>& lines) {
+  const auto separation = [&text](const std::vector<MoveFact>& threats, const std::vector<BlackMoveLine>& lines) {
     for (const BlackMoveLine& line : threatSeparation(threats, lines)) {
       text.add("(1...");
       text.add(san(line.move));

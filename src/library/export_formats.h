@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "library/problem_library.h"
+#include "rules/move_fact.h"
 
 namespace twomover {
 
@@ -58,8 +59,10 @@ std::string epdLine(const Board& board, std::string_view key, std::string_view i
 // One PGN game (ending in a blank line) of a sound problem.
 std::string pgnGame(const JudgedProblem& problem);
 
-// The pieces of a side in algebraic notation, king first: "Kg4", "Qh3", "Bd8", "Pa2".
-std::vector<std::string> algebraicPieces(const Board& board, int side);
+// The pieces of a side in algebraic notation, king first: "Kg4", "Qh3", "Bd8", "Pa2";
+// the knight as `notation` names it ("Nb1", "Sb1" for Popeye and the problem database).
+std::vector<std::string> algebraicPieces(const Board& board, int side,
+                                         MoveNotation notation = MoveNotation::kEnglish);
 
 // What a user chooses of an export besides the problems. Only the booklet takes
 // these; the other formats are what their readers expect.

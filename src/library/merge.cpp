@@ -46,7 +46,7 @@ void refuseOverLimit(std::uint64_t size, const fs::path& into) {
 // source record, in order.
 std::vector<const std::string*> newRecords(const ProblemCollection& target, const std::vector<CheckedRecords>& sources,
                                            MergeReport& report) {
-  RepeatIndex index(target, repeatPlayOf(ProblemKind::kBlock));
+  RepeatIndex index(target, repeatPlayOf(VerdictKind::kBlock));
   std::vector<const std::string*> fresh;
   for (const CheckedRecords& source : sources) {
     for (const std::string& record : source.records) {

@@ -77,50 +77,53 @@ int promoteeAt(const Move& m) {
 }
 
 // Whether `mates` holds a move to the squares and with the promotion of `move`.
-bool holds(const std::vector<MateLine>& mates, const MoveText& move) {
+bool holds(const std::vector<MateLine>& mates, const MoveFact& move) {
   return std::any_of(mates.begin(), mates.end(), [&](const MateLine& m) { return m.mate.move == move.move; });
 }
 
 // A Black move with every mate, as Popeye indents it.
 void writeBlackMove(std::ostringstream& out, const BlackMoveLine& line) {
   out << "      1..." << popeyeMove(line.move) << "\n";
-  std::vector<MoveText> mates;
+  std::vector<MoveFact> mates;
   for (const MateLine& mate : line.mates) mates.push_back(mate.mate);
   sortAsPopeye(mates, PopeyeOrder::kMates);
-  for (const MoveText& mate : mates) out << "          2." << popeyeMove(mate) << "\n";
+  for (const MoveFact& mate : mates) out << "          2." << popeyeMove(mate) << "\n";
 }
 
 // A first move of White's as Popeye prints it, key or try.
 struct FirstMoveBlock {
-  MoveText move;
+  MoveFact move;
   bool key = false;
-  const MoveText* refutation = nullptr;           // a try's
+  const MoveFact* refutation = nullptr;           // a try's
   std::vector<const BlackMoveLine*> replies;      // every other legal Black move
 };
 
 void writeFirstMove(std::ostringstream& out, const FirstMoveBlock& block, SearchState& state) {
   const FirstMoveThreats threats = firstMoveThreats(state, block.move.move);
-  std::string move = popeyeMove(block.move);
-  if (threats.check && move.back() != '+') move += " +";
+  // The judgement marks a key's check only when it judges any mate in two; Popeye
+  // marks every checking first move.
+  MoveFact shown = block.move;
+  if (threats.check && !shown.checks()) shown.mark = MoveMark::kCheck;
+  const std::string move = popeyeMove(shown);
   out << "   1." << move << (block.key ? " !" : " ?");
   if (!threats.threats.empty()) {
     out << " threat:\n";
-    std::vector<MoveText> sorted = threats.threats;
+    std::vector<MoveFact> sorted = threats.threats;
     sortAsPopeye(sorted, PopeyeOrder::kMates);
-    for (const MoveText& threat : sorted) out << "          2." << popeyeMove(threat) << "\n";
+    for (const MoveFact& threat : sorted) out << "          2." << popeyeMove(threat) << "\n";
   } else {
     out << (threats.check ? "\n" : " zugzwang.\n");
   }
-  std::vector<MoveText> replies;
+  std::vector<MoveFact> replies;
   for (const BlackMoveLine* line : block.replies) replies.push_back(line->move);
   sortAsPopeye(replies, PopeyeOrder::kMoves);
-  for (const MoveText& reply : replies) {
+  for (const MoveFact& reply : replies) {
     const BlackMoveLine& line =
         **std::find_if(block.replies.begin(), block.replies.end(),
                        [&](const BlackMoveLine* l) { return l->move.move == reply.move; });
     // After a threat Popeye shows only the Black moves that stop one at least.
     const bool stopsAThreat = std::any_of(threats.threats.begin(), threats.threats.end(),
-                                          [&](const MoveText& t) { return !holds(line.mates, t); });
+                                          [&](const MoveFact& t) { return !holds(line.mates, t); });
     if (threats.threats.empty() || stopsAThreat) writeBlackMove(out, line);
   }
   if (block.refutation != nullptr) out << "    but\n      1..." << popeyeMove(*block.refutation) << " !\n";
@@ -128,46 +131,43 @@ void writeFirstMove(std::ostringstream& out, const FirstMoveBlock& block, Search
 
 }  // namespace
 
-void sortAsPopeye(std::vector<MoveText>& moves, PopeyeOrder order) {
-  const auto key = [order](const MoveText& text) {
+void sortAsPopeye(std::vector<MoveFact>& moves, PopeyeOrder order) {
+  const auto key = [order](const MoveFact& text) {
     const Move& m = text.move;
     const int square = scanIndex(m.fromFile, m.fromRow);
     return std::make_tuple(order == PopeyeOrder::kMoves ? square : -square, -generatedAt(m, order), promoteeAt(m));
   };
   std::stable_sort(moves.begin(), moves.end(),
-                   [&](const MoveText& a, const MoveText& b) { return key(a) < key(b); });
+                   [&](const MoveFact& a, const MoveFact& b) { return key(a) < key(b); });
 }
 
-std::string popeyeMove(const MoveText& move) {
-  // Popeye's English piece letters: S for the knight.
-  auto letter = [](PieceCode code) { return typeOf(code) == kKnight ? 'S' : pieceLetter(typeOf(code)); };
+std::string popeyeMove(const MoveFact& move) {
+  // Popeye's English piece letters: S for the knight, as problemists write.
   const Move& m = move.move;
   std::string out;
-  if (typeOf(m.mover) != kPawn) out += letter(m.mover);
+  if (typeOf(m.mover) != kPawn) out += pieceSymbol(m.mover, MoveNotation::kProblem);
   out += squareName(m.fromFile, m.fromRow);
-  out += move.name.find('x') != std::string::npos ? '*' : '-';
+  out += move.capture ? '*' : '-';
   out += squareName(m.toFile, m.toRow);
-  if (typeOf(m.mover) == kPawn && typeOf(m.placed) != kPawn && typeOf(m.placed) != kEnPassant) {
+  if (move.promotes()) {
     out += '=';
-    out += letter(m.placed);
+    out += pieceSymbol(m.placed, MoveNotation::kProblem);
   }
-  if (typeOf(m.placed) == kEnPassant) out += " ep.";
-  if (!move.name.empty() && (move.name.back() == '+' || move.name.back() == '#')) {
-    out += ' ';
-    out += move.name.back();
-  }
+  if (move.enPassant()) out += " ep.";
+  if (move.checks()) out += " +";
+  if (move.mates()) out += " #";
   return out;
 }
 
 std::string popeyeSolution(const Judgement& j, const Board& board) {
   std::vector<std::string> blocks;
   {
-    std::vector<MoveText> setMated;
+    std::vector<MoveFact> setMated;
     for (const BlackMoveLine& line : j.setPlay)
       if (!line.mates.empty()) setMated.push_back(line.move);
     sortAsPopeye(setMated, PopeyeOrder::kMoves);
     std::ostringstream out;
-    for (const MoveText& move : setMated)
+    for (const MoveFact& move : setMated)
       writeBlackMove(out, *std::find_if(j.setPlay.begin(), j.setPlay.end(),
                                         [&](const BlackMoveLine& l) { return l.move.move == move.move; }));
     if (!setMated.empty()) blocks.push_back(out.str());
@@ -184,12 +184,12 @@ std::string popeyeSolution(const Judgement& j, const Board& board) {
         for (const BlackMoveLine& line : *lines) block.replies.push_back(&line);
       firstMoves.push_back(std::move(block));
     }
-    std::vector<MoveText> order;
+    std::vector<MoveFact> order;
     for (const FirstMoveBlock& block : firstMoves) order.push_back(block.move);
     sortAsPopeye(order, PopeyeOrder::kMoves);
     auto state = std::make_unique<SearchState>();
     state->board = board;
-    for (const MoveText& move : order) {
+    for (const MoveFact& move : order) {
       std::ostringstream out;
       writeFirstMove(out,
                      *std::find_if(firstMoves.begin(), firstMoves.end(),

@@ -27,7 +27,7 @@ std::string popeyeSolution(const Judgement& judgement, const Board& board);
 
 // A move as Popeye writes it: "Sd4-f3", "Qb7*c7", "e7-e8=S", "e5*d6 ep.", then
 // " +" or " #" when it checks or mates.
-std::string popeyeMove(const MoveText& move);
+std::string popeyeMove(const MoveFact& move);
 
 // The order Popeye tries moves in, and so prints them: for the first moves of
 // either side, man by man from a1 along the ranks to h8, each man's moves in the
@@ -35,6 +35,6 @@ std::string popeyeMove(const MoveText& move);
 // every man at once from h8 back to a1, in the reverse of its mate generator's
 // order. Promotions to one square come queen, knight, rook, bishop.
 enum class PopeyeOrder { kMoves, kMates };
-void sortAsPopeye(std::vector<MoveText>& moves, PopeyeOrder order);
+void sortAsPopeye(std::vector<MoveFact>& moves, PopeyeOrder order);
 
 }  // namespace twomover

@@ -66,7 +66,7 @@ Judgement judgeStoredProblem(SearchState& state, const Board& board) {
   if (block.sound) return block;
   // judgePosition hands the board back unchanged.
   JudgeOptions anyKey;
-  anyKey.anyKey = true;
+  anyKey.kind = VerdictKind::kAnyKey;
   Judgement general = judgePosition(state, anyKey);
   if (!general.sound) return block;
   if (general.threats.empty() && !general.checkingKey && !general.capturingKey) general.blockVerdict = block.verdict;

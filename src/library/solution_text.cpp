@@ -21,7 +21,7 @@ std::string matesText(const BlackMoveLine& line, const SolutionStyle& style) {
   std::string out;
   for (std::size_t i = 0; i < line.mates.size(); ++i) {
     const MateLine& mate = line.mates[i];
-    out += (i ? ", 2." : "2.") + notated(mate.mate.name, style.notation);
+    out += (i ? ", 2." : "2.") + algebraic(mate.mate, style.notation);
     if (style.marks && mate.model()) out += " (model)";
   }
   if (!style.marks) return out;
@@ -57,7 +57,7 @@ std::vector<PlayLine> playLines(const std::vector<const BlackMoveLine*>& moves, 
   for (const BlackMoveLine* line : moves) {
     mates.push_back(matesText(*line, style));
     // The same mate: the same man to the same square, written alike (with its marks).
-    mateKeys.push_back(groupable(*line) ? line->mates.front().mate.coordinates + " " + mates.back() : "");
+    mateKeys.push_back(groupable(*line) ? moveCoordinates(line->mates.front().mate.move) + " " + mates.back() : "");
   }
   auto manOf = [](const BlackMoveLine& line) { return Square(line.move.move.fromFile, line.move.move.fromRow); };
   // For each man (by the square it moves from), how many of its moves each mate answers.
@@ -87,13 +87,12 @@ std::vector<PlayLine> playLines(const std::vector<const BlackMoveLine*>& moves, 
     const auto group = groupMate.find(manOf(line));
     if (group != groupMate.end() && !written[group->first]) {
       written[group->first] = true;
-      const std::string man(1, pieceLetter(typeOf(line.move.move.mover)));
       const std::string& mate = mates[static_cast<std::size_t>(
           std::find(mateKeys.begin(), mateKeys.end(), group->second) - mateKeys.begin())];
-      lines.push_back({notated(man, style.notation) + "~", mate});
+      lines.push_back({pieceSymbol(line.move.move.mover, style.notation) + "~", mate});
     }
     if (group == groupMate.end() || mateKeys[i] != group->second)
-      lines.push_back({notated(line.move.name, style.notation), mates[i]});
+      lines.push_back({algebraic(line.move, style.notation), mates[i]});
   }
   return lines;
 }
@@ -118,10 +117,10 @@ void writeSetPlay(std::ostringstream& out, const Judgement& j, const SolutionSty
 
 // The separation of several threats, one line for each Black move that leaves
 // exactly one of them, not grouped: "1...Kb6 2.Qb5#".
-void writeSeparation(std::ostringstream& out, const std::vector<MoveText>& threats,
+void writeSeparation(std::ostringstream& out, const std::vector<MoveFact>& threats,
                      const std::vector<BlackMoveLine>& nonDefences, const SolutionStyle& style, const char* indent) {
   for (const BlackMoveLine& line : threatSeparation(threats, nonDefences))
-    out << indent << "1..." << notated(line.move.name, style.notation) << " " << matesText(line, style) << "\n";
+    out << indent << "1..." << algebraic(line.move, style.notation) << " " << matesText(line, style) << "\n";
 }
 
 void writeTries(std::ostringstream& out, const Judgement& j, const SolutionStyle& style) {
@@ -131,9 +130,9 @@ void writeTries(std::ostringstream& out, const Judgement& j, const SolutionStyle
   if (style.headings && !shown.empty()) out << "tries:\n";
   for (const TryLine* t : shown) {
     // Every try as problem books print it: its threat, if any, then "but" the refutation.
-    out << "1." << notated(t->move.name, style.notation) << "? ";
+    out << "1." << algebraic(t->move, style.notation) << "? ";
     if (!t->threats.empty()) out << threatText(t->threats, style) << " ";
-    out << "but 1..." << notated(t->refutation.name, style.notation) << "!\n";
+    out << "but 1..." << algebraic(t->refutation, style.notation) << "!\n";
     if (style.tryPlay) {
       std::vector<const BlackMoveLine*> play;
       for (const BlackMoveLine& line : t->play) play.push_back(&line);
@@ -201,11 +200,11 @@ void writeFirstMove(std::ostringstream& out, const FirstMove& fm, bool isKey) {
 std::vector<std::string> themesInWords(const Judgement& j) {
   std::vector<std::string> words;
   for (Theme theme : j.themes) {
-    if (theme == Theme::kCompleteBlock || theme == Theme::kMutate) continue;
+    if (themeRow(theme).amongMerits) continue;
     words.emplace_back(themeWords(theme));
     if (theme != Theme::kChangedMates) continue;
     std::vector<std::string> phases;
-    for (const auto& pair : j.changedBetween) phases.push_back(pair[0]);
+    for (const auto& pair : j.changedBetween) phases.push_back(phaseName(pair[0]));
     words.back() += " (" + joined(phases, ", ") + ")";
   }
   return words;
@@ -242,35 +241,16 @@ SolutionStyle SolutionStyle::book(MoveNotation notation) {
   return style;
 }
 
-std::string notated(const std::string& name, MoveNotation notation) {
-  if (notation == MoveNotation::kEnglish) return name;
-  static const std::map<char, const char*> kFigurines = {
-      {'K', "\u2654"}, {'Q', "\u2655"}, {'R', "\u2656"}, {'B', "\u2657"}, {'N', "\u2658"}};
-  std::string out;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    // A piece letter starts a name or follows "=" (a promotion); squares are lower case.
-    const auto figurine = kFigurines.find(c);
-    if ((i > 0 && name[i - 1] != '=') || figurine == kFigurines.end())
-      out += c;
-    else if (notation == MoveNotation::kProblem)
-      out += c == 'N' ? 'S' : c;
-    else
-      out += figurine->second;
-  }
-  return out;
-}
-
 std::string blockVerdictText(const Judgement& j) { return "as solve judges it: " + j.blockVerdict; }
 
-std::vector<BlackMoveLine> threatSeparation(const std::vector<MoveText>& threats,
+std::vector<BlackMoveLine> threatSeparation(const std::vector<MoveFact>& threats,
                                             const std::vector<BlackMoveLine>& nonDefences) {
   std::vector<BlackMoveLine> lines;
   if (threats.size() < 2) return lines;
   for (const BlackMoveLine& line : nonDefences) {
     std::vector<MateLine> left;
     for (const MateLine& mate : line.mates)
-      if (std::any_of(threats.begin(), threats.end(), [&](const MoveText& t) { return t.move == mate.mate.move; }))
+      if (std::any_of(threats.begin(), threats.end(), [&](const MoveFact& t) { return t.move == mate.mate.move; }))
         left.push_back(mate);
     if (left.size() != 1) continue;
     BlackMoveLine separated = line;
@@ -281,9 +261,9 @@ std::vector<BlackMoveLine> threatSeparation(const std::vector<MoveText>& threats
   return lines;
 }
 
-std::string threatText(const std::vector<MoveText>& threats, const SolutionStyle& style) {
+std::string threatText(const std::vector<MoveFact>& threats, const SolutionStyle& style) {
   std::vector<std::string> names;
-  for (const MoveText& t : threats) names.push_back(notated(t.name, style.notation));
+  for (const MoveFact& t : threats) names.push_back(algebraic(t, style.notation));
   std::string text = style.threatInParentheses ? "(" : "threat: ";
   text += movesText(names, "2.");
   if (style.threatInParentheses) text += ")";
@@ -301,7 +281,7 @@ std::string solutionText(const Judgement& j, const Board& board, const SolutionS
     return out.str();
   }
   writeTries(out, j, style);
-  out << "1." << notated(j.key.name, style.notation) << "!";
+  out << "1." << algebraic(j.key, style.notation) << "!";
   // A key that threatens nothing and gives no check leaves Black in zugzwang.
   if (!j.threats.empty()) {
     out << " " << threatText(j.threats, style);

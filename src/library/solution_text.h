@@ -18,16 +18,10 @@
 #include <vector>
 
 #include "quality/judgement.h"
+#include "rules/move_fact.h"
 #include "solver/explain.h"
 
 namespace twomover {
-
-// How the pieces are named in moves.
-enum class MoveNotation {
-  kEnglish,    // K Q R B N, as the solver names moves: "Nd3"
-  kProblem,    // K Q R B S, as problemists write in English: "Sd3"
-  kFigurines,  // the chess symbols: "♘d3"
-};
 
 struct SolutionStyle {
   bool diagram = false;     // the text diagram first
@@ -64,22 +58,19 @@ struct SolutionStyle {
 // play, try 1.Rd5)". A complete block or a mutate is left out: it is a merit already.
 std::vector<std::string> themesInWords(const Judgement& judgement);
 
-// A move's name ("Nxd3+", "e8=N") in `notation`.
-std::string notated(const std::string& name, MoveNotation notation);
-
 // Why `solve` rejects a problem judged sound as any mate in two whose key a block
 // problem allows: "as solve judges it: rejected by the rule against captures ...".
 std::string blockVerdictText(const Judgement& judgement);
 
 // Threats as the style writes them: "(2.Qa8#, 2.Qb7#)" in a book, else
 // "threat: 2.Qa8#, 2.Qb7#".
-std::string threatText(const std::vector<MoveText>& threats, const SolutionStyle& style);
+std::string threatText(const std::vector<MoveFact>& threats, const SolutionStyle& style);
 
 // The separation of several threats, as problem books and solvers give it: each
 // of `nonDefences` (the Black moves after which a threat still mates) that leaves
 // exactly one of `threats`, with that threat alone as its mate. None for a single
 // threat.
-std::vector<BlackMoveLine> threatSeparation(const std::vector<MoveText>& threats,
+std::vector<BlackMoveLine> threatSeparation(const std::vector<MoveFact>& threats,
                                             const std::vector<BlackMoveLine>& nonDefences);
 
 // The judgement of `board` (White to move) in the given style.

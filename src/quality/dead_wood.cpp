@@ -34,9 +34,9 @@ std::vector<Move> matesOf(const BlackMoveLine& line) {
   return mates;
 }
 
-std::vector<Move> movesOf(const std::vector<MoveText>& texts) {
+std::vector<Move> movesOf(const std::vector<MoveFact>& facts) {
   std::vector<Move> moves;
-  for (const MoveText& t : texts) moves.push_back(t.move);
+  for (const MoveFact& t : facts) moves.push_back(t.move);
   return moves;
 }
 
@@ -141,7 +141,7 @@ Busy busyMen(const Judgement& j, const TryThreats& threats) {
   busy.mark(key.toFile, key.toRow);
   busy.markLines(j.defences, key, true);
   busy.markLines(j.nonDefences, key, true);
-  for (const MoveText& t : j.threats) busy.markAfter(key, true, t.move);
+  for (const MoveFact& t : j.threats) busy.markAfter(key, true, t.move);
   std::copy(&busy.square[0][0], &busy.square[0][0] + 81, &busy.afterKey[0][0]);
   busy.markLines(setMates(j.setPlay), Move{}, false);
   for (std::size_t i = 0; i < j.tries.size(); ++i) {
@@ -156,26 +156,12 @@ Busy busyMen(const Judgement& j, const TryThreats& threats) {
   return busy;
 }
 
-// The solver's results in the state, which judging other positions overwrites.
-struct SolverResults {
-  std::int32_t keyCount, keyPiece, threatFlag, mateFound, noReplyFlag, answeredCount, kingDefenceFlag;
-  KeyMove foundKey;
-  PieceCode keyCaptured;
+// The search's order hints: what the caller solves next is searched as it would have
+// been without the positions judged here.
+struct OrderHints {
   Move killerDefence, killerMate;
-  static SolverResults of(const SearchState& s) {
-    return {s.keyCount,      s.keyPiece,        s.threatFlag, s.mateFound,   s.noReplyFlag, s.answeredCount,
-            s.kingDefenceFlag, s.foundKey,      s.keyCaptured, s.killerDefence, s.killerMate};
-  }
+  static OrderHints of(const SearchState& s) { return {s.killerDefence, s.killerMate}; }
   void restore(SearchState& s) const {
-    s.keyCount = keyCount;
-    s.keyPiece = keyPiece;
-    s.threatFlag = threatFlag;
-    s.mateFound = mateFound;
-    s.noReplyFlag = noReplyFlag;
-    s.answeredCount = answeredCount;
-    s.kingDefenceFlag = kingDefenceFlag;
-    s.foundKey = foundKey;
-    s.keyCaptured = keyCaptured;
     s.killerDefence = killerDefence;
     s.killerMate = killerMate;
   }
@@ -185,11 +171,11 @@ class Remover {
  public:
   Remover(SearchState& s, const Judgement& whole, const TryThreats& wholeThreats, const JudgeOptions& options)
       : s_(s), whole_(whole), wholeThreats_(wholeThreats), start_(s.board), options_(options),
-        saved_(SolverResults::of(s)) {
+        saved_(OrderHints::of(s)) {
     options_.playOnly = true;
     options_.wordVerdict = false;
   }
-  // The caller finds the board and the solver's results as it left them.
+  // The caller finds the board and the order hints as it left them.
   ~Remover() {
     s_.board = start_;
     saved_.restore(s_);
@@ -227,7 +213,7 @@ class Remover {
   // The solver's decision first: most positions without a man lose the key or gain one.
   bool sameKeyAtOnce() {
     const Move& key = whole_.key.move;
-    if (options_.anyKey) {
+    if (readsThreatPlay(options_.kind)) {
       const GeneralVerdict verdict = solveGeneral(s_);
       return verdict.sound() && sameMove(verdict.keys.front(), key);
     }
@@ -290,7 +276,7 @@ class Remover {
   // Whether the checks above settled it: a block problem with no counted try to keep
   // (its key, its play and its set play are the same). Threats and tries need the whole
   // judgement.
-  bool playChecked() const { return !options_.anyKey && whole_.countedTries == 0; }
+  bool playChecked() const { return !readsThreatPlay(options_.kind) && whole_.countedTries == 0; }
 
   SearchState& s_;
   const Judgement& whole_;
@@ -299,7 +285,7 @@ class Remover {
   std::unique_ptr<quality::PlyLists> lists_ = std::make_unique<quality::PlyLists>();
   const Board start_;
   JudgeOptions options_;
-  const SolverResults saved_;
+  const OrderHints saved_;
 };
 
 }  // namespace
@@ -321,6 +307,7 @@ DeadWood findDeadWood(SearchState& s, const Judgement& whole, const JudgeOptions
       const PieceCode code = s.board[f][r];
       if (code != kEmpty && typeOf(code) != kKing && !busy.square[f][r]) idle.push_back({{f, r}, code});
     }
+  const KeptSolverResults kept(s);
   Remover remover(s, whole, threats, options);
   for (const DeadMan& man : idle)
     if (remover.dead({man})) wood.singles.push_back(man);

@@ -41,7 +41,7 @@ struct DeadWood {
 std::string deadManName(const DeadMan& man);
 
 // The dead wood of state.board, a sound problem that `judged` judges with `options`
-// (anyKey for threat play). The board comes back unchanged.
+// (its kind for threat play). The board and the solver's results come back unchanged.
 DeadWood findDeadWood(SearchState& state, const Judgement& judged, const JudgeOptions& options);
 
 // The same, judging state.board first (with the options, deadWood aside); empty when

@@ -133,9 +133,9 @@ const GoalRow kGoalTable[kGoalCount] = {
      [](const QualityGoals& g, const Judgement& j) { return shortBy(j.pieceForceMates, g.minPieceForce); },
      [](const QualityGoals& g, const KeyPlay& p) { return shortBy(p.pieceForceMates, g.minPieceForce); }},
     {Goal::kKeyPiece, "", "", "", nullptr, &QualityGoals::keyPiece, 0,
-     [](const QualityGoals& g, const Judgement& j) { return j.keyPiece == g.keyPiece; },
-     [](const QualityGoals& g, const Judgement& j) -> std::int32_t { return j.keyPiece != g.keyPiece; },
-     [](const QualityGoals& g, const KeyPlay& p) -> std::int32_t { return p.key.mover != g.keyPiece; }},
+     [](const QualityGoals& g, const Judgement& j) { return keyPieceAllowed(g.keyPiece, j.keyPiece); },
+     [](const QualityGoals& g, const Judgement& j) -> std::int32_t { return !keyPieceAllowed(g.keyPiece, j.keyPiece); },
+     [](const QualityGoals& g, const KeyPlay& p) -> std::int32_t { return !keyPieceAllowed(g.keyPiece, p.key.mover); }},
 };
 
 }  // namespace
@@ -248,8 +248,8 @@ void countMisses(GoalMissCounts& counts, GoalMisses misses) {
     if (misses.has(static_cast<Goal>(i))) ++counts[static_cast<std::size_t>(i)];
 }
 
-std::string threatThemesBeyondKind(const QualityGoals& goals, ProblemKind kind) {
-  if (kind == ProblemKind::kThreat) return "";
+std::string threatThemesBeyondKind(const QualityGoals& goals, VerdictKind kind) {
+  if (readsThreatPlay(kind)) return "";
   for (int t = 0; t < kThemeCount; ++t) {
     const Theme theme = static_cast<Theme>(t);
     QualityGoals one;

@@ -12,6 +12,7 @@
 
 #include "quality/judgement.h"
 #include "quality/key_play.h"
+#include "solver/verdict_kinds.h"
 
 namespace twomover {
 
@@ -122,7 +123,7 @@ std::int32_t goalShortfall(const QualityGoals& goals, const KeyPlay& play);
 bool goalsNeedJudgement(const QualityGoals& goals);
 // Why problems of `kind` can never meet the goals' themes of threat play ("" when the
 // goals ask for none, or the problems are threat problems).
-std::string threatThemesBeyondKind(const QualityGoals& goals, ProblemKind kind);
+std::string threatThemesBeyondKind(const QualityGoals& goals, VerdictKind kind);
 
 // The goal as its option names it: "--dual-free", "--min-score 60",
 // '--theme "black correction" --theme grimshaw'; the key piece as

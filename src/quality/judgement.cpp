@@ -1,7 +1,6 @@
 #include "quality/judgement.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -14,6 +13,7 @@
 #include "rules/fen.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "rules/position.h"
 #include "solver/explain.h"
 #include "solver/general_verdict.h"
 #include "solver/mate_search.h"
@@ -25,12 +25,8 @@ namespace {
 using quality::countFlights;
 using quality::PlyLists;
 
-MoveText textOf(const Board& before, const Move& m, const MoveList& legal) {
-  return MoveText{m, moveCoordinates(m), moveName(before, m, legal)};
-}
-
 // With the Black move `d` of line.move made (at kDefenceLevel): every White mate,
-// named, with its purity and economy when `judgeMates`.
+// as facts, with its purity and economy when `judgeMates`.
 void fillMates(SearchState& s, PlyLists& lists, BlackMoveLine& line, std::vector<Move>& mates, bool judgeMates) {
   quality::findMates(s, lists, mates);
   line.mates.clear();
@@ -39,16 +35,16 @@ void fillMates(SearchState& s, PlyLists& lists, BlackMoveLine& line, std::vector
   const Board afterDefence = s.board;
   for (const Move& m : mates) {
     MateLine mate;
-    mate.mate = textOf(afterDefence, m, lists.naming);
-    mate.mate.name += "#";
+    mate.mate = moveFact(afterDefence, m, lists.naming, MoveMark::kMate);
     if (!judgeMates) {
       line.mates.push_back(std::move(mate));
       continue;
     }
-    const MadeMove made = makeMove(s, kSecondMoveLevel, m);
-    mate.pure = quality::isPureMate(s.board);
-    mate.economical = quality::isEconomicalMate(s, lists);
-    unmakeMove(s, m, made);
+    {
+      const MoveScope made(s, kSecondMoveLevel, m);
+      mate.pure = quality::isPureMate(s.board);
+      mate.economical = quality::isEconomicalMate(s);
+    }
     line.mates.push_back(std::move(mate));
   }
   // Mates from or to different squares are a dual; several on the same squares
@@ -68,12 +64,10 @@ std::vector<BlackMoveLine> blackLines(SearchState& s, PlyLists& lists, bool judg
   for (int i = 1; i <= lists.black.count; ++i) {
     const Move& d = lists.black[i];
     BlackMoveLine& line = lines[static_cast<std::size_t>(i - 1)];
-    line.move = textOf(before, d, lists.black);
-    const MadeMove made = makeMove(s, kDefenceLevel, d);
+    const MoveScope made(s, kDefenceLevel, d);
     whiteKingInCheck(s);
-    if (s.inCheck == 1) line.move.name += "+";
+    line.move = moveFact(before, d, lists.black, s.inCheck == 1 ? MoveMark::kCheck : MoveMark::kNone);
     fillMates(s, lists, line, mates, judgeMates);
-    unmakeMove(s, d, made);
   }
   return lines;
 }
@@ -170,16 +164,13 @@ bool checks(SearchState& s) {
   return s.inCheck == 1;
 }
 
-// With the key made: its threats named as White, moving again, would play them.
-std::vector<MoveText> threatTexts(SearchState& s, PlyLists& lists, const std::vector<Move>& threats) {
-  std::vector<MoveText> texts;
-  if (threats.empty()) return texts;
+// With the key made: its threats as White, moving again, would play them.
+std::vector<MoveFact> threatFacts(SearchState& s, PlyLists& lists, const std::vector<Move>& threats) {
+  std::vector<MoveFact> facts;
+  if (threats.empty()) return facts;
   legalMovesInto(s, kWhite, lists.naming);
-  for (const Move& t : threats) {
-    texts.push_back(textOf(s.board, t, lists.naming));
-    texts.back().name += "#";
-  }
-  return texts;
+  for (const Move& t : threats) facts.push_back(moveFact(s.board, t, lists.naming, MoveMark::kMate));
+  return facts;
 }
 
 // Whether the moves mate from or to different squares (promotions on one square are one).
@@ -187,16 +178,13 @@ bool differentMates(const std::vector<Move>& mates) {
   return std::any_of(mates.begin(), mates.end(), [&](const Move& m) { return !sameSquares(m, mates.front()); });
 }
 
-// Moves to `nonDefences` the lines of `play` after which one of `threats` still mates:
-// a threat problem's play holds only the defences.
-void splitOffNonDefences(std::vector<BlackMoveLine>& play, const std::vector<Move>& threats,
+// Moves to `nonDefences` the lines of `play` whose Black move is none of `defences`
+// (defencesAfter tells them): a threat problem's play holds only the defences.
+void splitOffNonDefences(std::vector<BlackMoveLine>& play, const std::vector<Move>& defences,
                          std::vector<BlackMoveLine>& nonDefences) {
-  const auto threatFollows = [&](const BlackMoveLine& line) {
-    return std::any_of(line.mates.begin(), line.mates.end(),
-                       [&](const MateLine& mate) { return contains(threats, mate.mate.move); });
-  };
-  std::copy_if(play.begin(), play.end(), std::back_inserter(nonDefences), threatFollows);
-  std::erase_if(play, threatFollows);
+  const auto noDefence = [&](const BlackMoveLine& line) { return !contains(defences, line.move.move); };
+  std::copy_if(play.begin(), play.end(), std::back_inserter(nonDefences), noDefence);
+  std::erase_if(play, noDefence);
 }
 
 // A try read as a threat problem's phase, with the diagram on the board: its threats,
@@ -204,16 +192,17 @@ void splitOffNonDefences(std::vector<BlackMoveLine>& play, const std::vector<Mov
 void readTryThreats(SearchState& s, PlyLists& lists, TryLine& t) {
   const std::vector<Move> threats = threatsOf(s, t.move.move);
   if (threats.empty()) return;
-  const MadeMove made = makeMove(s, kKeyLevel, t.move.move);
-  t.threats = threatTexts(s, lists, threats);
-  unmakeMove(s, t.move.move, made);
-  splitOffNonDefences(t.play, threats, t.nonDefences);
+  {
+    const MoveScope made(s, kKeyLevel, t.move.move);
+    t.threats = threatFacts(s, lists, threats);
+  }
+  splitOffNonDefences(t.play, defencesAfter(s, t.move.move, threats), t.nonDefences);
 }
 
-// `general` is the verdict solveGeneral gave when `options.anyKey`.
+// `general` is the verdict solveGeneral gave when the kind's full verdict is the general one.
 std::string verdictOf(SearchState& s, const Judgement& j, const JudgeOptions& options, const GeneralVerdict& general) {
-  if (j.sound) return "sound: 1." + j.key.name + "!";
-  if (options.anyKey) return generalVerdictText(s, general);
+  if (j.sound) return soundVerdictText("1." + algebraic(j.key));
+  if (verdictKind(options.kind).full == FullVerdict::kGeneral) return generalVerdictText(s, general);
   if (j.keyCount == 0) return "no solution";
   if (!options.wordVerdict) return "not sound";
   return stateVerdict(s).text;
@@ -221,51 +210,19 @@ std::string verdictOf(SearchState& s, const Judgement& j, const JudgeOptions& op
 
 }  // namespace
 
-std::string generalVerdictText(SearchState& s, const GeneralVerdict& verdict) {
-  startAtDiagram(s, kWhite);
-  auto legal = std::make_unique<MoveList>();
-  legalMovesInto(s, kWhite, *legal);
-  const Board board = s.board;
-  const auto named = [&](const std::vector<Move>& moves) {
-    std::vector<std::string> names;
-    for (const Move& m : moves) {
-      std::string name = moveName(board, m, *legal);
-      const MadeMove made = makeMove(s, kKeyLevel, m);
-      if (contains(verdict.shortMates, m))
-        name += "#";
-      else if (checks(s))
-        name += "+";
-      unmakeMove(s, m, made);
-      names.push_back(name);
-    }
-    return names;
-  };
-  if (verdict.sound()) return "sound: 1." + named(verdict.keys).front() + "!";
-  if (!verdict.shortMates.empty()) return "rejected: short mate (" + movesText(named(verdict.shortMates), "1.") + ")";
-  if (verdict.keys.size() >= 2)
-    return "rejected: " + std::to_string(verdict.keys.size()) + " keys (" + movesText(named(verdict.keys), "1.") + ")";
-  return "no solution";
-}
-
 FirstMoveThreats firstMoveThreats(SearchState& s, const Move& first) {
   const Board start = s.board;
   FirstMoveThreats out;
   const std::vector<Move> threats = threatsOf(s, first);
   auto lists = std::make_unique<PlyLists>();
   startAtDiagram(s, kWhite);
-  const MadeMove made = makeMove(s, kKeyLevel, first);
-  out.check = checks(s);
-  out.threats = threatTexts(s, *lists, threats);
-  unmakeMove(s, first, made);
+  {
+    const MoveScope made(s, kKeyLevel, first);
+    out.check = checks(s);
+    out.threats = threatFacts(s, *lists, threats);
+  }
   s.board = start;
   return out;
-}
-
-std::string moveCoordinates(const Move& m) {
-  std::string text = squareName(m.fromFile, m.fromRow) + squareName(m.toFile, m.toRow);
-  if (typeOf(m.mover) == kPawn && typeOf(m.placed) != kPawn && typeOf(m.placed) != kEnPassant)
-    text += static_cast<char>(std::tolower(static_cast<unsigned char>(pieceLetter(m.placed))));
-  return text;
 }
 
 std::string blockKindName(BlockKind kind) {
@@ -279,19 +236,26 @@ std::string blockKindName(BlockKind kind) {
 }
 
 Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
+  const KeptSolverResults kept(s);
   Judgement j;
   const Board start = s.board;
   auto lists = std::make_unique<PlyLists>();
   countMen(j, start);
 
   KeyMove found;
-  // With anyKey: the key and its threats.
+  // With threat play: the key, its threats and the replies that defend against them.
   Move generalKey;
   std::vector<Move> keyThreats;
+  std::vector<Move> keyDefences;
+  const auto readKeyThreats = [&] {
+    keyThreats = threatsOf(s, generalKey);
+    if (!keyThreats.empty()) keyDefences = defencesAfter(s, generalKey, keyThreats);
+  };
   const bool wanted = options.wantedKey != nullptr;
   GeneralVerdict general;
-  if (options.anyKey) {
-    j.anyKey = true;
+  const bool threatPlay = readsThreatPlay(options.kind);
+  j.kind = options.kind;
+  if (verdictKind(options.kind).full == FullVerdict::kGeneral) {
     general = options.general != nullptr ? *options.general : solveGeneral(s);
     j.keyCount = static_cast<std::int32_t>(general.keys.size());
     j.sound = general.sound();
@@ -299,7 +263,7 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       generalKey = wanted ? *options.wantedKey : general.keys.front();
       found = KeyMove{generalKey.fromFile, generalKey.fromRow, generalKey.toFile, generalKey.toRow};
       j.keyPiece = generalKey.mover;
-      if (!wanted) keyThreats = threatsOf(s, generalKey);
+      if (!wanted) readKeyThreats();
     }
   } else {
     solveMateInTwo(s);
@@ -332,9 +296,9 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
     startAtDiagram(s, kWhite);
     legalMovesInto(s, kWhite, lists->first);
     const MoveList& first = lists->first;
-    if (wanted && options.anyKey)
+    if (wanted && threatPlay)
       for (int i = 1; i <= first.count; ++i)
-        if (sameMove(first[i], generalKey)) keyThreats = threatsOf(s, generalKey);
+        if (sameMove(first[i], generalKey)) readKeyThreats();
     bool keyFound = false;
     // Without the tries, the wanted key goes first: while a reply to it has no mate, the
     // other first moves need not be asked whether they solve.
@@ -348,11 +312,11 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       if (keyFirst && keyFound && std::any_of(j.defences.begin(), j.defences.end(),
                                               [](const BlackMoveLine& line) { return line.mates.empty(); }))
         break;
-      const MadeMove madeFirst = makeMove(s, kKeyLevel, m);
+      const MoveScope madeFirst(s, kKeyLevel, m);
       Move refutation;
       int replies = 0;
       const int unanswered = unansweredReplies(s, *lists, refutation, replies);
-      const bool onKeySquares = options.anyKey || wanted
+      const bool onKeySquares = threatPlay || wanted
                                     ? sameMove(m, generalKey)
                                     : m.fromFile == found.fromFile && m.fromRow == found.fromRow &&
                                           m.toFile == found.toFile && m.toRow == found.toRow;
@@ -362,51 +326,49 @@ Judgement judgePosition(SearchState& s, const JudgeOptions& options) {
       }
       if (onKeySquares && !keyFound && (wanted || (replies > 0 && unanswered == 0))) {
         keyFound = true;
-        j.key = textOf(start, m, first);
+        j.key = moveFact(start, m, first);
         j.defences = blackLines(s, *lists, judgeMates);
         if (readMotifs) judgeMotifs(s, lists->naming, j.defences);
         j.flightsAfter = countFlights(lists->black);
         for (const BlackMoveLine& line : j.defences) {
           const Move& d = line.move.move;
-          const MadeMove madeDefence = makeMove(s, kDefenceLevel, d);
+          const MoveScope madeDefence(s, kDefenceLevel, d);
           j.sacrificeKey = j.sacrificeKey || (d.mover != -kKing && s.board[m.toFile][m.toRow] != m.placed);
-          unmakeMove(s, d, madeDefence);
         }
-        if (options.anyKey) {
+        if (threatPlay) {
           // The Black moves the threat still mates after are no variations.
-          splitOffNonDefences(j.defences, keyThreats, j.nonDefences);
-          j.threats = threatTexts(s, *lists, keyThreats);
+          if (!keyThreats.empty()) splitOffNonDefences(j.defences, keyDefences, j.nonDefences);
+          j.threats = threatFacts(s, *lists, keyThreats);
           j.doubleThreat = differentMates(keyThreats);
           j.checkingKey = checks(s);
-          if (j.checkingKey) j.key.name += "+";
-          j.capturingKey = madeFirst.captured != kEmpty || m.placed == kEnPassant;
+          if (j.checkingKey) j.key.mark = MoveMark::kCheck;
+          j.capturingKey = madeFirst.captured() != kEmpty || m.placed == kEnPassant;
         }
       } else if (replies > 0 && unanswered == 1 && (!wanted || options.readTries)) {
         const Board afterTry = s.board;
         legalMovesInto(s, kBlack, lists->naming);
         TryLine line;
-        line.move = textOf(start, m, first);
-        line.refutation = textOf(afterTry, refutation, lists->naming);
         blackKingInCheck(s);
-        if (s.inCheck == 1) line.move.name += "+";
-        line.quiet = s.inCheck == 0 && madeFirst.captured == kEmpty && m.placed != kEnPassant;
-        const MadeMove madeRefutation = makeMove(s, kDefenceLevel, refutation);
-        whiteKingInCheck(s);
-        if (s.inCheck == 1) line.refutation.name += "+";
-        unmakeMove(s, refutation, madeRefutation);
+        line.move = moveFact(start, m, first, s.inCheck == 1 ? MoveMark::kCheck : MoveMark::kNone);
+        line.quiet = s.inCheck == 0 && madeFirst.captured() == kEmpty && m.placed != kEnPassant;
+        {
+          const MoveScope madeRefutation(s, kDefenceLevel, refutation);
+          whiteKingInCheck(s);
+          line.refutation =
+              moveFact(afterTry, refutation, lists->naming, s.inCheck == 1 ? MoveMark::kCheck : MoveMark::kNone);
+        }
         line.play = blackLines(s, *lists, false);
         std::erase_if(line.play, [&](const BlackMoveLine& l) { return sameMove(l.move.move, refutation); });
         if (readMotifs) judgeMotifs(s, lists->naming, line.play);
         j.tries.push_back(std::move(line));
       }
-      unmakeMove(s, m, madeFirst);
     }
     if (!keyFound && !wanted)
       throw std::logic_error("judgePosition: the solver's key does not solve " + boardToFen(start));
     j.playRead = keyFound;
   }
   if (j.playRead) {
-    if (options.anyKey)
+    if (threatPlay)
       for (TryLine& t : j.tries) readTryThreats(s, *lists, t);
     j.promotionKey = typeOf(j.key.move.mover) == kPawn && typeOf(j.key.move.placed) != kPawn;
     j.kingKey = j.key.move.mover == kKing;

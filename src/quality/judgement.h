@@ -13,22 +13,17 @@
 
 #include "quality/dead_wood.h"
 #include "quality/motifs.h"
+#include "quality/phase_id.h"
 #include "quality/themes.h"
+#include "rules/move_fact.h"
 #include "rules/search_state.h"
 #include "solver/general_verdict.h"
+#include "solver/verdict_kinds.h"
 
 namespace twomover {
 
-// A move as text two ways: "e7e8q" (from, to, promotion letter) and its algebraic name
-// ("e8=Q", "Rxa6", "Kf5"), the name carrying "+" or "#" where it checks or mates.
-struct MoveText {
-  Move move;
-  std::string coordinates;  // "e7e8q", "e5d6" for an en-passant capture too
-  std::string name;         // "e8=Q#", "exd6 e.p."
-};
-
 struct MateLine {
-  MoveText mate;
+  MoveFact mate;
   // Judged in the set play and after the key; not in the play of a try.
   bool pure = false;
   bool economical = false;
@@ -39,7 +34,7 @@ struct MateLine {
 // A Black move (a defence after the key, or a Black first move of the set play) with
 // every White mate that answers it, in White's move-list order.
 struct BlackMoveLine {
-  MoveText move;
+  MoveFact move;
   std::vector<MateLine> mates;
   bool dual = false;       // mates from or to different squares
   bool minorDual = false;  // several mates that differ only in the promoted piece
@@ -48,8 +43,8 @@ struct BlackMoveLine {
 };
 
 struct TryLine {
-  MoveText move;
-  MoveText refutation;
+  MoveFact move;
+  MoveFact refutation;
   bool quiet = false;  // neither checks nor captures
   // A counted (thematic) try: quiet, and refuted by a Black man other than the king or
   // changing a mate of the play after the key.
@@ -57,9 +52,9 @@ struct TryLine {
   // The try play: every legal Black move but the refutation, with all its mates.
   // Judged as any mate in two, only the defences against the try's threats.
   std::vector<BlackMoveLine> play;
-  // Judged as any mate in two: the try's threats ("Qd5#"; none for a check), and the
+  // Judged as any mate in two: the try's threats (none for a check), and the
   // Black moves after which one of them still mates, with all their mates.
-  std::vector<MoveText> threats;
+  std::vector<MoveFact> threats;
   std::vector<BlackMoveLine> nonDefences;
 };
 
@@ -77,7 +72,9 @@ struct Judgement {
   std::string verdict;      // as `solve` words it: "sound: 1.Rd1!", "rejected: ..."
 
   // Only when sound.
-  MoveText key;             // for a promotion key, the piece that solves
+  // For a promotion key, the piece that solves; its check is marked only when judged
+  // as any mate in two.
+  MoveFact key;
   PieceCode keyPiece = 0;   // the solver's keyPiece
   std::vector<BlackMoveLine> defences;  // every legal Black reply to the key, list order
   std::vector<TryLine> tries;           // White's list order
@@ -122,9 +119,9 @@ struct Judgement {
   // be: a lesser thing than a piece's correction, reported apart.
   bool promotionChoice = false;
   std::vector<Theme> themes;            // in the order of Theme
-  // Each phase ("set play", "try 1.Rxa6") where a Black move is answered by other mates
-  // than after the key, paired with the play after the key ("key 1.Na6").
-  std::vector<std::array<std::string, 2>> changedBetween;
+  // Each phase (the set play, a try) where a Black move is answered by other mates
+  // than after the key, paired with the play after the key.
+  std::vector<std::array<PhaseId, 2>> changedBetween;
 
   // Always.
   std::int32_t whiteMen = 0;
@@ -136,10 +133,12 @@ struct Judgement {
   // The lone king, or every other Black man frozen.
   bool loneKingInEffect() const { return blackMen - 1 == static_cast<std::int32_t>(frozenMen.size()); }
 
-  // Judged as any mate in two (JudgeOptions::anyKey): the key may check, capture or
-  // threaten; `defences` holds only the Black moves after which no threat mates.
-  bool anyKey = false;
-  std::vector<MoveText> threats;  // of a sound key, "Qa8#"; none after a check
+  // The kind of verdict it was judged by (JudgeOptions::kind). With threat play (any
+  // mate in two, a threat problem) the key may check, capture or threaten, and
+  // `defences` holds only the Black moves after which no threat mates.
+  VerdictKind kind = VerdictKind::kBlock;
+  bool threatPlay() const { return readsThreatPlay(kind); }
+  std::vector<MoveFact> threats;  // of a sound key, each mating; none after a check
   // The Black replies to the key after which a threat still mates (no variations).
   std::vector<BlackMoveLine> nonDefences;
   bool doubleThreat = false;  // threats to mate from or to different squares
@@ -190,11 +189,11 @@ struct JudgeOptions {
   // themes of one phase read them).
   bool readSetPlay = true;
   bool readMotifs = true;
-  // Judge with the general verdict (any key, see solver/general_verdict.h) and read
-  // the play after the key as a threat problem's.
-  bool anyKey = false;
-  // With anyKey: solveGeneral's verdict on the position when the caller has it
-  // already, so that it is not worked out twice.
+  // The kind of verdict (solver/verdict_kinds.h): its full verdict is the judgement's,
+  // and with its threat play the play after the key is read as a threat problem's.
+  VerdictKind kind = VerdictKind::kBlock;
+  // With a kind judged by the general verdict: solveGeneral's verdict on the position
+  // when the caller has it already, so that it is not worked out twice.
   const GeneralVerdict* general = nullptr;
   // Look for dead wood (a sound problem judged again without each idle man and pair of
   // them): the score and the flaws weigh it.
@@ -204,27 +203,22 @@ struct JudgeOptions {
   bool playOnly = false;
 };
 
-// Judges state.board with White to move (Black not in check); the board comes back
-// unchanged. Uses state.minDefences for the verdict. When White stands in
-// check in the diagram, Black cannot be to move there: the set play is empty.
+// Judges state.board with White to move (Black not in check); the board and the
+// solver's results (keyCount, foundKey, keyPiece) come back unchanged. Uses
+// state.minDefences for the verdict. When White stands in check in the diagram, Black
+// cannot be to move there: the set play is empty.
 Judgement judgePosition(SearchState& state, const JudgeOptions& options = {});
 
 // What White's first move `first` threatens (state.board the diagram, White to
 // move; it comes back unchanged), for the places that print a solver's whole
 // solution, whatever the judgement read the move as: whether it checks, and its
-// threats named as White would play them ("Qa8#"), none after a check.
+// threats as White would play them, none after a check.
 struct FirstMoveThreats {
   bool check = false;
-  std::vector<MoveText> threats;
+  std::vector<MoveFact> threats;
 };
 FirstMoveThreats firstMoveThreats(SearchState& state, const Move& first);
 
-// The general verdict in words, with the diagram on state.board: "sound: 1.Rd1!",
-// "rejected: short mate (1.Qh5#)", "rejected: 2 keys (1.Rd1, 1.Qb7+)", "no solution".
-std::string generalVerdictText(SearchState& state, const GeneralVerdict& verdict);
-
-// "e7e8q": from, to, and the promoted piece's letter.
-std::string moveCoordinates(const Move& move);
 
 // "blockKind" names used in texts and JSON: "complete block", "mutate", ...
 std::string blockKindName(BlockKind kind);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "rules/fen.h"
+#include "rules/move_fact.h"
 
 namespace twomover {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // Each mate's motifs (with this Black move), by the mate's coordinates.
 nlohmann::json motifsJson(const BlackMoveLine& line) {
   nlohmann::json motifs = nlohmann::json::object();
-  for (const MateLine& mate : line.mates) motifs[mate.mate.coordinates] = mate.motifs.names();
+  for (const MateLine& mate : line.mates) motifs[moveCoordinates(mate.mate.move)] = mate.motifs.names();
   return motifs;
 }
 
@@ -19,16 +20,16 @@ nlohmann::json lineJson(const BlackMoveLine& line, bool afterKey) {
   nlohmann::json model = nlohmann::json::array(), pure = nlohmann::json::array(),
                  economical = nlohmann::json::array();
   for (const MateLine& mate : line.mates) {
-    mates.push_back(mate.mate.coordinates);
-    names.push_back(mate.mate.name);
-    if (mate.model()) model.push_back(mate.mate.coordinates);
-    if (mate.pure) pure.push_back(mate.mate.coordinates);
-    if (mate.economical) economical.push_back(mate.mate.coordinates);
+    mates.push_back(moveCoordinates(mate.mate.move));
+    names.push_back(algebraic(mate.mate));
+    if (mate.model()) model.push_back(moveCoordinates(mate.mate.move));
+    if (mate.pure) pure.push_back(moveCoordinates(mate.mate.move));
+    if (mate.economical) economical.push_back(moveCoordinates(mate.mate.move));
   }
   // Built in place, the arrays moved in: the object sorts its keys whatever the order.
   nlohmann::json j = nlohmann::json::object();
-  j["move"] = line.move.coordinates;
-  j["name"] = line.move.name;
+  j["move"] = moveCoordinates(line.move.move);
+  j["name"] = algebraic(line.move);
   j["mates"] = std::move(mates);
   j["mateNames"] = std::move(names);
   j["modelMates"] = std::move(model);
@@ -48,12 +49,12 @@ nlohmann::json lineJson(const BlackMoveLine& line, bool afterKey) {
 nlohmann::json tryPlayJson(const BlackMoveLine& line) {
   nlohmann::json mates = nlohmann::json::array(), names = nlohmann::json::array();
   for (const MateLine& mate : line.mates) {
-    mates.push_back(mate.mate.coordinates);
-    names.push_back(mate.mate.name);
+    mates.push_back(moveCoordinates(mate.mate.move));
+    names.push_back(algebraic(mate.mate));
   }
   nlohmann::json j = nlohmann::json::object();
-  j["move"] = line.move.coordinates;
-  j["name"] = line.move.name;
+  j["move"] = moveCoordinates(line.move.move);
+  j["name"] = algebraic(line.move);
   j["mates"] = std::move(mates);
   j["mateNames"] = std::move(names);
   j["motifs"] = motifsJson(line);
@@ -61,28 +62,28 @@ nlohmann::json tryPlayJson(const BlackMoveLine& line) {
 }
 
 // The coordinates and the names of threats: ["d4d5"], ["Qd5#"].
-void addThreats(nlohmann::json& j, const std::vector<MoveText>& threats) {
+void addThreats(nlohmann::json& j, const std::vector<MoveFact>& threats) {
   nlohmann::json coordinates = nlohmann::json::array(), names = nlohmann::json::array();
-  for (const MoveText& t : threats) {
-    coordinates.push_back(t.coordinates);
-    names.push_back(t.name);
+  for (const MoveFact& t : threats) {
+    coordinates.push_back(moveCoordinates(t.move));
+    names.push_back(algebraic(t));
   }
   j["threats"] = std::move(coordinates);
   j["threatNames"] = std::move(names);
 }
 
-nlohmann::json tryJson(const TryLine& t, bool anyKey) {
+nlohmann::json tryJson(const TryLine& t, bool threatPlay) {
   nlohmann::json play = nlohmann::json::array();
   for (const BlackMoveLine& line : t.play) play.push_back(tryPlayJson(line));
   nlohmann::json j = nlohmann::json::object();
-  j["move"] = t.move.coordinates;
-  j["name"] = t.move.name;
-  j["refutation"] = t.refutation.coordinates;
-  j["refutationName"] = t.refutation.name;
+  j["move"] = moveCoordinates(t.move.move);
+  j["name"] = algebraic(t.move);
+  j["refutation"] = moveCoordinates(t.refutation.move);
+  j["refutationName"] = algebraic(t.refutation);
   j["quiet"] = t.quiet;
   j["counted"] = t.counted;
   j["play"] = std::move(play);
-  if (anyKey) {
+  if (threatPlay) {
     addThreats(j, t.threats);
     nlohmann::json followed = nlohmann::json::array();
     for (const BlackMoveLine& line : t.nonDefences) followed.push_back(tryPlayJson(line));
@@ -98,13 +99,13 @@ nlohmann::json judgementJson(const Judgement& jd) {
   j["sound"] = jd.sound;
   j["keyCount"] = jd.keyCount;
   j["verdict"] = jd.verdict;
-  j["key"] = jd.sound ? nlohmann::json(jd.key.coordinates) : nlohmann::json(nullptr);
-  j["keyName"] = jd.sound ? nlohmann::json(jd.key.name) : nlohmann::json(nullptr);
+  j["key"] = jd.sound ? nlohmann::json(moveCoordinates(jd.key.move)) : nlohmann::json(nullptr);
+  j["keyName"] = jd.sound ? nlohmann::json(algebraic(jd.key)) : nlohmann::json(nullptr);
   nlohmann::json defences = nlohmann::json::array(), setPlay = nlohmann::json::array(),
                  tries = nlohmann::json::array();
   for (const BlackMoveLine& line : jd.defences) defences.push_back(lineJson(line, true));
   for (const BlackMoveLine& line : jd.setPlay) setPlay.push_back(lineJson(line, false));
-  for (const TryLine& t : jd.tries) tries.push_back(tryJson(t, jd.anyKey));
+  for (const TryLine& t : jd.tries) tries.push_back(tryJson(t, jd.threatPlay()));
   j["defences"] = std::move(defences);
   j["setPlay"] = std::move(setPlay);
   j["tries"] = std::move(tries);
@@ -129,13 +130,16 @@ nlohmann::json judgementJson(const Judgement& jd) {
   nlohmann::json themes = nlohmann::json::array();
   for (Theme theme : jd.themes) themes.push_back(themeName(theme));
   j["themes"] = std::move(themes);
-  j["changedBetween"] = jd.changedBetween;
+  nlohmann::json changedBetween = nlohmann::json::array();
+  for (const auto& [phase, key] : jd.changedBetween)
+    changedBetween.push_back(nlohmann::json::array({phaseName(phase), phaseName(key)}));
+  j["changedBetween"] = std::move(changedBetween);
   j["men"] = jd.men();
   j["whiteMen"] = jd.whiteMen;
   j["blackMen"] = jd.blackMen;
   j["miniature"] = jd.miniature();
   j["meredith"] = jd.meredith();
-  if (jd.anyKey) {
+  if (jd.threatPlay()) {
     addThreats(j, jd.threats);
     j["doubleThreat"] = jd.doubleThreat;
     // The Black moves the threat still follows, with the mates that answer them.

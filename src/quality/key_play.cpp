@@ -6,6 +6,7 @@
 
 #include "quality/play.h"
 #include "rules/legal.h"
+#include "rules/position.h"
 
 namespace twomover {
 namespace {
@@ -76,10 +77,8 @@ KeyPlay judgeKeyPlay(SearchState& s, std::vector<KeyPlayLine>* lines) {
     const Move m = lists->first[i];
     if (m.fromFile != found.fromFile || m.fromRow != found.fromRow || m.toFile != found.toFile || m.toRow != found.toRow)
       continue;
-    const MadeMove made = makeMove(s, kKeyLevel, m);
-    const bool solves = everyReplyMated(s, *lists, mateSets, forceMates, pieceMates, play, lines);
-    unmakeMove(s, m, made);
-    if (!solves) continue;
+    const MoveScope made(s, kKeyLevel, m);
+    if (!everyReplyMated(s, *lists, mateSets, forceMates, pieceMates, play, lines)) continue;
     play.key = m;
     break;
   }
@@ -108,10 +107,8 @@ bool everyReplyMatedAfter(SearchState& s, const Move& key, std::vector<KeyPlayLi
     std::vector<std::vector<std::int64_t>> mateSets;
     std::vector<std::int64_t> forceMates, pieceMates;
     KeyPlay play;
-    const MadeMove made = makeMove(s, kKeyLevel, m);
-    const bool solves = everyReplyMated(s, *lists, mateSets, forceMates, pieceMates, play, &lines);
-    unmakeMove(s, m, made);
-    return solves;
+    const MoveScope made(s, kKeyLevel, m);
+    return everyReplyMated(s, *lists, mateSets, forceMates, pieceMates, play, &lines);
   }
   return false;
 }

@@ -2,27 +2,22 @@
 
 #include <algorithm>
 
+#include "rules/board_lines.h"
 #include "rules/check.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "rules/piece_lists.h"
+#include "rules/position.h"
 
 namespace twomover {
 namespace {
 
-struct Step {
-  int file;
-  int row;
-};
-constexpr Step kDirections[8] = {{-1, 0}, {+1, 0}, {0, -1}, {0, +1}, {-1, -1}, {+1, +1}, {-1, +1}, {+1, -1}};
-
-inline int sign(int v) { return (v > 0) - (v < 0); }
 inline PieceCode at(const Board& b, Square q) { return b[q.file][q.row]; }
 
-// Whether the piece `code` (either colour) moves any distance along direction d.
-bool linePieceAlong(PieceCode code, Step d) {
-  const PieceCode type = typeOf(code);
-  const bool diagonal = d.file != 0 && d.row != 0;
-  return type == kQueen || (type == kRook && !diagonal) || (type == kBishop && diagonal);
+// Whether the piece `code` (either colour) moves any distance along direction d of
+// the board's directions.
+bool linePieceAlong(PieceCode code, int d) {
+  return (attackKinds(code) & (isDiagonalDirection(d) ? kDiagonalAttack : kLineAttack)) != 0;
 }
 
 Square kingSquare(const Board& b, PieceCode king) {
@@ -42,7 +37,8 @@ int pinsOf(const Board& b, int side, Pin pins[8]) {
   const Square king = kingSquare(b, side * kKing);
   if (king.file == 0) return 0;
   int count = 0;
-  for (Step d : kDirections) {
+  for (int line = 0; line < 8; ++line) {
+    const Step d = kDirections[line];
     Square own{};
     for (int f = king.file + d.file, r = king.row + d.row; onBoard(f, r); f += d.file, r += d.row) {
       const PieceCode p = b[f][r];
@@ -52,7 +48,7 @@ int pinsOf(const Board& b, int side, Pin pins[8]) {
         own = {f, r};
         continue;
       }
-      if (colourOf(p) == -side && linePieceAlong(p, d)) pins[count++] = {own, {f, r}};
+      if (colourOf(p) == -side && linePieceAlong(p, line)) pins[count++] = {own, {f, r}};
       break;
     }
   }
@@ -84,10 +80,9 @@ std::vector<Square> linePiecesThrough(const Board& open, Square king, Square s) 
     for (int r = 1; r <= 8; ++r) {
       const PieceCode p = open[f][r];
       if (p != -kQueen && p != -kRook && p != -kBishop) continue;
-      const int df = s.file - f, dr = s.row - r;
-      if ((df == 0 && dr == 0) || !(df == 0 || dr == 0 || df == dr || df == -dr)) continue;
-      const Step d{sign(df), sign(dr)};
-      if (!linePieceAlong(p, d)) continue;
+      const int line = directionBetween(f, r, s.file, s.row);
+      if (line < 0 || !linePieceAlong(p, line)) continue;
+      const Step d = kDirections[line];
       int x = f + d.file, y = r + d.row;
       while ((x != s.file || y != s.row) && open[x][y] == kEmpty) x += d.file, y += d.row;
       if (x != s.file || y != s.row) continue;  // blocked before s
@@ -109,7 +104,7 @@ std::vector<Square> linePiecesThrough(const Board& open, Square king, Square s) 
 
 // Whether the Black man on `man` has a legal move on the state's board, Black to move
 // at the state's level.
-bool hasLegalMove(SearchState& s, MoveList& scratch, Square man) {
+bool manHasLegalMove(SearchState& s, MoveList& scratch, Square man) {
   scratch.count = 0;
   appendPieceMoves(s, man.file, man.row, scratch);
   for (int i = 1; i <= scratch.count; ++i)
@@ -120,34 +115,48 @@ bool hasLegalMove(SearchState& s, MoveList& scratch, Square man) {
 // Whether `m` moved a White man off a line between a White line piece and the Black
 // king on `king`, and that piece gives check in the mate.
 bool batteryMate(const Board& mated, Square king, const Move& m) {
+  const int line = directionBetween(king.file, king.row, m.fromFile, m.fromRow);
+  if (line < 0) return false;
+  const Step d = kDirections[line];
   const int df = m.fromFile - king.file, dr = m.fromRow - king.row;
-  if (!(df == 0 || dr == 0 || df == dr || df == -dr)) return false;
-  const Step d{sign(df), sign(dr)};
   const int frontDistance = std::max(df < 0 ? -df : df, dr < 0 ? -dr : dr);
   int distance = 1;
   for (int f = king.file + d.file, r = king.row + d.row; onBoard(f, r); f += d.file, r += d.row, ++distance) {
     const PieceCode p = mated[f][r];
     if (p == kEmpty) continue;
     // The mating man itself, gone farther along the line, is no battery.
-    return distance > frontDistance && (f != m.toFile || r != m.toRow) && p > 0 && linePieceAlong(p, d);
+    return distance > frontDistance && (f != m.toFile || r != m.toRow) && p > 0 && linePieceAlong(p, line);
   }
   return false;
 }
 
 }  // namespace
 
-const char* motifName(Motif motif) {
-  switch (motif) {
-    case Motif::kSelfBlock: return "self-block";
-    case Motif::kInterference: return "interference";
-    case Motif::kSelfPin: return "self-pin";
-    case Motif::kUnpin: return "unpin";
-    case Motif::kBatteryMate: return "battery mate";
-    case Motif::kCrossCheck: return "cross-check";
-    case Motif::kFlightMove: return "flight move";
-  }
-  return "";
-}
+namespace {
+
+constexpr MenNeeds kBlackMan{1, 0, false, "a Black man besides the king", {}};
+
+constexpr MotifRow kMotifTable[] = {
+    // A start toward it places two Black pieces: one to block, one to have moved.
+    {Motif::kSelfBlock, "self-block", "Selfblock", {1, 0, false, "a Black man besides the king", {0, 0, 2, 0, false, false}}},
+    {Motif::kInterference, "interference", nullptr,
+     {2, 1, false, "a Black queen, rook or bishop and another Black man", {}}},
+    {Motif::kSelfPin, "self-pin", nullptr, kBlackMan},
+    {Motif::kUnpin, "unpin", nullptr, {}},
+    {Motif::kBatteryMate, "battery mate", nullptr, {}},
+    {Motif::kCrossCheck, "cross-check", "Cross-checks", kBlackMan},
+    {Motif::kFlightMove, "flight move", nullptr, {}},
+};
+
+static_assert(std::size(kMotifTable) == kMotifCount, "kMotifCount counts the rows of the table of motifs");
+static_assert(inEnumOrder(kMotifTable, &MotifRow::motif),
+              "the table of motifs holds one row per motif, in the order of Motif");
+
+}  // namespace
+
+std::span<const MotifRow> motifTable() { return kMotifTable; }
+
+const char* motifName(Motif motif) { return kMotifTable[static_cast<int>(motif)].name; }
 
 bool Motifs::interferesWith(Square piece) const {
   return std::find(interfered.begin(), interfered.end(), piece) != interfered.end();
@@ -164,16 +173,15 @@ std::vector<std::string> Motifs::names() const {
   return out;
 }
 
-Motifs motifsOf(SearchState& s, MoveList& scratch, const Board& before, const Move& d, const Move& m) {
-  const Board saved = s.board;
-  const std::int32_t level = s.searchLevel, epAfterDefence = s.epFileAfterDefence,
-                     epAfterSecondMove = s.epFileAfterSecondMove;
+namespace {
+
+// motifsOf with `before` on the state's board.
+Motifs motifsFrom(SearchState& s, MoveList& scratch, const Board& before, const Move& d, const Move& m) {
   Motifs motifs;
-  s.board = before;
-  makeMove(s, kDefenceLevel, d);
+  const MoveScope blackMove(s, kDefenceLevel, d);
   const Board afterBlack = s.board;
   // Black to move in the mate from here on (en passant after a double step of m).
-  makeMove(s, kSecondMoveLevel, m);
+  const MoveScope mate(s, kSecondMoveLevel, m);
   const Board mated = s.board;
   const Square king = kingSquare(mated, -kKing);
 
@@ -206,7 +214,7 @@ Motifs motifsOf(SearchState& s, MoveList& scratch, const Board& before, const Mo
     if (pin.pinner == Square{m.fromFile, m.fromRow} || at(mated, pin.pinned) >= 0) continue;
     s.board = mated;
     s.board[pin.pinner.file][pin.pinner.row] = kEmpty;
-    if (hasLegalMove(s, scratch, pin.pinned)) motifs.selfPins.push_back({pin.pinned, pin.pinner});
+    if (manHasLegalMove(s, scratch, pin.pinned)) motifs.selfPins.push_back({pin.pinned, pin.pinner});
   }
   if (!motifs.selfPins.empty()) motifs.add(Motif::kSelfPin);
 
@@ -219,10 +227,18 @@ Motifs motifsOf(SearchState& s, MoveList& scratch, const Board& before, const Mo
       motifs.add(Motif::kUnpin);
   }
 
+  // The mate on the board again, for the scopes to take back.
+  s.board = mated;
+  return motifs;
+}
+
+}  // namespace
+
+Motifs motifsOf(SearchState& s, MoveList& scratch, const Board& before, const Move& d, const Move& m) {
+  const Board saved = s.board;
+  s.board = before;
+  const Motifs motifs = motifsFrom(s, scratch, before, d, m);
   s.board = saved;
-  s.searchLevel = level;
-  s.epFileAfterDefence = epAfterDefence;
-  s.epFileAfterSecondMove = epAfterSecondMove;
   return motifs;
 }
 

@@ -4,9 +4,11 @@
 // made (battery mate, cross-check, flight move), each decided on one Black move and
 // one of its mates exactly as docs/terms.md defines it.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "quality/theme_rows.h"
 #include "rules/search_state.h"
 
 namespace twomover {
@@ -20,10 +22,21 @@ enum class Motif : std::uint8_t {
   kCrossCheck,
   kFlightMove,
 };
+// Checked against the table of motifs (motifs.cpp): one row per motif, in this order.
 inline constexpr int kMotifCount = 7;
 
-// "self-block", "interference", "self-pin", "unpin", "battery mate", "cross-check",
-// "flight move".
+// One motif: its name, the problem database's keyword for it, and the men it needs.
+struct MotifRow {
+  Motif motif;
+  const char* name;     // as options and JSON name it: "self-block"
+  const char* keyword;  // nullptr: the database has none
+  MenNeeds needs;
+};
+
+// Every motif, in the order of Motif.
+std::span<const MotifRow> motifTable();
+
+// The row's name: "self-block", "interference", "battery mate", ...
 const char* motifName(Motif motif);
 
 struct Square {

@@ -11,8 +11,8 @@ namespace {
 
 // A Black move answered in the try's play and after the key by disjoint mates.
 bool changesAKeyMate(const Judgement& j, const TryLine& t) {
-  const Phase tryPhase{"", &t.play, true, t.move.move, &t.threats, &t};
-  const Phase key{"", &j.defences, true, j.key.move, &j.threats, nullptr};
+  const Phase tryPhase{{PhaseKind::kTry, t.move}, &t.play, &t.threats, &t};
+  const Phase key{{PhaseKind::kKey, j.key}, &j.defences, &j.threats, nullptr};
   for (const BlackMoveLine& line : t.play) {
     if (line.mates.empty()) continue;
     for (const BlackMoveLine& after : j.defences) {
@@ -52,23 +52,22 @@ std::int32_t countedTryCount(const Judgement& j) {
 std::vector<Phase> phasesOf(const Judgement& j, bool countedTriesOnly) {
   std::vector<Phase> phases;
   // The set play is group 0, the tries 1 on, the key last.
-  if (!j.setPlay.empty()) phases.push_back({kSetPlayName, &j.setPlay, false, {}, nullptr, nullptr, 0});
+  if (!j.setPlay.empty()) phases.push_back({{PhaseKind::kSetPlay, {}}, &j.setPlay, nullptr, nullptr, 0});
   for (std::size_t i = 0; i < j.tries.size(); ++i) {
     const TryLine& t = j.tries[i];
     // A check or a capture is no phase: no change of play is read against it.
     if (!t.quiet || (countedTriesOnly && !countedTry(j, i))) continue;
     const std::size_t group = countedTriesOnly ? refutationGroup(j, i) : i;
-    phases.push_back({"try 1." + t.move.name, &t.play, true, t.move.move, &t.threats, &t, 1 + static_cast<int>(group)});
+    phases.push_back({{PhaseKind::kTry, t.move}, &t.play, &t.threats, &t, 1 + static_cast<int>(group)});
   }
-  phases.push_back(
-      {"key 1." + j.key.name, &j.defences, true, j.key.move, &j.threats, nullptr, 1 + static_cast<int>(j.tries.size())});
+  phases.push_back({{PhaseKind::kKey, j.key}, &j.defences, &j.threats, nullptr, 1 + static_cast<int>(j.tries.size())});
   return phases;
 }
 
 MateId mateId(const Phase& phase, const Move& m) {
   MateId id{m.fromFile, m.fromRow, m.toFile, m.toRow, 0, typeOf(m.mover)};
-  const Move& first = phase.firstMove;
-  if (phase.hasFirstMove && first.toFile == m.fromFile && first.toRow == m.fromRow) {
+  const Move& first = phase.id.first.move;
+  if (phase.id.hasFirstMove() && first.toFile == m.fromFile && first.toRow == m.fromRow) {
     id.fromFile = first.fromFile;
     id.fromRow = first.fromRow;
   }
@@ -112,3 +111,16 @@ void markChangedAndAddedMates(Judgement& j) {
 }
 
 }  // namespace twomover::quality
+
+namespace twomover {
+
+std::string phaseName(const PhaseId& phase) {
+  switch (phase.kind) {
+    case PhaseKind::kSetPlay: return "set play";
+    case PhaseKind::kTry: return "try 1." + algebraic(phase.first);
+    case PhaseKind::kKey: return "key 1." + algebraic(phase.first);
+  }
+  return "";
+}
+
+}  // namespace twomover

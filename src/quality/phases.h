@@ -12,17 +12,12 @@
 
 namespace twomover::quality {
 
-// The name of the set play's phase; a try's is "try 1.Rxa6", the key's "key 1.Na6".
-inline constexpr const char* kSetPlayName = "set play";
-
 struct Phase {
-  std::string name;  // "set play", "try 1.Rxa6", "key 1.Na6"
+  PhaseId id;  // the set play, a try or the key, with its first move
   const std::vector<BlackMoveLine>* play = nullptr;
-  bool hasFirstMove = false;  // false for the set play
-  Move firstMove;
   // Of threat play: the phase's threats (none in the set play or after a check), and
   // for a try the try itself (its refutation and the moves the threat still mates after).
-  const std::vector<MoveText>* threats = nullptr;
+  const std::vector<MoveFact>* threats = nullptr;
   const TryLine* tryLine = nullptr;
   // Phases of one group stand for one phase: the counted tries with one refutation are
   // one try to the score. Every other phase is a group of its own.

@@ -1,9 +1,12 @@
 #include "quality/play.h"
 
+#include <bit>
+
 #include "rules/check.h"
-#include "rules/king_safety.h"
+#include "rules/piece_lists.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "rules/position.h"
 #include "solver/check_info.h"
 #include "solver/mate_search.h"
 
@@ -24,28 +27,7 @@ int attackerCount(Bitboard occupied, const PieceList& attackers, int file, int r
   return count;
 }
 
-// blackIsMated with `forces` in step with the board.
-bool blackIsMatedWith(SearchState& s, MoveList& scratch, const Forces& forces) {
-  blackKingInCheck(s);
-  if (s.inCheck != 1) return false;
-  // The solver's king safety answers legality without making the moves; a king step
-  // out of check, the likeliest escape, is asked first.
-  KingSafety safety;
-  safety.compute(s, kBlack, forces);
-  if (safety.kingHasStep()) return false;
-  generateMovesInto(s, kBlack, forces, scratch);
-  for (int i = 1; i <= scratch.count; ++i)
-    if (safety.isLegal(s, scratch[i])) return false;
-  return true;
-}
-
 }  // namespace
-
-bool blackIsMated(SearchState& s, MoveList& scratch) {
-  Forces forces;
-  forces.collect(s.board);
-  return blackIsMatedWith(s, scratch, forces);
-}
 
 void findMates(SearchState& s, PlyLists& lists, std::vector<Move>& mates) {
   // Only a move that gives check can mate: the search's check table tells which do
@@ -57,9 +39,8 @@ void findMates(SearchState& s, PlyLists& lists, std::vector<Move>& mates) {
 }
 
 void matesAfterBlackMove(SearchState& s, PlyLists& lists, const Move& d, std::vector<Move>& mates) {
-  const MadeMove made = makeMove(s, kDefenceLevel, d);
+  const MoveScope made(s, kDefenceLevel, d);
   findMates(s, lists, mates);
-  unmakeMove(s, d, made);
 }
 
 bool isPureMate(const Board& mated) {
@@ -73,23 +54,21 @@ bool isPureMate(const Board& mated) {
   if (attackerCount(forces.occupied, forces.white, kf, kr) != 1) return false;
   // The squares around the king are looked at as if the king were not there.
   const Bitboard withoutKing = forces.occupied & ~bitOf(kf, kr);
-  for (int df = -1; df <= 1; ++df)
-    for (int dr = -1; dr <= 1; ++dr) {
-      const int f = kf + df, r = kr + dr;
-      if ((df == 0 && dr == 0) || !onBoard(f, r)) continue;
-      const int attackers = attackerCount(withoutKing, forces.white, f, r);
-      if (mated[f][r] < 0 ? attackers != 0 : attackers != 1) return false;
-    }
+  for (Bitboard around = kStepMasks.king[squareOf(kf, kr)]; around != 0; around &= around - 1) {
+    const int f = fileOf(std::countr_zero(around)), r = rowOf(std::countr_zero(around));
+    const int attackers = attackerCount(withoutKing, forces.white, f, r);
+    if (mated[f][r] < 0 ? attackers != 0 : attackers != 1) return false;
+  }
   return true;
 }
 
-bool isEconomicalMate(SearchState& s, PlyLists& lists) {
+bool isEconomicalMate(SearchState& s) {
   for (int f = 1; f <= 8; ++f)
     for (int r = 1; r <= 8; ++r) {
       const PieceCode code = s.board[f][r];
       if (code <= 0 || code == kPawn || code == kKing) continue;
       s.board[f][r] = kEmpty;
-      const bool stillMate = blackIsMated(s, lists.reply);
+      const bool stillMate = isCheckmated(s, kBlack);
       s.board[f][r] = code;
       if (stillMate) return false;
     }

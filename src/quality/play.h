@@ -14,7 +14,6 @@ struct PlyLists {
   MoveList first;   // White's first moves (kDiagramLevel)
   MoveList black;   // Black's moves after White's first move, or in the diagram
   MoveList white;   // White's moves after a Black move
-  MoveList reply;   // Black's replies to a White mate candidate
   MoveList naming;  // a legal list, for disambiguating a move's name
   std::vector<Move> mateScratch;
   Move refuters[2];  // Black moves that last refuted a White first move
@@ -28,10 +27,6 @@ inline std::int64_t moveOrder(const Move& m) {
   return static_cast<std::int64_t>((m.fromFile * 10 + m.fromRow) * 100 + m.toFile * 10 + m.toRow) * 1000 + m.placed;
 }
 
-// Black to move (at the level the caller's moves left): whether Black is
-// mated. `scratch` receives Black's pseudo-legal moves.
-bool blackIsMated(SearchState& s, MoveList& scratch);
-
 // After a Black move (made at kDefenceLevel): White's moves that mate, in list
 // order, into `mates` (cleared first). Uses lists.white and the state's current list.
 void findMates(SearchState& s, PlyLists& lists, std::vector<Move>& mates);
@@ -41,8 +36,8 @@ void findMates(SearchState& s, PlyLists& lists, std::vector<Move>& mates);
 void matesAfterBlackMove(SearchState& s, PlyLists& lists, const Move& d, std::vector<Move>& mates);
 
 // With the mate `m` just made on the board (at kSecondMoveLevel):
-// pure and economical as the project defines them. Uses lists.reply.
+// pure and economical as the project defines them. Uses the state's current list.
 bool isPureMate(const Board& board);
-bool isEconomicalMate(SearchState& s, PlyLists& lists);
+bool isEconomicalMate(SearchState& s);
 
 }  // namespace twomover::quality

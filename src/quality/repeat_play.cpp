@@ -6,7 +6,7 @@
 #include "quality/phases.h"
 #include "rules/check.h"
 #include "rules/fen.h"
-#include "solver/composing_verdict.h"
+#include "solver/verdict_kinds.h"
 
 namespace twomover {
 namespace {
@@ -22,7 +22,7 @@ PlayStep stepOf(const quality::Phase& phase, const Board& diagram, const Move& m
           id.promotion};
 }
 
-std::optional<ProblemPlay> judgePlay(SearchState& s, const Board& board) {
+std::optional<ProblemPlay> judgePlay(SearchState& s, VerdictKind kind, const Board& board) {
   try {
     parseFen(placementOf(board));  // one king each, no pawn on the first or last rank
   } catch (const FenError&) {
@@ -31,12 +31,12 @@ std::optional<ProblemPlay> judgePlay(SearchState& s, const Board& board) {
   s.board = board;
   s.minDefences = 0;
   blackKingInCheck(s);
-  if (s.inCheck != 0 || !isSoundOfKind(s)) return std::nullopt;
+  if (s.inCheck != 0 || !isSoundOfKind(s, kind)) return std::nullopt;
   std::vector<KeyPlayLine> lines;
   const KeyPlay keyPlay = judgeKeyPlay(s, &lines);
   if (!keyPlay.sound) return std::nullopt;
-  const quality::Phase diagram{"", nullptr, false, {}};
-  const quality::Phase afterKey{"", nullptr, true, keyPlay.key};
+  const quality::Phase diagram{{PhaseKind::kSetPlay, {}}};
+  const quality::Phase afterKey{{PhaseKind::kKey, MoveFact{keyPlay.key}}};
   ProblemPlay play;
   play.key = stepOf(diagram, board, keyPlay.key);
   for (const KeyPlayLine& line : lines) {
@@ -49,10 +49,9 @@ std::optional<ProblemPlay> judgePlay(SearchState& s, const Board& board) {
 
 }  // namespace
 
-PlayOfBoard repeatPlayOf(ProblemKind kind) {
+PlayOfBoard repeatPlayOf(VerdictKind kind) {
   auto scratch = std::make_shared<SearchState>();
-  scratch->problemKind = kind;
-  return [scratch](const Board& board) { return judgePlay(*scratch, board); };
+  return [scratch, kind](const Board& board) { return judgePlay(*scratch, kind, board); };
 }
 
 }  // namespace twomover

@@ -5,12 +5,13 @@
 // same piece).
 #include "rules/problem_play.h"
 #include "rules/search_state.h"
+#include "solver/verdict_kinds.h"
 
 namespace twomover {
 
 // Plays as the verdict of `kind` (isSoundOfKind, with no least number of defences)
 // tells a sound problem and its key; none for anything else. The function keeps a
 // search state of its own: one caller at a time.
-PlayOfBoard repeatPlayOf(ProblemKind kind);
+PlayOfBoard repeatPlayOf(VerdictKind kind);
 
 }  // namespace twomover

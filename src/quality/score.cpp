@@ -1,6 +1,8 @@
 #include "quality/score.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <string>
 
 #include "quality/judgement.h"
@@ -9,59 +11,10 @@
 namespace twomover {
 namespace {
 
-// Indices into kWeights, in the table's order.
-enum Term {
-  kPromotionKey,
-  kKingKey,
-  kCheckingKey,
-  kCapturingKey,
-  kFlightTakingKey,
-  kOnlyTakesFlights,
-  kFlightGivingKey,
-  kSacrificeKey,
-  kLoneKing,
-  kNoBlackForce,
-  kDeadWood,
-  kIdleAfterKey,
-  kDual,
-  kMinorDual,
-  kDoubleThreat,
-  kNoDefence,
-  kRepeatedMate,
-  kOneMate,
-  kTwoMates,
-  kHeavyWhite,
-  kBlackForceMate,
-  kPieceDefenceMate,
-  kLineEffect,
-  kBatteryMate,
-  kVariation,
-  kTry,
-  kGrimshaw,
-  kNovotny,
-  kHalfPin,
-  kBlackCorrection,
-  kPromotionChoice,
-  kReciprocalChange,
-  kCyclicChange,
-  kZagoruiko,
-  kDombrovskis,
-  kLeGrand,
-  kChangedThreat,
-  kFleck,
-  kMutate,
-  kChangedFromSetPlay,
-  kChangedFromTry,
-  kTransferredMate,
-  kStarFlight,
-  kKingsCross,
-  kCompleteBlock,
-  kModelMate,
-  kMiniature,
-  kMeredith,
-  kTermCount,
-};
+using enum ScoreTerm;
+constexpr int kTermCount = static_cast<int>(ScoreTerm::kCount);
 
+// A theme's row names no term: the theme's words are its term (the table of themes).
 constexpr ScoreWeight kWeights[kTermCount] = {
     {"promotion key", -12, 1, "the pawn on the seventh rank all but names the key; the weakest kind of key"},
     {"king key", -10, 1, "a king stepping out of danger or into play is an easy first try"},
@@ -105,26 +58,26 @@ constexpr ScoreWeight kWeights[kTermCount] = {
     {"counted try", 1, 3,
      "a quiet try refuted by a man other than the king, or changing a mate of the key, each refutation once; tries a "
      "king move refutes with nothing changed show nothing"},
-    {"Grimshaw", 15, 1, "mutual interference of two Black line pieces on one square: a classic"},
-    {"Novotny", 15, 1, "the key piece offered where two Black line pieces interfere: a classic"},
-    {"half-pin", 12, 1, "two Black men on one line, each move pinning the other: a classic"},
-    {"black correction", 12, 1, "a Black piece's random move and its correction bring different mates"},
+    {nullptr, 15, 1, "mutual interference of two Black line pieces on one square: a classic"},
+    {nullptr, 15, 1, "the key piece offered where two Black line pieces interfere: a classic"},
+    {nullptr, 12, 1, "two Black men on one line, each move pinning the other: a classic"},
+    {nullptr, 12, 1, "a Black piece's random move and its correction bring different mates"},
     {"promotion choice", 3, 1, "a pawn's promotions answered by different mates: a lesser thing than a piece's correction"},
-    {"reciprocal change", 12, 1, "two mates change places between two phases"},
-    {"cyclic change", 12, 1, "three mates rotate between two phases"},
-    {"Zagoruiko", 12, 1, "two Black moves with mates changed in three phases"},
-    {"Dombrovskis", 12, 1, "a Black move that stops a try's threat allows that very mate after the key"},
-    {"Le Grand", 12, 1, "a threat and a mate change places between a try and the key"},
-    {"changed threat", 4, 1, "the key threatens another mate than a try that counts: threat play that changes"},
-    {"Fleck", 12, 1,
+    {nullptr, 12, 1, "two mates change places between two phases"},
+    {nullptr, 12, 1, "three mates rotate between two phases"},
+    {nullptr, 12, 1, "two Black moves with mates changed in three phases"},
+    {nullptr, 12, 1, "a Black move that stops a try's threat allows that very mate after the key"},
+    {nullptr, 12, 1, "a threat and a mate change places between a try and the key"},
+    {nullptr, 4, 1, "the key threatens another mate than a try that counts: threat play that changes"},
+    {nullptr, 12, 1,
      "several threats, no Black move letting two of them mate, and each the only one left after some Black move"},
-    {"mutate", 10, 1, "a complete block whose key changes mates: the finest kind of block"},
+    {nullptr, 10, 1, "a complete block whose key changes mates: the finest kind of block"},
     {"changed mates against the set play", 8, 1, "the key changes the mate of a set-mated Black move"},
     {"changed mates against a try", 5, 2, "a try that counts is answered otherwise: play that changes between phases"},
-    {"transferred mate", 3, 1, "a mate passes from one Black move to another between phases"},
-    {"star flight", 8, 1, "the four diagonal flights, each with its own mate"},
-    {"king's cross", 8, 1, "the four orthogonal flights, each with its own mate"},
-    {"complete block", 5, 1, "every Black move already has its mate: the key is a waiting move"},
+    {nullptr, 3, 1, "a mate passes from one Black move to another between phases"},
+    {nullptr, 8, 1, "the four diagonal flights, each with its own mate"},
+    {nullptr, 8, 1, "the four orthogonal flights, each with its own mate"},
+    {nullptr, 5, 1, "every Black move already has its mate: the key is a waiting move"},
     {"model mate", 1, 3, "a pure, economical mating picture"},
     {"miniature", 2, 1, "at most seven men: economy of force"},
     {"Meredith", 1, 1, "eight to twelve men: a light setting"},
@@ -137,7 +90,7 @@ bool shows(const Judgement& j, Theme theme) {
 
 // A threat problem whose every Black move lets a threat mate: no variation at all. (A
 // block problem's Black moves are all defences.)
-bool noDefence(const Judgement& j) { return j.anyKey && j.defences.empty(); }
+bool noDefence(const Judgement& j) { return j.threatPlay() && j.defences.empty(); }
 
 // The kinds of line effect (self-block, interference, self-pin, unpin, cross-check)
 // after defences by Black men other than the king, and whether any mate is a battery
@@ -194,8 +147,8 @@ bool idleMen(const Judgement& j) {
 // of another man.
 bool noBlackForce(const Judgement& j) { return !j.loneKingInEffect() && j.blackForceMates == 0; }
 
-std::int32_t counted(Term term, std::int32_t occurrences) {
-  const ScoreWeight& w = kWeights[term];
+std::int32_t counted(ScoreTerm term, std::int32_t occurrences) {
+  const ScoreWeight& w = kWeights[static_cast<int>(term)];
   return w.points * std::min(occurrences, w.countedUpTo);
 }
 
@@ -254,27 +207,26 @@ std::int32_t rawScore(const Judgement& j) {
   raw += counted(kBatteryMate, effects.batteryMate);
   raw += counted(kVariation, std::max(0, j.variations - 1));
   raw += counted(kTry, countedTries(j));
-  raw += counted(kGrimshaw, shows(j, Theme::kGrimshaw));
-  raw += counted(kNovotny, shows(j, Theme::kNovotny));
-  raw += counted(kHalfPin, shows(j, Theme::kHalfPin));
-  raw += counted(kBlackCorrection, shows(j, Theme::kBlackCorrection));
   raw += counted(kPromotionChoice, j.promotionChoice);
-  raw += counted(kMutate, shows(j, Theme::kMutate));
   // Changed play between phases is one idea however many ways it shows: capped.
-  std::int32_t setPlayChanges = 0, tryChanges = 0;
-  for (const auto& [phase, key] : between.changedBetween) (phase == quality::kSetPlayName ? setPlayChanges : tryChanges) += 1;
-  const std::int32_t changedPlay =
-      counted(kReciprocalChange, showsBetween(Theme::kReciprocalChange)) +
-      counted(kCyclicChange, showsBetween(Theme::kCyclicChange)) + counted(kZagoruiko, showsBetween(Theme::kZagoruiko)) +
-      counted(kChangedFromSetPlay, setPlayChanges) + counted(kChangedFromTry, tryChanges) +
-      counted(kTransferredMate, showsBetween(Theme::kTransferredMate)) +
-      counted(kDombrovskis, showsBetween(Theme::kDombrovskis)) + counted(kLeGrand, showsBetween(Theme::kLeGrand)) +
-      counted(kChangedThreat, showsBetween(Theme::kChangedThreat));
+  std::int32_t changedPlay = 0;
+  for (const ThemeRow& row : themeTable()) {
+    if (row.theme == Theme::kChangedMates) {
+      // Against the set play and against a try apart, once a phase.
+      std::int32_t setPlayChanges = 0, tryChanges = 0;
+      for (const auto& [phase, key] : between.changedBetween)
+        (phase.kind == PhaseKind::kSetPlay ? setPlayChanges : tryChanges) += 1;
+      changedPlay += counted(kChangedFromSetPlay, setPlayChanges) + counted(kChangedFromTry, tryChanges);
+    } else if (row.scope == ThemeScope::kBetweenPhases) {
+      changedPlay += counted(row.score, showsBetween(row.theme));
+    } else if (row.theme == Theme::kCompleteBlock) {
+      // A mutate is the finer complete block: weighed as that alone.
+      raw += counted(row.score, shows(j, Theme::kCompleteBlock) && !shows(j, Theme::kMutate));
+    } else {
+      raw += counted(row.score, shows(j, row.theme));
+    }
+  }
   raw += std::min(changedPlay, kChangedPlayCap);
-  raw += counted(kFleck, shows(j, Theme::kFleck));
-  raw += counted(kStarFlight, shows(j, Theme::kStarFlight));
-  raw += counted(kKingsCross, shows(j, Theme::kKingsCross));
-  raw += counted(kCompleteBlock, shows(j, Theme::kCompleteBlock) && !shows(j, Theme::kMutate));
   raw += counted(kModelMate, j.modelMates);
   raw += counted(kMiniature, j.miniature());
   raw += counted(kMeredith, j.meredith());
@@ -283,7 +235,16 @@ std::int32_t rawScore(const Judgement& j) {
 
 }  // namespace
 
-std::span<const ScoreWeight> scoreWeights() { return kWeights; }
+std::span<const ScoreWeight> scoreWeights() {
+  static const std::array<ScoreWeight, kTermCount> weights = [] {
+    std::array<ScoreWeight, kTermCount> named{};
+    std::copy(std::begin(kWeights), std::end(kWeights), named.begin());
+    for (const ThemeRow& row : themeTable())
+      if (named[static_cast<int>(row.score)].term == nullptr) named[static_cast<int>(row.score)].term = row.words;
+    return named;
+  }();
+  return weights;
+}
 
 std::int32_t countedTries(const Judgement& j) { return quality::countedTryCount(j); }
 

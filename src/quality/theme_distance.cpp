@@ -10,6 +10,7 @@
 #include "quality/theme_parts.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "rules/position.h"
 #include "solver/general_verdict.h"
 #include "solver/mate_search.h"
 #include <memory>
@@ -389,7 +390,7 @@ bool motifCandidate(const BlackMoveLine& line, Square king, Motif motif) {
     case Motif::kSelfBlock: return d.mover != -kKing && nextTo(to(d), king);
     case Motif::kInterference:
     case Motif::kSelfPin: return d.mover != -kKing;
-    case Motif::kCrossCheck: return line.move.name.find('+') != std::string::npos;
+    case Motif::kCrossCheck: return line.move.checks();
     case Motif::kFlightMove: return d.mover == -kKing;
     case Motif::kUnpin:
     case Motif::kBatteryMate: return true;
@@ -399,32 +400,38 @@ bool motifCandidate(const BlackMoveLine& line, Square king, Motif motif) {
 
 }  // namespace
 
+namespace quality {
+
+ThemeDistance blackCorrectionDistance(const ThemeFacts& f) { return blackCorrection(f.judgement, f.key, *f.diagram); }
+ThemeDistance grimshawDistance(const ThemeFacts& f) { return grimshaw(f.judgement, f.key, *f.diagram); }
+ThemeDistance novotnyDistance(const ThemeFacts& f) { return novotny(f.judgement, f.key, *f.diagram); }
+ThemeDistance halfPinDistance(const ThemeFacts& f) { return halfPin(f.judgement, *f.diagram, f.shown); }
+ThemeDistance starFlightDistance(const ThemeFacts& f) {
+  return fourFlights(f.judgement, *f.diagram, kDiagonalSteps, f.shown);
+}
+ThemeDistance kingsCrossDistance(const ThemeFacts& f) {
+  return fourFlights(f.judgement, *f.diagram, kOrthogonalSteps, f.shown);
+}
+ThemeDistance changedMatesDistance(const ThemeFacts& f) { return changedMates(f.play, f.shown); }
+// A mate passes between phases only where mates change: the same steps as changed mates.
+ThemeDistance transferredMateDistance(const ThemeFacts& f) { return changedMates(f.play, f.shown); }
+ThemeDistance reciprocalChangeDistance(const ThemeFacts& f) { return changeCycle(f.play, 2); }
+ThemeDistance zagoruikoDistance(const ThemeFacts& f) { return zagoruiko(f.play, f.shown); }
+ThemeDistance cyclicChangeDistance(const ThemeFacts& f) { return changeCycle(f.play, 3); }
+ThemeDistance completeBlockDistance(const ThemeFacts& f) { return completeBlock(f.judgement, false); }
+ThemeDistance mutateDistance(const ThemeFacts& f) { return completeBlock(f.judgement, true); }
+ThemeDistance fleckDistance(const ThemeFacts& f) { return fleck(f.judgement); }
+ThemeDistance dombrovskisDistance(const ThemeFacts& f) { return dombrovskis(f.play); }
+ThemeDistance leGrandDistance(const ThemeFacts& f) { return leGrand(f.play); }
+ThemeDistance changedThreatDistance(const ThemeFacts& f) { return changedThreat(f.play, f.shown); }
+
+}  // namespace quality
+
 ThemeDistance themeDistance(const Judgement& j, const Board& diagram, Theme theme) {
   if (!j.playRead && !j.sound) return farAway();
   const PhasePlay play(j, false);
-  const Phase& key = play.phases.back();
-  const bool shown = shows(j, theme);
-  ThemeDistance d;
-  switch (theme) {
-    case Theme::kBlackCorrection: d = blackCorrection(j, key, diagram); break;
-    case Theme::kGrimshaw: d = grimshaw(j, key, diagram); break;
-    case Theme::kNovotny: d = novotny(j, key, diagram); break;
-    case Theme::kHalfPin: d = halfPin(j, diagram, shown); break;
-    case Theme::kStarFlight: d = fourFlights(j, diagram, {{{-1, -1}, {-1, 1}, {1, -1}, {1, 1}}}, shown); break;
-    case Theme::kKingsCross: d = fourFlights(j, diagram, {{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}}, shown); break;
-    case Theme::kChangedMates: d = changedMates(play, shown); break;
-    case Theme::kTransferredMate: d = changedMates(play, shown); break;
-    case Theme::kReciprocalChange: d = changeCycle(play, 2); break;
-    case Theme::kZagoruiko: d = zagoruiko(play, shown); break;
-    case Theme::kCyclicChange: d = changeCycle(play, 3); break;
-    case Theme::kCompleteBlock: d = completeBlock(j, false); break;
-    case Theme::kMutate: d = completeBlock(j, true); break;
-    case Theme::kFleck: d = fleck(j); break;
-    case Theme::kDombrovskis: d = dombrovskis(play); break;
-    case Theme::kLeGrand: d = leGrand(play); break;
-    case Theme::kChangedThreat: d = changedThreat(play, shown); break;
-  }
-  return d;
+  const ThemeFacts facts{j, play, play.phases.back(), Square{}, &diagram, j.changedBetween, shows(j, theme)};
+  return themeRow(theme).distance(facts);
 }
 
 ThemeDistance motifDistance(const Judgement& j, const Board& diagram, Motif motif) {
@@ -463,7 +470,7 @@ ThemeDistance goalThemesDistance(const Judgement& j, const Board& diagram, const
   return sum;
 }
 
-bool nearestKey(SearchState& s, const Move* preferred, Move& key) {
+bool nearestKey(SearchState& s, const Move* preferred, Move& key, bool threatKey) {
   auto lists = std::make_unique<quality::PlyLists>();
   const Board start = s.board;
   startAtDiagram(s, kWhite);
@@ -474,14 +481,13 @@ bool nearestKey(SearchState& s, const Move* preferred, Move& key) {
   // search's cost weighs it: a check or a capture two replies, a block key that
   // threatens three, a threat key that threatens nothing two. Else a check that leaves
   // few replies is wanted, and every change after builds on a key that cannot be.
-  const bool threatKind = s.problemKind == ProblemKind::kThreat;
   auto unanswered = [&](const Move& m, int enough) {
     int count = isQuietMove(s, m) ? 0 : 2;
     if (count == 0 && enough > 0) {
       const bool threatens = !threatsOf(s, m).empty();
-      count = threatKind ? 2 * !threatens : 3 * threatens;
+      count = threatKey ? 2 * !threatens : 3 * threatens;
     }
-    const MadeMove made = makeMove(s, kKeyLevel, m);
+    const MoveScope made(s, kKeyLevel, m);
     // The solver's own test of a reply, which stops at the first mate it finds.
     Forces forces;
     forces.collect(s.board);
@@ -490,7 +496,6 @@ bool nearestKey(SearchState& s, const Move* preferred, Move& key) {
     if (lists->black.count == 0) count = std::numeric_limits<int>::max() - 1;
     const MoveList& replies = lists->black;
     for (int i = 1; i <= replies.count && count < enough; ++i) count += !defenceAnswered(s, forces, replies[i]);
-    unmakeMove(s, m, made);
     return count;
   };
   for (int i = 0; i <= first.count; ++i) {
@@ -515,21 +520,18 @@ bool nearestKey(SearchState& s, const Move* preferred, Move& key) {
 
 ThemeMen menForGoals(const QualityGoals& goals) {
   ThemeMen men;
-  auto wants = [&](Theme t) { return (goals.themes >> static_cast<int>(t)) & 1; };
-  auto wantsMotif = [&](Motif m) { return (goals.themes >> (kMotifGoalShift + static_cast<int>(m))) & 1; };
-  if (wants(Theme::kGrimshaw) || wants(Theme::kNovotny)) {
-    men.blackRookLike = men.blackBishopLike = 1;
-    men.whiteLinePieces = 1;
-    men.crossing = true;
-  }
-  if (wants(Theme::kBlackCorrection)) men.blackPieces = std::max(men.blackPieces, 1);
-  if (wants(Theme::kHalfPin)) {
-    men.blackPieces = std::max(men.blackPieces, 2);
-    men.whiteLinePieces = 1;
-    men.halfPinLine = true;
-  }
-  if (wantsMotif(Motif::kSelfBlock)) men.blackPieces = std::max(men.blackPieces, 2);
-  if (wants(Theme::kFleck) || wants(Theme::kDombrovskis) || wants(Theme::kLeGrand)) men.whiteLinePieces = 2;
+  auto place = [&](const ThemeMen& needs) {
+    men.blackRookLike = std::max(men.blackRookLike, needs.blackRookLike);
+    men.blackBishopLike = std::max(men.blackBishopLike, needs.blackBishopLike);
+    men.blackPieces = std::max(men.blackPieces, needs.blackPieces);
+    men.whiteLinePieces = std::max(men.whiteLinePieces, needs.whiteLinePieces);
+    men.crossing = men.crossing || needs.crossing;
+    men.halfPinLine = men.halfPinLine || needs.halfPinLine;
+  };
+  for (const ThemeRow& row : themeTable())
+    if ((goals.themes >> static_cast<int>(row.theme)) & 1) place(row.needs.start);
+  for (const MotifRow& row : motifTable())
+    if ((goals.themes >> (kMotifGoalShift + static_cast<int>(row.motif))) & 1) place(row.needs.start);
   return men;
 }
 

@@ -33,19 +33,10 @@ ThemeDistance goalThemesDistance(const Judgement& judgement, const Board& diagra
 // (the first such in list order, `preferred` first when it is legal and no worse): the
 // key a search toward a theme wants next. False when White has no legal move. The board
 // comes back unchanged.
-bool nearestKey(SearchState& state, const Move* preferred, Move& key);
+// `threatKey`: the key must threaten (a threat problem's), else it must not (a block's).
+bool nearestKey(SearchState& state, const Move* preferred, Move& key, bool threatKey);
 
-// The men a theme needs, besides the kings: what a start toward it places first.
-struct ThemeMen {
-  std::int32_t blackRookLike = 0;    // rooks (a queen serves)
-  std::int32_t blackBishopLike = 0;  // bishops (a queen serves)
-  std::int32_t blackPieces = 0;      // knights, bishops, rooks or queens of any kind
-  std::int32_t whiteLinePieces = 0;  // White queens, rooks or bishops
-  // The rook-like and the bishop-like piece see one empty square (Grimshaw, Novotny).
-  bool crossing = false;
-  // Two Black men on one line between their king and a White line piece (half-pin).
-  bool halfPinLine = false;
-};
+// The men a start toward the goals' themes and motifs places first, besides the kings.
 ThemeMen menForGoals(const QualityGoals& goals);
 
 }  // namespace twomover

@@ -3,6 +3,7 @@
 // phases on one index of Black moves, the threats of a phase, how a Black move moves,
 // and lines between squares. Internal to src/quality.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -11,6 +12,8 @@
 #include "quality/judgement.h"
 #include "quality/phases.h"
 #include "quality/play.h"
+#include "rules/attacks.h"
+#include "quality/theme_distance.h"
 
 namespace twomover::quality {
 
@@ -49,7 +52,7 @@ struct PhasePlay {
 inline std::vector<MateId> threatIds(const Phase& phase) {
   std::vector<MateId> ids;
   if (phase.threats != nullptr)
-    for (const MoveText& t : *phase.threats) ids.push_back(mateId(phase, t.move));
+    for (const MoveFact& t : *phase.threats) ids.push_back(mateId(phase, t.move));
   return ids;
 }
 
@@ -85,13 +88,8 @@ inline Square to(const Move& m) { return {m.toFile, m.toRow}; }
 
 // Whether q lies strictly between a and b on one rank, file or diagonal.
 inline bool between(Square a, Square b, Square q) {
-  const int df = b.file - a.file, dr = b.row - a.row;
-  if (!(df == 0 || dr == 0 || std::abs(df) == std::abs(dr))) return false;
-  const int n = std::max(std::abs(df), std::abs(dr));
-  const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
-  for (int i = 1; i < n; ++i)
-    if (a.file + i * sf == q.file && a.row + i * sr == q.row) return true;
-  return false;
+  if (!onBoard(a.file, a.row) || !onBoard(b.file, b.row) || !onBoard(q.file, q.row)) return false;
+  return (kBetween.of[squareOf(a.file, a.row)][squareOf(b.file, b.row)] & bitOf(q.file, q.row)) != 0;
 }
 
 // The defences after the key by each Black knight, bishop, rook or queen (or, with
@@ -154,4 +152,44 @@ inline ThreatsLeft threatsLeft(const Judgement& j, const BlackMoveLine& line) {
   return left;
 }
 
+// The king's four diagonal steps (a star flight) and four orthogonal ones (a king's cross).
+inline constexpr std::array<std::array<int, 2>, 4> kDiagonalSteps{{{-1, -1}, {-1, 1}, {1, -1}, {1, 1}}};
+inline constexpr std::array<std::array<int, 2>, 4> kOrthogonalSteps{{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
+
+// The distances to each theme (theme_distance.cpp), as the table of themes names them.
+ThemeDistance blackCorrectionDistance(const ThemeFacts& facts);
+ThemeDistance grimshawDistance(const ThemeFacts& facts);
+ThemeDistance novotnyDistance(const ThemeFacts& facts);
+ThemeDistance halfPinDistance(const ThemeFacts& facts);
+ThemeDistance starFlightDistance(const ThemeFacts& facts);
+ThemeDistance kingsCrossDistance(const ThemeFacts& facts);
+ThemeDistance changedMatesDistance(const ThemeFacts& facts);
+ThemeDistance transferredMateDistance(const ThemeFacts& facts);
+ThemeDistance reciprocalChangeDistance(const ThemeFacts& facts);
+ThemeDistance zagoruikoDistance(const ThemeFacts& facts);
+ThemeDistance cyclicChangeDistance(const ThemeFacts& facts);
+ThemeDistance completeBlockDistance(const ThemeFacts& facts);
+ThemeDistance mutateDistance(const ThemeFacts& facts);
+ThemeDistance fleckDistance(const ThemeFacts& facts);
+ThemeDistance dombrovskisDistance(const ThemeFacts& facts);
+ThemeDistance leGrandDistance(const ThemeFacts& facts);
+ThemeDistance changedThreatDistance(const ThemeFacts& facts);
+
 }  // namespace twomover::quality
+
+namespace twomover {
+
+// What a theme's detector and its distance read: the judgement, all its phases on one
+// index of Black moves, the key's phase, the Black king, and the phases with changed
+// mates. The diagram and whether the judgement names the theme only for a distance.
+struct ThemeFacts {
+  const Judgement& judgement;
+  const quality::PhasePlay& play;
+  const quality::Phase& key;
+  Square king;
+  const Board* diagram;
+  const std::vector<std::array<PhaseId, 2>>& changedBetween;
+  bool shown;
+};
+
+}  // namespace twomover

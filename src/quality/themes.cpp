@@ -10,6 +10,8 @@
 #include "quality/judgement.h"
 #include "quality/phases.h"
 #include "quality/play.h"
+#include "quality/score.h"
+#include "quality/theme_distance.h"
 #include "quality/theme_parts.h"
 
 namespace twomover {
@@ -274,47 +276,87 @@ bool fourFlights(const Judgement& j, const Phase& key, Square king, const std::a
   return distinctPicks(picks, 4);
 }
 
-}  // namespace
-
-const char* themeName(Theme theme) {
-  switch (theme) {
-    case Theme::kBlackCorrection: return "black correction";
-    case Theme::kGrimshaw: return "grimshaw";
-    case Theme::kNovotny: return "novotny";
-    case Theme::kHalfPin: return "half-pin";
-    case Theme::kStarFlight: return "star flight";
-    case Theme::kKingsCross: return "king's cross";
-    case Theme::kChangedMates: return "changed mates";
-    case Theme::kTransferredMate: return "transferred mate";
-    case Theme::kReciprocalChange: return "reciprocal change";
-    case Theme::kZagoruiko: return "zagoruiko";
-    case Theme::kCyclicChange: return "cyclic change";
-    case Theme::kCompleteBlock: return "complete block";
-    case Theme::kMutate: return "mutate";
-    case Theme::kFleck: return "fleck";
-    case Theme::kDombrovskis: return "dombrovskis";
-    case Theme::kLeGrand: return "le grand";
-    case Theme::kChangedThreat: return "changed threat";
-  }
-  return "";
+bool showsBlackCorrection(const ThemeFacts& f) { return correction(f.judgement, f.key, false); }
+bool showsGrimshaw(const ThemeFacts& f) { return grimshaw(f.judgement, f.key); }
+bool showsNovotny(const ThemeFacts& f) { return novotny(f.judgement); }
+bool showsHalfPin(const ThemeFacts& f) { return halfPin(f.judgement, f.king); }
+bool showsStarFlight(const ThemeFacts& f) { return fourFlights(f.judgement, f.key, f.king, quality::kDiagonalSteps); }
+bool showsKingsCross(const ThemeFacts& f) { return fourFlights(f.judgement, f.key, f.king, quality::kOrthogonalSteps); }
+bool showsChangedMates(const ThemeFacts& f) { return !f.changedBetween.empty(); }
+bool showsTransferredMate(const ThemeFacts& f) { return transferredMate(f.play); }
+bool showsReciprocalChange(const ThemeFacts& f) { return reciprocalChange(f.play); }
+bool showsZagoruiko(const ThemeFacts& f) { return zagoruiko(f.play); }
+bool showsCyclicChange(const ThemeFacts& f) { return cyclicChange(f.play); }
+bool showsCompleteBlock(const ThemeFacts& f) {
+  return f.judgement.block == BlockKind::kCompleteBlock || f.judgement.block == BlockKind::kMutate;
 }
+bool showsMutate(const ThemeFacts& f) { return f.judgement.block == BlockKind::kMutate; }
+bool showsFleck(const ThemeFacts& f) { return fleck(f.judgement); }
+bool showsDombrovskis(const ThemeFacts& f) { return dombrovskis(f.play); }
+bool showsLeGrand(const ThemeFacts& f) { return leGrand(f.play); }
+bool showsChangedThreat(const ThemeFacts& f) { return changedThreat(f.play); }
 
-const char* themeWords(Theme theme) {
-  switch (theme) {
-    case Theme::kGrimshaw: return "Grimshaw";
-    case Theme::kNovotny: return "Novotny";
-    case Theme::kZagoruiko: return "Zagoruiko";
-    case Theme::kFleck: return "Fleck";
-    case Theme::kDombrovskis: return "Dombrovskis";
-    case Theme::kLeGrand: return "Le Grand";
-    default: return themeName(theme);
-  }
-}
+using enum ThemeScope;
+using enum ScoreTerm;
 
-PhaseThemes phaseThemes(const Judgement& j, bool countedTriesOnly) {
+constexpr MenNeeds kNoMen{};
+constexpr MenNeeds kBlackPiece{1, 0, false, "a Black man besides the king", {0, 0, 1, 0, false, false}};
+constexpr MenNeeds kRookAndBishop{2, 2, true, "a Black rook (or queen) and a Black bishop (or queen)",
+                                  {1, 1, 0, 1, true, false}};
+constexpr MenNeeds kHalfPinMen{2, 0, false, "two Black men besides the king", {0, 0, 2, 1, false, true}};
+constexpr MenNeeds kTwoWhiteLines{0, 0, false, "", {0, 0, 0, 2, false, false}};
+
+// The one list of themes: everything else reads a theme's names, needs and parts from
+// its row. A new theme is a row here, its detector and its distance (theme_distance.cpp),
+// and its weight in the score's table.
+//   theme, name, words, database keyword, scope, threat play, set play, motifs,
+//   among the merits, men, score, detector, distance
+constexpr ThemeRow kThemeTable[] = {
+    {Theme::kBlackCorrection, "black correction", "black correction", "Black correction", kKeyPlay, false, false,
+     false, false, kBlackPiece, kBlackCorrection, showsBlackCorrection, quality::blackCorrectionDistance},
+    {Theme::kGrimshaw, "grimshaw", "Grimshaw", "Grimshaw", kKeyPlay, false, false, true, false, kRookAndBishop,
+     kGrimshaw, showsGrimshaw, quality::grimshawDistance},
+    {Theme::kNovotny, "novotny", "Novotny", "Novotny", kKeyPlay, false, false, true, false, kRookAndBishop, kNovotny,
+     showsNovotny, quality::novotnyDistance},
+    {Theme::kHalfPin, "half-pin", "half-pin", "Half-pin", kKeyPlay, false, false, true, false, kHalfPinMen, kHalfPin,
+     showsHalfPin, quality::halfPinDistance},
+    {Theme::kStarFlight, "star flight", "star flight", "King star flight", kKeyPlay, false, false, false, false,
+     kNoMen, kStarFlight, showsStarFlight, quality::starFlightDistance},
+    // The database has no keyword for it: it stays in the comments with the rest of our words.
+    {Theme::kKingsCross, "king's cross", "king's cross", nullptr, kKeyPlay, false, false, false, false, kNoMen,
+     kKingsCross, showsKingsCross, quality::kingsCrossDistance},
+    // The score weighs changed mates against the set play and against a try apart.
+    {Theme::kChangedMates, "changed mates", "changed mates", "Changed mates", kBetweenPhases, false, true, false,
+     false, kNoMen, kChangedFromSetPlay, showsChangedMates, quality::changedMatesDistance},
+    {Theme::kTransferredMate, "transferred mate", "transferred mate", "Transferred mates", kBetweenPhases, false, true,
+     false, false, kNoMen, kTransferredMate, showsTransferredMate, quality::transferredMateDistance},
+    {Theme::kReciprocalChange, "reciprocal change", "reciprocal change", "Reciprocal", kBetweenPhases, false, true,
+     false, false, kNoMen, kReciprocalChange, showsReciprocalChange, quality::reciprocalChangeDistance},
+    {Theme::kZagoruiko, "zagoruiko", "Zagoruiko", "Zagoruiko", kBetweenPhases, false, true, false, false, kNoMen,
+     kZagoruiko, showsZagoruiko, quality::zagoruikoDistance},
+    {Theme::kCyclicChange, "cyclic change", "cyclic change", "Lacny", kBetweenPhases, false, true, false, false,
+     kNoMen, kCyclicChange, showsCyclicChange, quality::cyclicChangeDistance},
+    {Theme::kCompleteBlock, "complete block", "complete block", "Block", kKeyPlay, false, true, false, true, kNoMen,
+     kCompleteBlock, showsCompleteBlock, quality::completeBlockDistance},
+    {Theme::kMutate, "mutate", "mutate", "Mutate", kKeyPlay, false, true, false, true, kNoMen, kMutate, showsMutate,
+     quality::mutateDistance},
+    {Theme::kFleck, "fleck", "Fleck", "Fleck", kKeyPlay, true, false, false, false, kTwoWhiteLines, kFleck, showsFleck,
+     quality::fleckDistance},
+    {Theme::kDombrovskis, "dombrovskis", "Dombrovskis", "Dombrovskis", kBetweenPhases, true, false, false, false,
+     kTwoWhiteLines, kDombrovskis, showsDombrovskis, quality::dombrovskisDistance},
+    {Theme::kLeGrand, "le grand", "Le Grand", "Le Grand", kBetweenPhases, true, false, false, false, kTwoWhiteLines,
+     kLeGrand, showsLeGrand, quality::leGrandDistance},
+    {Theme::kChangedThreat, "changed threat", "changed threat", nullptr, kBetweenPhases, true, false, false, false,
+     kNoMen, kChangedThreat, showsChangedThreat, quality::changedThreatDistance},
+};
+
+static_assert(std::size(kThemeTable) == kThemeCount, "kThemeCount counts the rows of the table of themes");
+static_assert(inEnumOrder(kThemeTable, &ThemeRow::theme),
+              "the table of themes holds one row per theme, in the order of Theme");
+
+// The themes between phases, in the order of Theme, and the phases with changed mates.
+PhaseThemes betweenPhases(const Judgement& j, const PhasePlay& play) {
   PhaseThemes found;
-  if (!j.sound && !j.playRead) return found;
-  const PhasePlay play(j, countedTriesOnly);
   const Phase& key = play.phases.back();
   const std::size_t keyIndex = play.phases.size() - 1;
   std::vector<int> groupsChanged;
@@ -325,50 +367,47 @@ PhaseThemes phaseThemes(const Judgement& j, bool countedTriesOnly) {
         const int group = play.phases[p].group;
         if (std::find(groupsChanged.begin(), groupsChanged.end(), group) == groupsChanged.end()) {
           groupsChanged.push_back(group);
-          found.changedBetween.push_back({play.phases[p].name, key.name});
+          found.changedBetween.push_back({play.phases[p].id, key.id});
         }
         break;
       }
-  auto add = [&](Theme theme, bool holds) {
-    if (holds) found.themes.push_back(theme);
-  };
-  add(Theme::kChangedMates, !found.changedBetween.empty());
-  add(Theme::kTransferredMate, transferredMate(play));
-  add(Theme::kReciprocalChange, reciprocalChange(play));
-  add(Theme::kZagoruiko, zagoruiko(play));
-  add(Theme::kCyclicChange, cyclicChange(play));
-  add(Theme::kDombrovskis, dombrovskis(play));
-  add(Theme::kLeGrand, leGrand(play));
-  add(Theme::kChangedThreat, changedThreat(play));
+  const ThemeFacts facts{j, play, key, Square{}, nullptr, found.changedBetween, false};
+  for (const ThemeRow& row : kThemeTable)
+    if (row.scope == kBetweenPhases && row.shows(facts)) found.themes.push_back(row.theme);
   return found;
+}
+
+}  // namespace
+
+std::span<const ThemeRow> themeTable() { return kThemeTable; }
+const ThemeRow& themeRow(Theme theme) { return kThemeTable[static_cast<int>(theme)]; }
+
+const char* themeName(Theme theme) { return themeRow(theme).name; }
+const char* themeWords(Theme theme) { return themeRow(theme).words; }
+
+PhaseThemes phaseThemes(const Judgement& j, bool countedTriesOnly) {
+  if (!j.sound && !j.playRead) return {};
+  return betweenPhases(j, PhasePlay(j, countedTriesOnly));
 }
 
 void judgeThemes(Judgement& j, const Board& diagram) {
   j.themes.clear();
   j.changedBetween.clear();
   if (!j.sound && !j.playRead) return;
-  PhaseThemes between = phaseThemes(j, false);
+  const PhasePlay play(j, false);
+  PhaseThemes between = betweenPhases(j, play);
   j.changedBetween = std::move(between.changedBetween);
-  const Phase key = quality::phasesOf(j).back();
+  const Phase& key = play.phases.back();
   Square king;
   for (int f = 1; f <= 8; ++f)
     for (int r = 1; r <= 8; ++r)
       if (diagram[f][r] == -kKing) king = {f, r};
 
-  auto found = [&](Theme theme, bool holds) {
-    if (holds) j.themes.push_back(theme);
-  };
-  found(Theme::kBlackCorrection, correction(j, key, false));
+  const ThemeFacts facts{j, play, key, king, &diagram, j.changedBetween, false};
+  for (const ThemeRow& row : kThemeTable)
+    if (row.scope == kKeyPlay && row.shows(facts)) j.themes.push_back(row.theme);
   j.promotionChoice = correction(j, key, true);
-  found(Theme::kGrimshaw, grimshaw(j, key));
-  found(Theme::kNovotny, novotny(j));
-  found(Theme::kHalfPin, halfPin(j, king));
-  found(Theme::kStarFlight, fourFlights(j, key, king, {{{-1, -1}, {-1, 1}, {1, -1}, {1, 1}}}));
-  found(Theme::kKingsCross, fourFlights(j, key, king, {{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}}));
   j.themes.insert(j.themes.end(), between.themes.begin(), between.themes.end());
-  found(Theme::kCompleteBlock, j.block == BlockKind::kCompleteBlock || j.block == BlockKind::kMutate);
-  found(Theme::kMutate, j.block == BlockKind::kMutate);
-  found(Theme::kFleck, fleck(j));
   std::sort(j.themes.begin(), j.themes.end());
 }
 
@@ -384,8 +423,8 @@ bool namedAnyCase(std::string_view typed, std::string_view name) {
 }  // namespace
 
 std::optional<Theme> themeNamed(std::string_view name) {
-  for (int i = 0; i < kThemeCount; ++i)
-    if (namedAnyCase(name, themeName(static_cast<Theme>(i)))) return static_cast<Theme>(i);
+  for (const ThemeRow& row : kThemeTable)
+    if (namedAnyCase(name, row.name)) return row.theme;
   return std::nullopt;
 }
 
@@ -397,7 +436,7 @@ std::optional<Motif> motifNamed(std::string_view name) {
 
 std::vector<std::string> themeNames() {
   std::vector<std::string> names;
-  for (int i = 0; i < kThemeCount; ++i) names.emplace_back(themeName(static_cast<Theme>(i)));
+  for (const ThemeRow& row : kThemeTable) names.emplace_back(row.name);
   return names;
 }
 

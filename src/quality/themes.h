@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "quality/motifs.h"
+#include "quality/phase_id.h"
 #include "rules/search_state.h"
 
 namespace twomover {
@@ -33,16 +35,47 @@ enum class Theme : std::uint8_t {
   kLeGrand,
   kChangedThreat,
 };
+// Checked against the table of themes (themes.cpp): one row per theme, in this order.
 inline constexpr int kThemeCount = 17;
+
+// Where a theme is read: in the play after the key (with the diagram), or between the
+// phases (the key against the set play and the tries).
+enum class ThemeScope : std::uint8_t { kKeyPlay, kBetweenPhases };
+
+struct Judgement;
+struct ThemeFacts;
+struct ThemeDistance;
+enum class ScoreTerm : std::uint8_t;
+
+// One theme: how it is named, where it is read and what it needs, how the score and
+// the database count it, and how it is found.
+struct ThemeRow {
+  Theme theme;
+  const char* name;     // lower case, as options and JSON name it: "grimshaw"
+  const char* words;    // as problemists write it: "Grimshaw"
+  const char* keyword;  // the problem database's keyword; nullptr: it has none
+  ThemeScope scope;
+  bool threatPlay;  // it needs a threatening key or try: no block problem shows it
+  bool setPlay;     // the set play is one of its phases
+  bool motifs;      // it reads the motifs of the mates (interferences, pins)
+  // Named among the merits already (the block kinds), not again with the themes.
+  bool amongMerits;
+  MenNeeds needs;
+  ScoreTerm score;  // its row of the score's table
+  bool (*shows)(const ThemeFacts&);
+  // Steps from showing it (0 exactly when shows holds): what a search toward it climbs.
+  ThemeDistance (*distance)(const ThemeFacts&);
+};
+
+// Every theme, in the order of Theme.
+std::span<const ThemeRow> themeTable();
+const ThemeRow& themeRow(Theme theme);
 
 // Whether the theme needs threat play: a threatening key or try (Fleck, Dombrovskis,
 // Le Grand, changed threat). A block problem never shows one.
-inline bool ofThreatPlay(Theme theme) { return theme >= Theme::kFleck; }
+inline bool ofThreatPlay(Theme theme) { return themeRow(theme).threatPlay; }
 
-// "black correction", "grimshaw", "novotny", "half-pin", "star flight", "king's cross",
-// "changed mates", "transferred mate", "reciprocal change", "zagoruiko",
-// "cyclic change", "complete block", "mutate", "fleck", "dombrovskis", "le grand",
-// "changed threat".
+// The row's name: "black correction", "grimshaw", "king's cross", ...
 const char* themeName(Theme theme);
 
 // The theme a user names by its lower-case name ("black correction", "grimshaw";
@@ -53,18 +86,15 @@ std::optional<Motif> motifNamed(std::string_view name);
 // Every theme's name in the order of Theme, for messages and menus.
 std::vector<std::string> themeNames();
 
-// As problemists write it: "Grimshaw", "Novotny", "Zagoruiko", "Fleck", "Dombrovskis",
-// "Le Grand", the rest as themeName.
+// As problemists write it: the row's words ("Grimshaw", "Le Grand", "half-pin").
 const char* themeWords(Theme theme);
-
-struct Judgement;
 
 // The themes between phases (changed mates, transferred mate, reciprocal change,
 // Zagoruiko, cyclic change; of threat play Dombrovskis, Le Grand, changed threat) and
 // the phases with changed mates, in the order of Theme.
 struct PhaseThemes {
   std::vector<Theme> themes;
-  std::vector<std::array<std::string, 2>> changedBetween;
+  std::vector<std::array<PhaseId, 2>> changedBetween;
 };
 
 // Of a sound judgement's play; with countedTriesOnly, the tries the score does not count

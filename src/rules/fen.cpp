@@ -4,6 +4,8 @@
 #include <sstream>
 #include <vector>
 
+#include "rules/move_fact.h"
+
 namespace twomover {
 namespace {
 
@@ -197,39 +199,7 @@ std::string squareName(int file, int row) {
 }
 
 std::string moveName(const Board& before, const Move& m, const MoveList& sideMoves) {
-  const std::string to = squareName(m.toFile, m.toRow);
-  const bool capture = before[m.toFile][m.toRow] != kEmpty || typeOf(m.placed) == kEnPassant;
-  if (typeOf(m.mover) == kPawn) {
-    std::string name;
-    if (capture) name = std::string{static_cast<char>('a' + m.fromFile - 1)} + "x";
-    name += to;
-    if (typeOf(m.placed) == kEnPassant) return name + " e.p.";
-    if (m.placed != m.mover) name += std::string{"="} + static_cast<char>(std::toupper(pieceLetter(m.placed)));
-    return name;
-  }
-  // Name the source file, else its rank, else both, when another piece of the
-  // same kind can reach the same square.
-  bool ambiguous = false, sameFile = false, sameRank = false;
-  for (int i = 1; i <= sideMoves.count; ++i) {
-    const Move& o = sideMoves[i];
-    if (o.mover != m.mover || o.toFile != m.toFile || o.toRow != m.toRow) continue;
-    if (o.fromFile == m.fromFile && o.fromRow == m.fromRow) continue;
-    ambiguous = true;
-    if (o.fromFile == m.fromFile) sameFile = true;
-    if (o.fromRow == m.fromRow) sameRank = true;
-  }
-  std::string name{static_cast<char>(std::toupper(pieceLetter(m.mover)))};
-  if (ambiguous) {
-    const std::string from = squareName(m.fromFile, m.fromRow);
-    if (!sameFile)
-      name += from[0];
-    else if (!sameRank)
-      name += from[1];
-    else
-      name += from;
-  }
-  if (capture) name += 'x';
-  return name + to;
+  return algebraic(moveFact(before, m, sideMoves));
 }
 
 }  // namespace twomover

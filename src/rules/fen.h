@@ -42,7 +42,8 @@ std::string squareName(int file, int row);
 
 // The algebraic name of a move made from `before`: "Rd1", "Bxc3", "Nbd2", "e8=Q",
 // "exd6 e.p.". `sideMoves` holds the legal moves of the mover's side in that
-// position; it decides whether the piece's file or rank must be named.
+// position; it decides whether the piece's file or rank must be named. Written from
+// the move's facts (rules/move_fact.h), without a mark.
 std::string moveName(const Board& before, const Move& move, const MoveList& sideMoves);
 
 }  // namespace twomover

@@ -7,10 +7,12 @@
 namespace twomover {
 
 struct Forces;
+class KingSafety;
 
 // What unmakeMove needs, besides the move, to take a made move back. Small enough
-// to travel in registers.
-struct MadeMove {
+// to travel in registers. A move made and never taken back leaves the state wrong,
+// so the result must be kept.
+struct [[nodiscard]] MadeMove {
   PieceCode captured = kEmpty;  // what stood on the destination; always empty for en passant
   std::int32_t level = 0;       // the level the move led to
   std::int32_t levelBefore = 0;
@@ -34,9 +36,20 @@ MadeMove makeThreatMove(SearchState& state, const Move& move);
 // board, the level and the en-passant file come back exactly as they were.
 void unmakeMove(SearchState& state, const Move& move, MadeMove made);
 
+// Black passing after White's first move (made at kKeyLevel), a move of its own that
+// moves no man: White moves again at the level that follows a Black reply, with no
+// double step of Black's to take en passant. unmakeBlackPass takes it back.
+MadeMove makeBlackPass(SearchState& state);
+void unmakeBlackPass(SearchState& state, MadeMove made);
+
 // The diagram with `side` to move and no pawn just double-stepped: the level of
 // White's first move, or of Black's reply to it; no level has an en-passant file.
 void startAtDiagram(SearchState& state, int side);
+
+// The diagram with `side` to move just after the other side's move, which may have
+// double-stepped a pawn on `epFile` (else 0): the level that move leads to, with that
+// file, as a move of White (kKeyLevel) or of Black (kDefenceLevel) leaves them.
+void startAfterMove(SearchState& state, int side, int epFile);
 
 // The en-passant file Black's replies may use after the threat: `epFileAfterKey`
 // while the key pawn still stands where its double step put it and the square it
@@ -50,6 +63,17 @@ void legalMovesInto(SearchState& state, int side, MoveList& list);
 
 // The same for a search that keeps `forces` in step with the board.
 void legalMovesInto(SearchState& state, int side, const Forces& forces, MoveList& list);
+
+// Whether `side`, whose king `safety` has looked at (checkers found, pins not yet),
+// has a legal move in the search context; stops at the first. Uses the current list.
+bool anyLegalMove(SearchState& s, int side, const Forces& forces, KingSafety& safety);
+
+// The same from scratch.
+bool hasLegalMove(SearchState& s, int side, const Forces& forces);
+
+// `side` to move in the search context: whether its king is in check and it has no
+// legal move. Sets state.inCheck; uses the current list.
+bool isCheckmated(SearchState& state, int side);
 
 // Whether `side`'s king is safe after the move, made on the board and looked at: what
 // legal means. The lists above ask it only of what cannot be told without making the
@@ -111,6 +135,18 @@ inline MadeMove makeThreatMove(SearchState& state, const Move& move) {
   const MadeMove made{make_move_detail::placeMove(state, move), kKeyLevel, state.searchLevel, state.epFileAfterKey};
   state.epFileAfterKey = threatReplyEpFile(state.board, made.epFileBefore);
   return made;
+}
+
+inline MadeMove makeBlackPass(SearchState& state) {
+  const MadeMove made{kEmpty, kDefenceLevel, state.searchLevel, state.epFileAfterDefence};
+  state.searchLevel = kDefenceLevel;
+  state.epFileAfterDefence = 0;
+  return made;
+}
+
+inline void unmakeBlackPass(SearchState& state, MadeMove made) {
+  state.searchLevel = made.levelBefore;
+  state.epFileAfterDefence = made.epFileBefore;
 }
 
 inline void unmakeMove(SearchState& state, const Move& m, MadeMove made) {

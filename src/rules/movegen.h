@@ -12,8 +12,8 @@ class KingSafety;
 // double step, single step (or its four promotions, N B R Q), captures towards
 // the lower file then the higher, then en passant towards the higher file then
 // the lower. En passant rests on the search context alone:
-//   White: searchLevel 2 with epFileAfterDefence;
-//   Black: searchLevel 1 with epFileAfterKey, searchLevel 3 with epFileAfterSecondMove.
+//   White: kDefenceLevel with epFileAfterDefence;
+//   Black: kKeyLevel with epFileAfterKey, kSecondMoveLevel with epFileAfterSecondMove.
 void generateMovesInto(const SearchState& state, int side, MoveList& list);
 
 // Appends the pseudo-legal moves of the one piece on (file, row), in the same order.

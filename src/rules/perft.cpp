@@ -6,6 +6,7 @@
 #include "rules/check.h"
 #include "rules/legal.h"
 #include "rules/piece_lists.h"
+#include "rules/position.h"
 
 namespace twomover {
 namespace {
@@ -18,13 +19,11 @@ std::uint64_t count(SearchState& s, Forces& forces, int side, int depth, std::ve
   legalMovesInto(s, side, forces, moves);
   if (depth == 1) return static_cast<std::uint64_t>(moves.count);
   std::uint64_t leaves = 0;
+  Position position(s, forces);
   for (int i = 1; i <= moves.count; ++i) {
     const Move& m = moves[i];
-    const MadeMove made = makeMove(s, levelAfter(side), m);
-    const Forces::Undo undo = forces.make(m, made.captured);
+    const Position::Scope made(position, levelAfter(side), m);
     leaves += count(s, forces, -side, depth - 1, lists);
-    forces.unmake(m, undo);
-    unmakeMove(s, m, made);
   }
   return leaves;
 }
@@ -32,10 +31,7 @@ std::uint64_t count(SearchState& s, Forces& forces, int side, int depth, std::ve
 }  // namespace
 
 void startCounting(SearchState& state, int side, int epFile) {
-  startAtDiagram(state, side);
-  // The level the other side's last move led to, with its double step.
-  state.searchLevel = levelAfter(-side);
-  (side == kWhite ? state.epFileAfterDefence : state.epFileAfterKey) = epFile;
+  startAfterMove(state, side, epFile);
   locateKing(state, kWhite);
   locateKing(state, kBlack);
 }

@@ -109,7 +109,7 @@ struct Forces {
   // Per occupied square, the index of its piece in its colour's list.
   std::int8_t slot[64] = {};
 
-  struct Undo {
+  struct [[nodiscard]] Undo {
     Bitboard occupied = 0;
     Bitboard whiteOccupied = 0;
     int moved = -1;

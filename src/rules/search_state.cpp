@@ -2,18 +2,6 @@
 
 namespace twomover {
 
-void fillShadeGrid(ShadeGrid& shades) {
-  // A running sign, negated once per file and once per square, as the board is drawn.
-  int sign = -1;
-  for (int f = 1; f <= 8; ++f) {
-    sign = -sign;
-    for (int r = 1; r <= 8; ++r) {
-      sign = -sign;
-      shades[f][r] = sign;
-    }
-  }
-}
-
 void copyBoardToSaved(SearchState& state) {
   for (int f = 1; f <= 8; ++f)
     for (int r = 1; r <= 8; ++r) state.savedBoard[f][r] = state.board[f][r];

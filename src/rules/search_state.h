@@ -28,8 +28,6 @@ inline constexpr int kBlack = -1;
 // 10 x 10 with a border that is zero for the whole run, so a look one square
 // beyond the board reads an empty square.
 using Board = std::array<std::array<PieceCode, 10>, 10>;
-// +1 dark, -1 light, cells [1..8][1..8].
-using ShadeGrid = std::array<std::array<std::int32_t, 9>, 9>;
 // Copy of files and rows 1..8 of the board.
 using SavedBoard = std::array<std::array<PieceCode, 9>, 9>;
 
@@ -75,10 +73,6 @@ inline constexpr int kKeyLevel = 1;         // Black to reply to White's first m
 inline constexpr int kDefenceLevel = 2;     // White to play after Black's reply
 inline constexpr int kSecondMoveLevel = 3;  // Black to move after White's second move
 
-// What a composing run asks for: block problems (the key must not threaten) or sound
-// threat two-movers whose key is quiet and threatens.
-enum class ProblemKind : std::int8_t { kBlock, kThreat };
-
 struct SearchState {
   Board board{};
   SavedBoard savedBoard{};
@@ -93,7 +87,8 @@ struct SearchState {
   MoveList threatList;
 
   // The level of the search (kDiagramLevel ... kSecondMoveLevel) and the file a pawn
-  // has just passed on each, set and restored by makeMove and unmakeMove alone.
+  // has just passed on each, set and restored by the rules' make and unmake alone
+  // (legal.h; Position and the scopes of position.h call them).
   std::int32_t searchLevel = 0;
   std::int32_t epFileAfterKey = 0;
   std::int32_t epFileAfterDefence = 0;
@@ -112,6 +107,8 @@ struct SearchState {
   std::int32_t threatFlag = 0;
   std::int32_t mateFound = 0;
   std::int32_t noReplyFlag = 0;
+  // Of the last candidate judged, as far as the search followed it: what its
+  // destination held, its defences answered by mate, whether one is a king move.
   PieceCode keyCaptured = 0;
   std::int32_t answeredCount = 0;
   std::int32_t kingDefenceFlag = 0;
@@ -122,8 +119,6 @@ struct SearchState {
 
   // The verdict's least number of defences after the key (the settings' line 16).
   std::int32_t minDefences = 0;
-  // The kind of problem the composer's verdict (isSoundOfKind) asks for.
-  ProblemKind problemKind = ProblemKind::kBlock;
 };
 
 // Helpers on the model.
@@ -151,8 +146,6 @@ inline bool sameSquares(const Move& a, const Move& b) {
   return a.fromFile == b.fromFile && a.fromRow == b.fromRow && a.toFile == b.toFile && a.toRow == b.toRow;
 }
 
-// -1 light where file + row is even, +1 dark where it is odd.
-void fillShadeGrid(ShadeGrid& shades);
 void copyBoardToSaved(SearchState& state);
 void copySavedToBoard(SearchState& state);
 void copyMoveList(const MoveList& from, MoveList& to);

@@ -1,8 +1,13 @@
 #include "solver/explain.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "rules/check.h"
 #include "rules/fen.h"
 #include "rules/legal.h"
+#include "rules/move_fact.h"
+#include "rules/position.h"
 #include "solver/solver.h"
 
 namespace twomover {
@@ -19,16 +24,8 @@ MoveList asList(const std::vector<Move>& moves) {
   return list;
 }
 
-// After a White move: is Black mated, with replies generated in the current context?
-bool blackMated(SearchState& s) {
-  blackKingInCheck(s);
-  return s.inCheck == 1 && legalMoves(s, kBlack).empty();
-}
-
-// White's mating moves in the position on the board (White to move at the level
-// the caller's moves left). White's moves lead to `replyLevel`: kSecondMoveLevel
-// after a defence, or kKeyLevel for the threat (White moving again).
-std::vector<std::string> matingMoves(SearchState& s, int replyLevel, bool all) {
+// After a Black defence: White's mating moves, named (all, or the first).
+std::vector<std::string> matingMoves(SearchState& s, bool all) {
   const std::vector<Move> moves = legalMoves(s, kWhite);
   const MoveList list = asList(moves);
   std::vector<std::string> mates;
@@ -40,12 +37,28 @@ std::vector<std::string> matingMoves(SearchState& s, int replyLevel, bool all) {
       if (!all) break;
       continue;
     }
-    const MadeMove made = replyLevel == kKeyLevel ? makeThreatMove(s, m) : makeMove(s, replyLevel, m);
-    if (blackMated(s)) mates.push_back(name + "#");
+    const MadeMove made = makeMove(s, kSecondMoveLevel, m);
+    if (isCheckmated(s, kBlack)) mates.push_back(name + "#");
     unmakeMove(s, m, made);
     if (!all && !mates.empty()) break;
   }
   return mates;
+}
+
+// After a White first move (made at kKeyLevel): its threats as testThreat finds them,
+// named in the order of White's legal moves; taking the king (after a check) is no
+// mate and carries no "#".
+std::vector<std::string> threatNames(SearchState& s) {
+  const std::vector<Move> threats = threatsAfterCandidate(s);
+  std::vector<std::string> names;
+  if (threats.empty()) return names;
+  const std::vector<Move> moves = legalMoves(s, kWhite);
+  const MoveList list = asList(moves);
+  for (const Move& m : moves) {
+    if (std::none_of(threats.begin(), threats.end(), [&](const Move& t) { return sameMove(t, m); })) continue;
+    names.push_back(moveName(s.board, m, list) + (s.board[m.toFile][m.toRow] == -kKing ? "" : "#"));
+  }
+  return names;
 }
 
 // After a White first move (made at kKeyLevel): the Black defence `d` with the
@@ -53,20 +66,17 @@ std::vector<std::string> matingMoves(SearchState& s, int replyLevel, bool all) {
 Variation answeredVariation(SearchState& s, const Move& d, const MoveList& defences, bool complete) {
   Variation v;
   v.defence = moveName(s.board, d, defences);
-  const MadeMove madeDefence = makeMove(s, kDefenceLevel, d);
+  const MoveScope madeDefence(s, kDefenceLevel, d);
   whiteKingInCheck(s);
   if (s.inCheck == 1) v.defence += "+";
-  v.mates = matingMoves(s, kSecondMoveLevel, complete);
-  unmakeMove(s, d, madeDefence);
+  v.mates = matingMoves(s, complete);
   return v;
 }
 
 bool checksAfter(SearchState& s, const Move& key) {
-  const MadeMove made = makeMove(s, kKeyLevel, key);
+  const MoveScope made(s, kKeyLevel, key);
   blackKingInCheck(s);
-  const bool check = s.inCheck == 1;
-  unmakeMove(s, key, made);
-  return check;
+  return s.inCheck == 1;
 }
 
 }  // namespace
@@ -82,8 +92,8 @@ Analysis analysePosition(SearchState& s) {
     FirstMove fm;
     fm.move = key;
     fm.name = moveName(s.board, key, keyList);
-    const MadeMove madeKey = makeMove(s, kKeyLevel, key);
-    fm.captures = madeKey.captured != kEmpty;
+    const MoveScope madeKey(s, kKeyLevel, key);
+    fm.captures = madeKey.captured() != kEmpty;
     blackKingInCheck(s);
     fm.givesCheck = s.inCheck == 1;
 
@@ -98,10 +108,9 @@ Analysis analysePosition(SearchState& s) {
         fm.variations.push_back(answeredVariation(s, d, defenceList, true));
         if (!fm.variations.back().mates.empty()) ++fm.answered;
       }
-      if (fm.isSolution()) fm.threats = matingMoves(s, kKeyLevel, true);
+      if (fm.isSolution()) fm.threats = threatNames(s);
       fm.threatens = !fm.threats.empty();
     }
-    unmakeMove(s, key, madeKey);
     a.firstMoves.push_back(std::move(fm));
   }
   s.board = start;
@@ -136,12 +145,13 @@ StatedVerdict stateVerdict(SearchState& s) {
     for (int i = static_cast<int>(found.size()) + 1; i <= keys.count; ++i) {
       FirstMove fm;
       fm.move = keys[i];
-      const MadeMove made = makeMove(s, kKeyLevel, fm.move);
-      blackKingInCheck(s);
-      fm.givesCheck = s.inCheck == 1;
-      fm.noReply = fm.givesCheck && legalMoves(s, kBlack).empty();
-      fm.mates = fm.noReply;
-      unmakeMove(s, fm.move, made);
+      {
+        const MoveScope made(s, kKeyLevel, fm.move);
+        blackKingInCheck(s);
+        fm.givesCheck = s.inCheck == 1;
+        fm.noReply = fm.givesCheck && legalMoves(s, kBlack).empty();
+        fm.mates = fm.noReply;
+      }
       a.firstMoves.push_back(std::move(fm));
       if (a.firstMoves.back().mates) break;
     }
@@ -157,36 +167,34 @@ StatedVerdict stateVerdict(SearchState& s) {
     fm.name = moveName(diagram, fm.move, keys);
     fm.givesCheck = checksAfter(s, fm.move);
     if (finding.reason != VerdictReason::kKeyThreatens && finding.reason != VerdictReason::kCaptureRule) continue;
-    const MadeMove made = makeMove(s, kKeyLevel, fm.move);
+    const MoveScope made(s, kKeyLevel, fm.move);
     if (finding.reason == VerdictReason::kKeyThreatens) {
-      fm.threats = matingMoves(s, kKeyLevel, true);
+      fm.threats = threatNames(s);
     } else if (fm.captures) {
       const std::vector<Move> defences = legalMoves(s, kBlack);
       fm.variations.push_back(answeredVariation(s, found[static_cast<std::size_t>(i)].answeredDefence,
                                                 asList(defences), false));
     }
-    unmakeMove(s, fm.move, made);
   }
   s.board = diagram;
   return {finding.reason, a.words(finding)};
 }
 
 int Analysis::keyCount() const {
-  int count = 0;
+  std::int32_t count = 0;
   for (const FirstMove& fm : firstMoves) {
-    if (fm.noReply) return -100;
-    if (fm.captures) {
-      if (fm.answered > 0) count = -100;
-      continue;
-    }
-    if (!fm.isSolution()) continue;
-    if (fm.threatens || fm.defences < minDefences) count = -100;
-    if (fm.kingDefence) {
-      count += 1;
-      if (fm.givesCheck) count = -100;
-    } else {
-      count = -100;
-    }
+    CandidateFacts facts;
+    facts.noReply = fm.noReply;
+    facts.captures = fm.captures;
+    facts.captureAnswered = fm.answered > 0;
+    facts.solution = fm.isSolution();
+    facts.threatens = fm.threatens;
+    facts.defences = fm.defences;
+    facts.kingDefence = fm.kingDefence;
+    facts.givesCheck = fm.givesCheck;
+    const CandidateEffect effect = blockRuleEffect(facts, minDefences);
+    if (effect.noReply) return -100;
+    applyBlockRuleEffect(count, effect);
   }
   return count;
 }
@@ -248,7 +256,7 @@ std::string Analysis::words(const VerdictFinding& f) const {
   const auto move = [&](std::size_t n) -> const FirstMove& { return firstMoves[static_cast<std::size_t>(f.moves[n])]; };
   switch (f.reason) {
     case VerdictReason::kNoSolution: return "no solution";
-    case VerdictReason::kSound: return "sound: " + firstMoveText(move(0)) + "!";
+    case VerdictReason::kSound: return soundVerdictText(firstMoveText(move(0)));
     case VerdictReason::kMateInOne: return "rejected: mate in one (" + firstMoveText(move(0)) + ")";
     case VerdictReason::kStalemateInOne: return "rejected: stalemate in one (" + firstMoveText(move(0)) + ")";
     case VerdictReason::kSeveralKeys: {
@@ -299,6 +307,44 @@ std::string recordedKeyName(SearchState& s) {
     for (const Move& m : matching)
       if (fm.move == m && fm.isSolution()) return fm.name;
   return matching.empty() ? "" : moveName(s.board, matching.front(), list);
+}
+
+std::string soundVerdictText(const std::string& key) { return "sound: " + key + "!"; }
+
+std::string firstMoveName(SearchState& s, const Move& first) {
+  startAtDiagram(s, kWhite);
+  auto legal = std::make_unique<MoveList>();
+  legalMovesInto(s, kWhite, *legal);
+  return moveName(s.board, first, *legal);
+}
+
+bool firstMoveChecks(SearchState& s, const Move& first) {
+  startAtDiagram(s, kWhite);
+  return checksAfter(s, first);
+}
+
+std::string generalVerdictText(SearchState& s, const GeneralVerdict& verdict) {
+  startAtDiagram(s, kWhite);
+  auto legal = std::make_unique<MoveList>();
+  legalMovesInto(s, kWhite, *legal);
+  const Board board = s.board;
+  const auto named = [&](const std::vector<Move>& moves) {
+    std::vector<std::string> names;
+    for (const Move& m : moves) {
+      const MoveMark mark = std::any_of(verdict.shortMates.begin(), verdict.shortMates.end(),
+                                        [&](const Move& mate) { return sameMove(mate, m); })
+                                ? MoveMark::kMate
+                            : checksAfter(s, m) ? MoveMark::kCheck
+                                                : MoveMark::kNone;
+      names.push_back(algebraic(moveFact(board, m, *legal, mark)));
+    }
+    return names;
+  };
+  if (verdict.sound()) return soundVerdictText("1." + named(verdict.keys).front());
+  if (!verdict.shortMates.empty()) return "rejected: short mate (" + movesText(named(verdict.shortMates), "1.") + ")";
+  if (verdict.keys.size() >= 2)
+    return "rejected: " + std::to_string(verdict.keys.size()) + " keys (" + movesText(named(verdict.keys), "1.") + ")";
+  return "no solution";
 }
 
 std::string reasonCode(VerdictReason reason) {

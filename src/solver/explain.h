@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rules/search_state.h"
+#include "solver/general_verdict.h"
 
 namespace twomover {
 
@@ -73,6 +74,18 @@ struct Analysis {
 
 // "1.Rd1", "1.Qh5#", "1.Qxb7+": a first move as the verdict names it.
 std::string firstMoveText(const FirstMove& move);
+
+// "sound: 1.Rd1!": the verdict of a sound problem whose key reads `key` ("1.Rd1").
+std::string soundVerdictText(const std::string& key);
+
+// The general verdict in words, with the diagram on state.board: "sound: 1.Rd1!",
+// "rejected: short mate (1.Qh5#)", "rejected: 2 keys (1.Rd1, 1.Qb7+)", "no solution".
+std::string generalVerdictText(SearchState& state, const GeneralVerdict& verdict);
+
+// White's legal first move `first` in the diagram on state.board (it comes back
+// unchanged): its algebraic name ("Rd1"), and whether it gives check.
+std::string firstMoveName(SearchState& state, const Move& first);
+bool firstMoveChecks(SearchState& state, const Move& first);
 
 // "2.Qd3#, 2.Qe4#": names after a move number.
 std::string movesText(const std::vector<std::string>& names, const std::string& prefix);

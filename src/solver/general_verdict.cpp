@@ -7,33 +7,12 @@
 #include "rules/legal.h"
 #include "rules/movegen.h"
 #include "rules/piece_lists.h"
+#include "rules/position.h"
 #include "solver/check_info.h"
 #include "solver/mate_search.h"
 
 namespace twomover {
 namespace {
-
-// Black passing after White's first move (made at kKeyLevel): White moves again at
-// the level that follows a Black reply, with no double step of Black's to take en
-// passant. Undone when it goes out of scope.
-class BlackPasses {
- public:
-  explicit BlackPasses(SearchState& s) : s_(s), level_(s.searchLevel), epFile_(s.epFileAfterDefence) {
-    s.searchLevel = kDefenceLevel;
-    s.epFileAfterDefence = 0;
-  }
-  ~BlackPasses() {
-    s_.searchLevel = level_;
-    s_.epFileAfterDefence = epFile_;
-  }
-  BlackPasses(const BlackPasses&) = delete;
-  BlackPasses& operator=(const BlackPasses&) = delete;
-
- private:
-  SearchState& s_;
-  std::int32_t level_;
-  std::int32_t epFile_;
-};
 
 // White's legal first moves into the key list, the diagram's pieces into `forces`.
 void prepare(SearchState& s, Forces& forces) {
@@ -55,8 +34,8 @@ enum class Outcome {
 // The reply that refuted the last first move is tried before the others are
 // listed: it often refutes this one too.
 Outcome judgeFirstMove(SearchState& s, Forces& forces, const Move& first) {
-  const MadeMove made = makeMove(s, kKeyLevel, first);
-  const Forces::Undo undo = forces.make(first, made.captured);
+  Position position(s, forces);
+  const Position::Scope made(position, kKeyLevel, first);
   KingSafety blackSafety;
   blackSafety.compute(s, kBlack, forces);
   bool anyReply = false;
@@ -78,42 +57,24 @@ Outcome judgeFirstMove(SearchState& s, Forces& forces, const Move& first) {
       refuted = refutes(d);
     }
   }
-  Outcome outcome = Outcome::kKey;
-  if (refuted)
-    outcome = Outcome::kRefuted;
-  else if (!anyReply)
-    outcome = blackSafety.checkerCount() > 0 ? Outcome::kMate : Outcome::kStalemate;
-  forces.unmake(first, undo);
-  unmakeMove(s, first, made);
-  return outcome;
+  if (refuted) return Outcome::kRefuted;
+  if (!anyReply) return blackSafety.checkerCount() > 0 ? Outcome::kMate : Outcome::kStalemate;
+  return Outcome::kKey;
 }
 
 // White to move: whether the legal move `m` mates. Asked of every legal move of
 // Black afterwards, so only for showing and counting, never in the search's loops.
-bool matesAtOnce(SearchState& s, const Move& m, MoveList& scratch) {
-  const MadeMove made = makeMove(s, kSecondMoveLevel, m);
-  blackKingInCheck(s);
-  bool mate = false;
-  if (s.inCheck == 1) {
-    legalMovesInto(s, kBlack, scratch);
-    mate = scratch.count == 0;
-  }
-  unmakeMove(s, m, made);
-  return mate;
+bool matesAtOnce(SearchState& s, const Move& m) {
+  const MoveScope made(s, kSecondMoveLevel, m);
+  return isCheckmated(s, kBlack);
 }
 
 // After the quiet first move `first`: does White threaten mate?
 bool threatens(SearchState& s, Forces& forces, const Move& first) {
-  const MadeMove made = makeMove(s, kKeyLevel, first);
-  const Forces::Undo undo = forces.make(first, made.captured);
-  bool threat = false;
-  {
-    const BlackPasses pass(s);
-    threat = hasMatingReply(s, forces);
-  }
-  forces.unmake(first, undo);
-  unmakeMove(s, first, made);
-  return threat;
+  Position position(s, forces);
+  const Position::Scope made(position, kKeyLevel, first);
+  const BlackPassScope pass(s);
+  return hasMatingReply(s, forces);
 }
 
 bool quietBefore(const SearchState& s, const CheckInfo& info, const Move& first) {
@@ -139,17 +100,16 @@ GeneralVerdict solveGeneral(SearchState& s) {
 std::vector<Move> threatsOf(SearchState& s, const Move& first) {
   startAtDiagram(s, kWhite);
   std::vector<Move> threats;
-  const MadeMove made = makeMove(s, kKeyLevel, first);
+  const MoveScope made(s, kKeyLevel, first);
   blackKingInCheck(s);
   if (s.inCheck == 0) {
-    const BlackPasses pass(s);
+    const BlackPassScope pass(s);
     Forces forces;
     forces.collect(s.board);
     // White's moves as if Black had passed: the list the search keeps for the threat.
     generateMovesInto(s, kWhite, forces, s.threatList);
     matesAmong(s, forces, s.threatList, threats);
   }
-  unmakeMove(s, first, made);
   return threats;
 }
 
@@ -158,34 +118,29 @@ std::vector<Move> defencesAfter(SearchState& s, const Move& first, const std::ve
   std::vector<Move> defences;
   auto replies = std::make_unique<MoveList>();
   auto white = std::make_unique<MoveList>();
-  auto scratch = std::make_unique<MoveList>();
-  const MadeMove madeFirst = makeMove(s, kKeyLevel, first);
+  const MoveScope madeFirst(s, kKeyLevel, first);
   legalMovesInto(s, kBlack, *replies);
   for (int i = 1; i <= replies->count; ++i) {
     const Move& d = (*replies)[i];
-    const MadeMove made = makeMove(s, kDefenceLevel, d);
+    const MoveScope made(s, kDefenceLevel, d);
     bool threatMates = false;
     if (!threats.empty()) {
       legalMovesInto(s, kWhite, *white);
       for (int w = 1; w <= white->count && !threatMates; ++w)
         for (const Move& t : threats)
-          if (sameMove((*white)[w], t) && matesAtOnce(s, (*white)[w], *scratch)) threatMates = true;
+          if (sameMove((*white)[w], t) && matesAtOnce(s, (*white)[w])) threatMates = true;
     }
-    unmakeMove(s, d, made);
     if (!threatMates) defences.push_back(d);
   }
-  unmakeMove(s, first, madeFirst);
   return defences;
 }
 
 bool isQuietMove(SearchState& s, const Move& first) {
   if (s.board[first.toFile][first.toRow] != kEmpty || typeOf(first.placed) == kEnPassant) return false;
   startAtDiagram(s, kWhite);
-  const MadeMove made = makeMove(s, kKeyLevel, first);
+  const MoveScope made(s, kKeyLevel, first);
   blackKingInCheck(s);
-  const bool check = s.inCheck == 1;
-  unmakeMove(s, first, made);
-  return !check;
+  return s.inCheck != 1;
 }
 
 bool isSoundThreatProblem(SearchState& s, ThreatProblem& result) {

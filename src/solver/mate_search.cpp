@@ -3,6 +3,7 @@
 #include "rules/check.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "rules/position.h"
 
 namespace twomover {
 namespace {
@@ -25,43 +26,6 @@ bool visitHintedFirst(const MoveList& list, const Move& hint, Visit visit) {
 }
 
 }  // namespace
-
-// In check the king's steps are the likeliest way out; out of check the first
-// move of an unpinned piece is legal, so the other pieces go first.
-bool anyLegalMove(SearchState& s, int side, const Forces& forces, KingSafety& safety) {
-  const int kf = side == kWhite ? s.whiteKingFile : s.blackKingFile;
-  const int kr = side == kWhite ? s.whiteKingRow : s.blackKingRow;
-  const bool kingOnBoard = onBoard(kf, kr) && s.board[kf][kr] == side * kKing;
-  const bool inCheck = safety.checkerCount() > 0;
-  if (inCheck && safety.kingHasStep()) return true;
-  if (safety.checkerCount() >= 2) return false;
-  safety.findPins(s.board);
-  MoveList& list = s.currentList;
-  const PieceList& own = forces.of(side);
-  // In check a piece other than a pawn gets out of it exactly when it is not
-  // pinned and reaches the checker or a square between; pawns go move by move.
-  const Bitboard targets = inCheck ? safety.checkTargets() : 0;
-  for (int p = 0; p < own.count; ++p) {
-    const PieceList::Entry& piece = own.piece[p];
-    const PieceCode type = typeOf(piece.code);
-    if (type == kKing) continue;
-    if (inCheck && type != kPawn) {
-      if (attacksFrom(piece, forces.occupied, targets) != 0 && !safety.isPinned(piece.file, piece.row)) return true;
-      continue;
-    }
-    list.count = 0;
-    appendPieceMoves(s, forces, piece.file, piece.row, list);
-    for (int i = 1; i <= list.count; ++i)
-      if (safety.isLegal(s, list[i])) return true;
-  }
-  return !inCheck && kingOnBoard && safety.kingHasStep();
-}
-
-bool hasLegalMove(SearchState& s, int side, const Forces& forces) {
-  KingSafety safety;
-  safety.findCheckers(s, side, forces);
-  return anyLegalMove(s, side, forces, safety);
-}
 
 bool isMate(SearchState& s, const Forces& forces, const CheckInfo::Checkers& checkers) {
   KingSafety safety;
@@ -89,20 +53,15 @@ bool matesAfter(SearchState& s, const CheckInfo& info, Forces& forces, const Mov
     const Bitboard after = ((forces.occupied & ~bitOf(m.fromFile, m.fromRow)) | to) & ~king;
     if ((flights & ~forces.attackedAmongAfter(flights, after, m)) != 0) return false;
   }
-  const MadeMove made = makeMove(s, kSecondMoveLevel, m);
   // givesCheck is exact for every other move; en passant is asked on the board.
   const CheckInfo::Checkers checkers = enPassant ? CheckInfo::Checkers{} : info.checkersAfter(m);
-  const Forces::Undo undo = forces.make(m, made.captured);
-  bool mate = false;
+  Position position(s, forces);
+  const Position::Scope made(position, kSecondMoveLevel, m);
   if (enPassant) {
     blackKingInCheck(s);
-    mate = s.inCheck == 1 && !hasLegalMove(s, kBlack, forces);
-  } else {
-    mate = isMate(s, forces, checkers);
+    return s.inCheck == 1 && !hasLegalMove(s, kBlack, forces);
   }
-  forces.unmake(m, undo);
-  unmakeMove(s, m, made);
-  return mate;
+  return isMate(s, forces, checkers);
 }
 
 bool mateAmong(SearchState& s, const CheckInfo& info, Forces& forces, const MoveList& moves,
@@ -161,12 +120,9 @@ bool hasMatingReply(SearchState& s, Forces& forces) {
 }
 
 bool defenceAnswered(SearchState& s, Forces& forces, const Move& d) {
-  const MadeMove made = makeMove(s, kDefenceLevel, d);
-  const Forces::Undo undo = forces.make(d, made.captured);
-  const bool answered = hasMatingReply(s, forces);
-  forces.unmake(d, undo);
-  unmakeMove(s, d, made);
-  return answered;
+  Position position(s, forces);
+  const Position::Scope made(position, kDefenceLevel, d);
+  return hasMatingReply(s, forces);
 }
 
 }  // namespace twomover

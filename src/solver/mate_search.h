@@ -5,17 +5,11 @@
 #include <vector>
 
 #include "rules/king_safety.h"
+#include "rules/legal.h"
 #include "rules/search_state.h"
 #include "solver/check_info.h"
 
 namespace twomover {
-
-// Whether `side`, whose king `safety` has looked at (checkers found, pins not yet),
-// has a legal move in the current search context; stops at the first.
-bool anyLegalMove(SearchState& s, int side, const Forces& forces, KingSafety& safety);
-
-// The same from scratch.
-bool hasLegalMove(SearchState& s, int side, const Forces& forces);
 
 // After a White move that gives check (not en passant), with `checkers` as
 // CheckInfo named them before the move: is Black mated?

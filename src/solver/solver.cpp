@@ -4,14 +4,30 @@
 #include "rules/king_safety.h"
 #include "rules/legal.h"
 #include "rules/movegen.h"
+#include "rules/position.h"
 #include "solver/check_info.h"
 #include "solver/mate_search.h"
 
 namespace twomover {
 namespace {
 
-// testThreat on the search's piece lists.
-void threatens(SearchState& s, Forces& forces) {
+// With the threat move `m` legal and made as testThreat makes it: is Black mated?
+// Asked of every move, so exact whatever checks stand: after a checking key a move
+// that leaves the key's check standing mates as well.
+bool threatMates(SearchState& s, Forces& forces, const Move& m) {
+  const MadeMove made = makeThreatMove(s, m);
+  const Forces::Undo undo = forces.make(m, made.captured);
+  blackKingInCheck(s);
+  const bool mate = s.inCheck == 1 && !hasLegalMove(s, kBlack, forces);
+  forces.unmake(m, undo);
+  unmakeMove(s, m, made);
+  return mate;
+}
+
+// testThreat on the search's piece lists. With `all`, every threat goes there: each
+// legal move is asked (threatMates), where the test alone needs only the moves that
+// take the king or give check.
+void threatens(SearchState& s, Forces& forces, std::vector<Move>* all = nullptr) {
   s.SideToMove = kWhite;
   s.threatFlag = 0;
   // White's generation at level 1 offers no en passant.
@@ -22,10 +38,19 @@ void threatens(SearchState& s, Forces& forces) {
   KingSafety whiteSafety;
   whiteSafety.compute(s, kWhite, forces);
   const MoveList& moves = s.threatList;
-  for (int t = 1; t <= moves.count && s.threatFlag == 0; ++t) {
+  Position position(s, forces);
+  for (int t = 1; t <= moves.count && (all != nullptr || s.threatFlag == 0); ++t) {
     const Move& m = moves[t];
     const bool takesKing = s.board[m.toFile][m.toRow] == -kKing;
-    // Only a move that takes the king or gives check can be the threat.
+    if (all != nullptr) {
+      if (whiteSafety.isLegal(s, m) && (takesKing || threatMates(s, forces, m))) {
+        s.threatFlag = 1;
+        all->push_back(m);
+      }
+      continue;
+    }
+    // Only a move that takes the king or gives check can be the threat: a key that
+    // checks has the taking of the king.
     if (!takesKing && !info.givesCheck(m)) continue;
     if (!whiteSafety.isLegal(s, m)) continue;
     // Taking the king is the threat of a checking key; no check test is asked
@@ -36,28 +61,12 @@ void threatens(SearchState& s, Forces& forces) {
       continue;
     }
     const CheckInfo::Checkers checkers = info.checkersAfter(m);
-    const MadeMove made = makeThreatMove(s, m);
-    const Forces::Undo undo = forces.make(m, made.captured);
+    const Position::Undo undo = position.makeThreat(m);
     if (isMate(s, forces, checkers)) s.threatFlag = 1;
-    forces.unmake(m, undo);
-    unmakeMove(s, m, made);
+    position.unmake(m, undo);
   }
   s.SideToMove = kWhite;
 }
-
-// The effect of one candidate on keyCount, applied in this order:
-// rejectBefore sets -100; increment adds 1 (recording the key at exactly 1);
-// rejectAfter sets -100.
-struct CandidateEffect {
-  bool deferred = false;  // left unjudged: it could not count cleanly
-  bool noReply = false;
-  bool rejectBefore = false;
-  bool increment = false;
-  bool rejectAfter = false;
-
-  bool rejects() const { return noReply || rejectBefore || rejectAfter; }
-  bool countsCleanly() const { return increment && !rejectBefore && !rejectAfter; }
-};
 
 // Whether Black, with legal replies `defences` (to be filtered by `safety`), has a
 // king move and at least `needed` legal replies; stops as soon as it knows.
@@ -80,14 +89,15 @@ bool enoughDefences(SearchState& s, const KingSafety& safety, const MoveList& de
 CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key,
                                  const CheckInfo* countableOnly = nullptr, CandidateFinding* finding = nullptr) {
   CandidateEffect effect;
+  CandidateFacts facts;
   if (countableOnly != nullptr &&
       (s.board[key.toFile][key.toRow] != kEmpty || countableOnly->givesCheck(key))) {
     effect.deferred = true;
     return effect;
   }
-  const MadeMove made = makeMove(s, kKeyLevel, key);
-  const Forces::Undo undo = forces.make(key, made.captured);
-  s.keyCaptured = made.captured;
+  Position position(s, forces);
+  const Position::Scope made(position, kKeyLevel, key);
+  s.keyCaptured = made.captured();
 
   // Defences are made legal one at a time, and only until the candidate's fate is
   // known: a quiet candidate falls at its first unanswered defence, a capturing
@@ -97,7 +107,7 @@ CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key
   int legalDefences = 0;
   bool kingDefence = false;
   bool solution = true;
-  const bool capturing = made.captured != kEmpty;
+  const bool capturing = made.captured() != kEmpty;
   int answeredDefences = 0;
   auto judge = [&](const Move& d) {
     ++legalDefences;
@@ -105,13 +115,13 @@ CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key
     const bool answered = defenceAnswered(s, forces, d);
     answeredDefences += answered;
     if (capturing) {
-      if (answered && !effect.rejectBefore) {
-        effect.rejectBefore = true;
+      if (answered && !facts.captureAnswered) {
+        facts.captureAnswered = true;
         if (finding != nullptr) finding->answeredDefence = d;
       }
       solution = solution && answered;
       // The verdict needs only the rejection; its words also whether the capture solves.
-      return effect.rejectBefore && (finding == nullptr || !solution);
+      return facts.captureAnswered && (finding == nullptr || !solution);
     }
     if (!answered) {
       solution = false;
@@ -129,8 +139,6 @@ CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key
   if (!decided) generateMovesInto(s, kBlack, forces, defences);
   if (!decided && countableOnly != nullptr && !enoughDefences(s, blackSafety, defences, s.minDefences)) {
     effect.deferred = true;
-    forces.unmake(key, undo);
-    unmakeMove(s, key, made);
     return effect;
   }
   for (int i = 1; i <= defences.count && !decided; ++i) {
@@ -145,26 +153,26 @@ CandidateEffect examineCandidate(SearchState& s, Forces& forces, const Move& key
     finding->answered = answeredDefences;
     finding->noReply = legalDefences == 0;
   }
-  if (!decided && legalDefences == 0) {
-    effect.noReply = true;
-  } else if (!capturing && solution) {
+  facts.noReply = !decided && legalDefences == 0;
+  facts.captures = capturing;
+  facts.solution = solution && !facts.noReply;
+  if (!facts.noReply && !capturing && solution) {
     threatens(s, forces);
     if (finding != nullptr) {
       finding->threat = s.threatFlag == 1;
       finding->kingDefence = kingDefence;
     }
-    effect.rejectBefore = s.threatFlag == 1 || legalDefences < s.minDefences;
-    effect.increment = kingDefence;
+    facts.threatens = s.threatFlag == 1;
+    facts.defences = legalDefences;
+    facts.kingDefence = kingDefence;
     if (kingDefence) {
       blackKingInCheck(s);
-      effect.rejectAfter = s.inCheck == 1;
-    } else {
-      effect.rejectAfter = true;
+      facts.givesCheck = s.inCheck == 1;
     }
   }
-  s.kingDefenceFlag = 0;
-  forces.unmake(key, undo);
-  unmakeMove(s, key, made);
+  effect = blockRuleEffect(facts, s.minDefences);
+  s.answeredCount = answeredDefences;
+  s.kingDefenceFlag = kingDefence ? 1 : 0;
   return effect;
 }
 
@@ -174,12 +182,7 @@ void recordKey(SearchState& s, const Move& key) {
 }
 
 void applyEffect(SearchState& s, const CandidateEffect& e, const Move& key) {
-  if (e.noReply || e.rejectBefore) s.keyCount = -100;
-  if (e.increment) {
-    s.keyCount += 1;
-    if (s.keyCount == 1) recordKey(s, key);
-  }
-  if (e.rejectAfter) s.keyCount = -100;
+  if (applyBlockRuleEffect(s.keyCount, e)) recordKey(s, key);
 }
 
 // White's legal first moves into keyList; the board is saved.
@@ -200,14 +203,10 @@ void prepareCandidates(SearchState& s, Forces& forces) {
 // happens); the test of each stops at Black's first legal move.
 bool someCandidateLeavesNoReply(SearchState& s, Forces& forces) {
   const MoveList& keys = s.keyList;
+  Position position(s, forces);
   for (int i = 1; i <= keys.count; ++i) {
-    const Move& key = keys[i];
-    const MadeMove made = makeMove(s, kKeyLevel, key);
-    const Forces::Undo undo = forces.make(key, made.captured);
-    const bool replies = hasLegalMove(s, kBlack, forces);
-    forces.unmake(key, undo);
-    unmakeMove(s, key, made);
-    if (!replies) return true;
+    const Position::Scope made(position, kKeyLevel, keys[i]);
+    if (!hasLegalMove(s, kBlack, forces)) return true;
   }
   return false;
 }
@@ -228,10 +227,43 @@ bool canStillEndAtOne(int keyCount, int remaining) {
 
 }  // namespace
 
+CandidateEffect blockRuleEffect(const CandidateFacts& f, int minDefences) {
+  CandidateEffect e;
+  if (f.noReply) {
+    e.noReply = true;
+  } else if (f.captures) {
+    e.rejectBefore = f.captureAnswered;
+  } else if (f.solution) {
+    e.rejectBefore = f.threatens || f.defences < minDefences;
+    e.increment = f.kingDefence;
+    e.rejectAfter = !f.kingDefence || f.givesCheck;
+  }
+  return e;
+}
+
+bool applyBlockRuleEffect(std::int32_t& keyCount, const CandidateEffect& e) {
+  bool record = false;
+  if (e.noReply || e.rejectBefore) keyCount = -100;
+  if (e.increment) {
+    keyCount += 1;
+    record = keyCount == 1;
+  }
+  if (e.rejectAfter) keyCount = -100;
+  return record;
+}
+
 void testThreat(SearchState& s) {
   Forces forces;
   forces.collect(s.board);
   threatens(s, forces);
+}
+
+std::vector<Move> threatsAfterCandidate(SearchState& s) {
+  Forces forces;
+  forces.collect(s.board);
+  std::vector<Move> threats;
+  threatens(s, forces, &threats);
+  return threats;
 }
 
 void testMatingReply(SearchState& s) {

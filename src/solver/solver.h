@@ -14,6 +14,7 @@
 //      a solution without one: -100 (a second solution makes the problem cooked);
 //   6. a counted solution that gives check: -100.
 // The board comes back unchanged square for square.
+#include <tuple>
 #include <vector>
 
 #include "rules/search_state.h"
@@ -34,11 +35,46 @@ struct CandidateFinding {
   bool kingDefence = false;  // of a quiet solution: a defence is a king move
 };
 
+// What the rules ask of one White first move, however it was found out.
+struct CandidateFacts {
+  bool noReply = false;          // Black has no legal reply
+  bool captures = false;
+  bool captureAnswered = false;  // of a capture: a defence is answered by mate
+  bool solution = false;         // every defence is answered by mate
+  bool threatens = false;        // of a quiet solution: it threatens mate
+  int defences = 0;              // of a quiet solution: Black's legal defences
+  bool kingDefence = false;      // of a quiet solution: a defence is a king move
+  bool givesCheck = false;       // read only of a quiet solution with a king-move defence
+};
+
+// The effect of one first move on keyCount, applied in this order: rejectBefore
+// sets -100; increment adds 1 (the key is recorded at exactly 1); rejectAfter sets
+// -100. A first move that leaves no reply sets -100 and ends the search.
+struct CandidateEffect {
+  bool deferred = false;  // left unjudged by the decision form: it could not count cleanly
+  bool noReply = false;
+  bool rejectBefore = false;
+  bool increment = false;
+  bool rejectAfter = false;
+
+  bool rejects() const { return noReply || rejectBefore || rejectAfter; }
+  bool countsCleanly() const { return increment && !rejectBefore && !rejectAfter; }
+};
+
+// The rules above, the one statement of them: what a first move does to keyCount.
+CandidateEffect blockRuleEffect(const CandidateFacts& facts, int minDefences);
+// Applies `effect` to `keyCount`; true when the counter has just become exactly 1, so
+// that the first move is the key to record.
+bool applyBlockRuleEffect(std::int32_t& keyCount, const CandidateEffect& effect);
+
 // After a key candidate (Black to move, the key made at kKeyLevel):
 // threatFlag = 1 when White, moving again, mates at once. Taking the Black king
 // (the candidate gave check) counts as such a mate. Black may take a double-stepped
 // key pawn en passant only while it still stands where it landed.
 void testThreat(SearchState& state);
+// The same test, and every such mating move (taking the king included), in the order
+// of White's generated moves.
+std::vector<Move> threatsAfterCandidate(SearchState& state);
 
 // After a Black defence, with White's legal moves in the current list (count >= 1):
 // mateFound = 1 when one of them mates.
@@ -55,5 +91,22 @@ void solveMateInTwoWithFindings(SearchState& state, std::vector<CandidateFinding
 // of the full solve and keyCount is 1; when false, keyCount is not 1 (but not
 // necessarily the full solve's value). The board comes back unchanged.
 bool isSoundProblem(SearchState& state);
+
+// The solver's results (keyCount, foundKey, keyPiece) kept while a judgement solves
+// other positions, and handed back as they were when it ends.
+class KeptSolverResults {
+ public:
+  explicit KeptSolverResults(SearchState& state) : state_(state), kept_(results(state)) {}
+  ~KeptSolverResults() { results(state_) = kept_; }
+  KeptSolverResults(const KeptSolverResults&) = delete;
+  KeptSolverResults& operator=(const KeptSolverResults&) = delete;
+
+ private:
+  static std::tuple<std::int32_t&, KeyMove&, std::int32_t&> results(SearchState& s) {
+    return std::tie(s.keyCount, s.foundKey, s.keyPiece);
+  }
+  SearchState& state_;
+  const std::tuple<std::int32_t, KeyMove, std::int32_t> kept_;
+};
 
 }  // namespace twomover

@@ -17,7 +17,7 @@ QString joined(const std::vector<std::string>& words) {
 }
 
 QString keyText(const Judgement& j) {
-  return QString::fromStdString(j.sound ? "1." + j.key.name + "!" : j.verdict);
+  return QString::fromStdString(j.sound ? "1." + algebraic(j.key) + "!" : j.verdict);
 }
 
 }  // namespace

@@ -135,4 +135,16 @@ void SquarePictures::setImage(int number, QImage image) {
   images_[static_cast<std::size_t>(number)] = std::move(image);
 }
 
+void fillShadeGrid(ShadeGrid& shades) {
+  // A running sign, negated once per file and once per square, as the board is drawn.
+  int sign = -1;
+  for (int f = 1; f <= 8; ++f) {
+    sign = -sign;
+    for (int r = 1; r <= 8; ++r) {
+      sign = -sign;
+      shades[f][r] = sign;
+    }
+  }
+}
+
 }  // namespace twomover

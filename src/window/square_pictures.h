@@ -25,6 +25,11 @@ std::string_view squarePictureName(int number);
 // -1 for a code that is no piece.
 int squarePictureNumber(PieceCode code, int shade);
 
+// The shade of each square as the board is drawn: +1 dark, -1 light, cells [1..8][1..8].
+using ShadeGrid = std::array<std::array<std::int32_t, 9>, 9>;
+// -1 light where file + row is even, +1 dark where it is odd.
+void fillShadeGrid(ShadeGrid& shades);
+
 // The picture held by a file, or the reason it cannot be used. Only regular files
 // are read, and only up to a size no picture needs, so a device or pipe put in
 // the picture's place cannot hang the start.

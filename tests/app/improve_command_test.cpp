@@ -133,7 +133,7 @@ TEST(ImproveCommand, KeepsAThreatProblemOneAndItsScore) {
   auto s = testing::newState();
   const auto threatJudged = [&](const std::string& f) {
     s->board = parseFen(f);
-    return judgePosition(*s, JudgeOptions{.anyKey = true});
+    return judgePosition(*s, JudgeOptions{.kind = VerdictKind::kAnyKey});
   };
   const Judgement before = threatJudged(kGrimshawThreat), after = threatJudged(fen);
   ASSERT_TRUE(after.sound) << fen << ": " << after.verdict;

@@ -241,7 +241,7 @@ TEST(ComposeLoop, StoresNoTwoImagesOfOneProblem) {
   RecordingHost host(1 << 30);
   const auto run = testing::composeInto(*s, host, dir.path(), limits);
   ASSERT_EQ(run->problemCount(), 40);
-  RepeatIndex index(repeatPlayOf(ProblemKind::kBlock));
+  RepeatIndex index(repeatPlayOf(VerdictKind::kBlock));
   for (const std::string& stored : host.stored)
     EXPECT_EQ(index.insert(parsePlacement(stored.substr(0, stored.find(' ')))), Repeat::kNone) << stored;
   // Seed 5 meets one of its problems again on the way, and one more by its play: Qe8,
@@ -268,13 +268,13 @@ TEST(ComposeLoop, ThreatsStoresSoundThreatTwoMoversWithAQuietThreateningKey) {
     m.blackKingSpan = black.zone == 0 ? 7 : 5;
     m.minDefences = black.minDefences;
     ComposeLimits limits;
-    limits.kind = ProblemKind::kThreat;
+    limits.kind = VerdictKind::kThreat;
     limits.maxProblems = 3;
     RecordingHost host(1 << 30);
     const auto run = testing::composeInto(*s, host, dir.path(), limits);
     ASSERT_EQ(host.stored.size(), 3u) << "minDefences " << black.minDefences;
     EXPECT_EQ(run->problemCount(), 3);
-    EXPECT_EQ(run->problemKind(), ProblemKind::kThreat);
+    EXPECT_EQ(run->problemKind(), VerdictKind::kThreat);
     for (const std::string& stored : host.stored) {
       const std::string placement = stored.substr(0, stored.find(' '));
       EXPECT_EQ(testing::threatProblemFault(placement, black.minDefences, stored.substr(stored.rfind(' ') + 1)), "")
@@ -297,11 +297,11 @@ TEST(ComposeLoop, AThreatRunTellsARepeatByTheThreatProblemsPlay) {
   const Board idlePawn = parsePlacement("5R2/4K3/8/1Q6/3pp3/2kr4/2b4P/2N5");
   ASSERT_EQ(testing::threatProblemFault(placementOf(idlePawn), 2, "Rf2"), "");
   testing::TempDir threatDir, blockDir;
-  ComposingRun threats(ProblemCollection{}, threatDir.path(), kRook, "Computer", false, ProblemKind::kThreat);
+  ComposingRun threats(ProblemCollection{}, threatDir.path(), kRook, "Computer", false, VerdictKind::kThreat);
   EXPECT_TRUE(threats.store(plain, kRook, 0).accepted);
   EXPECT_TRUE(threats.store(idlePawn, kRook, 0).repeat);
   EXPECT_EQ(threats.repeatsFound(), 1);
-  ComposingRun later(threats.collection(), threatDir.path(), kRook, "Computer", false, ProblemKind::kThreat);
+  ComposingRun later(threats.collection(), threatDir.path(), kRook, "Computer", false, VerdictKind::kThreat);
   EXPECT_TRUE(later.store(idlePawn, kRook, 0).repeat);
 
   ComposingRun blocks(ProblemCollection{}, blockDir.path(), kRook, "Computer");

@@ -4,7 +4,7 @@
 
 #include "composer/threat_problem_checks.h"
 #include "rules/fen.h"
-#include "solver/composing_verdict.h"
+#include "solver/verdict_kinds.h"
 #include "solver/solver.h"
 #include "test_support.h"
 
@@ -26,8 +26,8 @@ TEST_P(EconomyTest, RemovesExactlyThePiecesTheSolutionDoesNotNeed) {
   ASSERT_TRUE(isSoundProblem(*s)) << c.given;
   const KeyMove key = s->foundKey;
   const std::int32_t keyPiece = s->keyPiece;
-  economisePosition(*s, key, keyPiece);
-  economisePosition(*s, key, keyPiece);
+  economisePosition(*s, VerdictKind::kBlock, key, keyPiece);
+  economisePosition(*s, VerdictKind::kBlock, key, keyPiece);
   EXPECT_EQ(placementOf(s->board), c.expected);
   EXPECT_EQ(s->keyCount, 1);
   EXPECT_EQ(s->foundKey, key);
@@ -49,7 +49,7 @@ TEST(Economy, KeepsTheKeyPiece) {
   s->minDefences = 2;
   ASSERT_TRUE(isSoundProblem(*s));
   const KeyMove key = s->foundKey;
-  economisePosition(*s, key, s->keyPiece);
+  economisePosition(*s, VerdictKind::kBlock, key, s->keyPiece);
   EXPECT_EQ(s->board[key.fromFile][key.fromRow], s->keyPiece);
 }
 
@@ -61,11 +61,10 @@ TEST(Economy, AThreatProblemKeepsItsKeyAndLosesItsIdleMen) {
   auto s = testing::stateWith("5R2/4K2p/7P/1Q6/3pp3/2kr4/2b4P/2N5");
   s->minDefences = 2;
   ASSERT_FALSE(isSoundProblem(*s));
-  s->problemKind = ProblemKind::kThreat;
-  ASSERT_TRUE(isSoundOfKind(*s));
+  ASSERT_TRUE(isSoundOfKind(*s, VerdictKind::kThreat));
   const KeyMove key = s->foundKey;
-  economisePosition(*s, key, s->keyPiece);
-  economisePosition(*s, key, s->keyPiece);
+  economisePosition(*s, VerdictKind::kThreat, key, s->keyPiece);
+  economisePosition(*s, VerdictKind::kThreat, key, s->keyPiece);
   EXPECT_EQ(placementOf(s->board), "5R2/4K3/8/1Q6/3pp3/2kr4/2b5/2N5");
   EXPECT_EQ(s->keyCount, 1);
   EXPECT_EQ(s->foundKey, key);

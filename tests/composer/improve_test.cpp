@@ -160,7 +160,7 @@ TEST(Improve, TheProblemComesOutSoundWithinTheCountsAndNoWorse) {
     isSoundProblem(s->search);
     s->composer.acceptedKey = s->search.foundKey;
     const Board improved = s->search.board;
-    economisePosition(s->search, s->composer.acceptedKey, s->search.keyPiece,
+    economisePosition(s->search, s->composer.kind, s->composer.acceptedKey, s->search.keyPiece,
                       [&](SearchState& state) { return judgePosition(state).score >= r.scoreAfter; });
     EXPECT_EQ(placementOf(s->search.board), placementOf(improved));
   }

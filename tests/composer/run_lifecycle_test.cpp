@@ -48,9 +48,10 @@ struct BeyondCase {
   const char* words;  // "" when some problem may meet the goals
 };
 
-QualityGoals withTheme(const char* name) {
+QualityGoals withTheme(const char* name, const char* other = nullptr) {
   QualityGoals g;
   addThemeGoal(g, name);
+  if (other) addThemeGoal(g, other);
   return g;
 }
 
@@ -58,7 +59,7 @@ class GoalsBeyondSettingsTest : public ::testing::TestWithParam<BeyondCase> {};
 
 TEST_P(GoalsBeyondSettingsTest, RefusesOnlyWhatNoProblemCanMeet) {
   const BeyondCase& c = GetParam();
-  EXPECT_EQ(goalsBeyondSettings(c.goals, kDefaultMaterialSettings, ProblemKind::kBlock), c.words);
+  EXPECT_EQ(goalsBeyondSettings(c.goals, kDefaultMaterialSettings, VerdictKind::kBlock), c.words);
 }
 
 const BeyondCase kBeyond[] = {
@@ -77,6 +78,14 @@ const BeyondCase kBeyond[] = {
      "--theme grimshaw refuses every problem: it needs a Black rook (or queen) and a Black bishop (or queen), and "
      "set_figure.txt does not give them"},
     {"self_block_with_a_pawn", withTheme("self-block"), ""},
+    // Of two goals beyond the settings one is told: the interference before the half-pin,
+    // the half-pin before the Grimshaw, whichever a user names first.
+    {"half_pin_and_interference", withTheme("half-pin", "interference"),
+     "--theme interference refuses every problem: it needs a Black queen, rook or bishop and another Black man, and "
+     "set_figure.txt does not give them"},
+    {"grimshaw_and_half_pin", withTheme("grimshaw", "half-pin"),
+     "--theme half-pin refuses every problem: it needs two Black men besides the king, and set_figure.txt does not "
+     "give them"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Goals, GoalsBeyondSettingsTest, ::testing::ValuesIn(kBeyond),

@@ -9,7 +9,7 @@
 #include "files/settings.h"
 #include "quality/judgement.h"
 #include "rules/fen.h"
-#include "solver/composing_verdict.h"
+#include "solver/verdict_kinds.h"
 #include "test_support.h"
 
 namespace twomover {
@@ -17,7 +17,7 @@ namespace {
 
 // The settings of examples/themes/grimshaw: White queen, rook, bishop, two knights;
 // Black rook, bishop, two pawns; two defences.
-std::unique_ptr<EngineState> grimshawMaterial(ProblemKind kind) {
+std::unique_ptr<EngineState> grimshawMaterial(VerdictKind kind) {
   auto s = std::make_unique<EngineState>();
   s->settings = kDefaultMaterialSettings;
   s->settings.whitePawnCount = 0;
@@ -33,7 +33,7 @@ std::unique_ptr<EngineState> grimshawMaterial(ProblemKind kind) {
   s->settings.blackKingZone = 1;
   s->settings.minDefences = 2;
   s->search.minDefences = 2;
-  s->search.problemKind = kind;
+  s->composer.kind = kind;
   return s;
 }
 
@@ -48,7 +48,7 @@ TEST(ThemeSearch, SameSeedSameSearch) {
   std::string boards[2];
   std::int32_t costs[2] = {};
   for (int run = 0; run < 2; ++run) {
-    auto s = grimshawMaterial(ProblemKind::kThreat);
+    auto s = grimshawMaterial(VerdictKind::kThreat);
     seedRandom(*s, 11);
     const MaterialCounts limits = configuredMaterial(s->settings);
     do placeThemeStart(*s, limits, goals);
@@ -65,7 +65,7 @@ TEST(ThemeSearch, SameSeedSameSearch) {
 
 TEST(ThemeSearch, AStartCarriesTheThemesMen) {
   const QualityGoals goals = wanting("grimshaw");
-  auto s = grimshawMaterial(ProblemKind::kThreat);
+  auto s = grimshawMaterial(VerdictKind::kThreat);
   seedRandom(*s, 4);
   for (int i = 0; i < 20; ++i) {
     placeThemeStart(*s, configuredMaterial(s->settings), goals);
@@ -78,7 +78,7 @@ TEST(ThemeSearch, AStartCarriesTheThemesMen) {
 
 TEST(ThemeSearch, TheCostIsZeroOnASoundProblemShowingTheTheme) {
   // 1.Qh7! (2.Bd5#) Rc6 Qd7#, Bc6 Rd6#.
-  auto s = grimshawMaterial(ProblemKind::kThreat);
+  auto s = grimshawMaterial(VerdictKind::kThreat);
   s->search.board = parseFen("B7/8/r3k3/8/b3NK2/8/3R3Q/8 w - - 0 1");
   Move key;
   bool known = false;

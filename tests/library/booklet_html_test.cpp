@@ -46,11 +46,11 @@ TEST(Booklet, HoldsEachProblemsDiagramFactsTagsAndSolution) {
     lastSolution = solution;
     const std::size_t end = html.find("</pre>", solution);
     const std::string text = html.substr(solution, end - solution);
-    EXPECT_NE(text.find("1." + notated(p.judgement.key.name, MoveNotation::kProblem) + "!"), std::string::npos)
+    EXPECT_NE(text.find("1." + algebraic(p.judgement.key, MoveNotation::kProblem) + "!"), std::string::npos)
         << text;
     for (const BlackMoveLine& d : p.judgement.defences)
-      EXPECT_NE(text.find("1..." + notated(d.move.name, MoveNotation::kProblem)), std::string::npos)
-          << d.move.name << "\n" << text;
+      EXPECT_NE(text.find("1..." + algebraic(d.move, MoveNotation::kProblem)), std::string::npos)
+          << algebraic(d.move) << "\n" << text;
     for (const char* internal : {"sound:", "flights:", "merits:", "score:", "set play: none"})
       EXPECT_EQ(text.find(internal), std::string::npos) << internal << "\n" << text;
   }

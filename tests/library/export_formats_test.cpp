@@ -262,7 +262,7 @@ TEST(YamlFullExport, ReadsBackWithEveryFieldOfOurs) {
     }
     EXPECT_EQ(placementOf(board), placementOf(problems[i].problem.board));
     const std::string solution = d["solution"].as<std::string>();
-    EXPECT_NE(solution.find("1." + j.key.name + "! zz\n"), std::string::npos) << solution;
+    EXPECT_NE(solution.find("1." + algebraic(j.key) + "! zz\n"), std::string::npos) << solution;
     EXPECT_EQ(std::count(solution.begin(), solution.end(), '\n'),
               static_cast<long>(j.tries.size() + 1 + j.defences.size()));
     EXPECT_EQ(d["keywords"].as<std::vector<std::string>>(), j.merits);
@@ -431,8 +431,8 @@ TEST(YamlExport, EveryDocumentIsAnEntryOfTheProblemDatabase) {
       }
     EXPECT_EQ(placementOf(board), placementOf(problems[i].problem.board));
     const std::string solution = d["solution"].as<std::string>();
-    const std::string key = j.key.coordinates.substr(0, 2) + (j.key.name.find('x') == std::string::npos ? "-" : "*") +
-                            j.key.coordinates.substr(2, 2);
+    const std::string key = moveCoordinates(j.key.move).substr(0, 2) + (j.key.capture ? "*" : "-") +
+                            moveCoordinates(j.key.move).substr(2, 2);
     EXPECT_NE(solution.find(key), std::string::npos) << key << "\n" << solution;
     EXPECT_EQ(static_cast<std::size_t>(std::count(solution.begin(), solution.end(), '!')), 1 + j.tries.size());
     std::size_t setMated = 0;
@@ -555,7 +555,7 @@ TEST(YamlFullExport, HoldsTheThemesAndThePhasesWithChangedMates) {
     ASSERT_EQ(between.size(), j.changedBetween.size());
     for (std::size_t p = 0; p < between.size(); ++p) {
       EXPECT_EQ(between[p].as<std::vector<std::string>>(),
-                std::vector<std::string>(j.changedBetween[p].begin(), j.changedBetween[p].end()));
+                std::vector<std::string>({phaseName(j.changedBetween[p][0]), phaseName(j.changedBetween[p][1])}));
       changed = true;
     }
   }

@@ -212,20 +212,19 @@ TEST(PopeyeSolution, TheYamlDocumentHoldsItLineForLine) {
 TEST(PopeyeSolution, OrdersMovesAsPopeyeTriesThem) {
   auto move = [](const char* from, const char* to, PieceCode mover, PieceCode placed = 0) {
     Move m{from[0] - 'a' + 1, 9 - (from[1] - '0'), to[0] - 'a' + 1, 9 - (to[1] - '0'), mover, placed ? placed : mover};
-    const std::string promotion = placed == kQueen ? "q" : placed == kKnight ? "n" : "";
-    return MoveText{m, std::string(from) + to + promotion, std::string(from) + to};
+    return MoveFact{m};
   };
-  std::vector<MoveText> moves = {move("d6", "e6", -kRook), move("d6", "d5", -kRook), move("d6", "d1", -kRook),
+  std::vector<MoveFact> moves = {move("d6", "e6", -kRook), move("d6", "d5", -kRook), move("d6", "d1", -kRook),
                                  move("a2", "g8", -kBishop), move("g7", "g6", -kKing)};
   sortAsPopeye(moves, PopeyeOrder::kMoves);
   std::string order;
-  for (const MoveText& m : moves) order += m.coordinates + " ";
+  for (const MoveFact& m : moves) order += moveCoordinates(m.move) + " ";
   EXPECT_EQ(order, "a2g8 d6d1 d6d5 d6e6 g7g6 ");
-  std::vector<MoveText> mates = {move("c3", "a4", kKnight), move("e5", "b5", kQueen), move("b7", "b8", kPawn, kKnight),
+  std::vector<MoveFact> mates = {move("c3", "a4", kKnight), move("e5", "b5", kQueen), move("b7", "b8", kPawn, kKnight),
                                  move("b7", "b8", kPawn, kQueen)};
   sortAsPopeye(mates, PopeyeOrder::kMates);
   order.clear();
-  for (const MoveText& m : mates) order += m.coordinates + " ";
+  for (const MoveFact& m : mates) order += moveCoordinates(m.move) + " ";
   EXPECT_EQ(order, "b7b8q b7b8n e5b5 c3a4 ");
 }
 

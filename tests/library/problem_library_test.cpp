@@ -162,9 +162,9 @@ TEST(SelectProblems, AThemeKeepsTheProblemsShowingIt) {
   }
 }
 
-std::vector<std::string> namesOf(const std::vector<MoveText>& moves) {
+std::vector<std::string> namesOf(const std::vector<MoveFact>& moves) {
   std::vector<std::string> names;
-  for (const MoveText& m : moves) names.push_back(m.name);
+  for (const MoveFact& m : moves) names.push_back(algebraic(m));
   return names;
 }
 
@@ -181,14 +181,14 @@ TEST(JudgeStoredProblem, AThreatProblemIsJudgedAsAnyMateInTwo) {
     const Judgement& j = judged[i].judgement;
     SCOPED_TRACE(f.placement);
     ASSERT_TRUE(j.sound) << j.verdict;
-    EXPECT_EQ(j.key.name, f.key);
+    EXPECT_EQ(algebraic(j.key), f.key);
     EXPECT_EQ(namesOf(j.threats), std::vector<std::string>(f.threats.begin(), f.threats.end()));
     std::vector<std::string> defences;
-    for (const BlackMoveLine& line : j.defences) defences.push_back(line.move.name);
+    for (const BlackMoveLine& line : j.defences) defences.push_back(algebraic(line.move));
     EXPECT_EQ(defences, std::vector<std::string>(f.defences.begin(), f.defences.end()));
     // Only a position that is no sound block problem is judged as any mate in two.
     const bool block = std::string(f.placement) == testing::fixtureProblems()[1].placement;
-    EXPECT_EQ(j.anyKey, !block);
+    EXPECT_EQ(j.threatPlay(), !block);
     EXPECT_EQ(j.checkingKey, std::string(f.key).back() == '+');
   }
 }
@@ -209,7 +209,7 @@ TEST(JudgeStoredProblem, ABlockProblemOrAnUnsoundPositionKeepsTheBlockJudgement)
     state->board = board;
     state->minDefences = 0;
     const Judgement block = judgePosition(*state);
-    EXPECT_FALSE(stored.anyKey);
+    EXPECT_FALSE(stored.threatPlay());
     EXPECT_EQ(stored.verdict, block.verdict);
     EXPECT_EQ(stored.score, block.score);
     EXPECT_EQ(solutionText(stored, board, SolutionStyle::terminal()),

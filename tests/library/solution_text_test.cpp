@@ -61,10 +61,9 @@ void expectEveryMoveShown(const std::vector<BlackMoveLine>& phase, const std::ve
     if (move.mates.empty()) continue;
     std::string mates;
     for (const MateLine& m : move.mates)
-      mates += (mates.empty() ? "2." : ", 2.") + notated(m.mate.name, MoveNotation::kProblem);
-    const std::string own = "1..." + notated(move.move.name, MoveNotation::kProblem) + " " + mates;
-    const std::string man(1, pieceLetter(typeOf(move.move.move.mover)));
-    const std::string grouped = "1..." + notated(man, MoveNotation::kProblem) + "~ " + mates;
+      mates += (mates.empty() ? "2." : ", 2.") + algebraic(m.mate, MoveNotation::kProblem);
+    const std::string own = "1..." + algebraic(move.move, MoveNotation::kProblem) + " " + mates;
+    const std::string grouped = "1..." + pieceSymbol(move.move.move.mover, MoveNotation::kProblem) + "~ " + mates;
     const bool hasOwn = std::find(lines.begin(), lines.end(), own) != lines.end();
     const bool inGroup = std::find(lines.begin(), lines.end(), grouped) != lines.end();
     EXPECT_TRUE(hasOwn || inGroup) << own;
@@ -83,7 +82,7 @@ TEST(SolutionText, ABookShowsEveryDefenceAndSetMateOnceGroupedOrByName) {
     ASSERT_TRUE(j.sound);
     const std::string text = solutionText(j, parsePlacement(placement), SolutionStyle::book(MoveNotation::kProblem));
     EXPECT_NE(text.find('~'), std::string::npos) << text;
-    const std::size_t key = text.find("1." + notated(j.key.name, MoveNotation::kProblem) + "! zz\n");
+    const std::size_t key = text.find("1." + algebraic(j.key, MoveNotation::kProblem) + "! zz\n");
     ASSERT_NE(key, std::string::npos) << text;
     for (const std::string& phase : {text.substr(0, key), text.substr(key)}) {
       const std::vector<std::string> lines = linesOf(phase);
@@ -112,7 +111,7 @@ TEST(SolutionText, ABookShowsOnlyTheQuietTriesAndNothingOfTheJudgement) {
 
   // The terminal keeps every try, every move by name and the judgement's lines.
   const std::string terminal = solutionText(j, parsePlacement(kSetAndTries), SolutionStyle::terminal());
-  for (const TryLine& t : j.tries) EXPECT_NE(terminal.find("1." + t.move.name + "? "), std::string::npos);
+  for (const TryLine& t : j.tries) EXPECT_NE(terminal.find("1." + algebraic(t.move) + "? "), std::string::npos);
   EXPECT_EQ(terminal.find('~'), std::string::npos);
   EXPECT_NE(terminal.find("score: "), std::string::npos);
 }
@@ -121,7 +120,7 @@ TEST(SolutionText, ABookShowsOnlyTheQuietTriesAndNothingOfTheJudgement) {
 Judgement judgedAnyKey(const char* placement) {
   auto state = testing::stateWith(placement);
   JudgeOptions options;
-  options.anyKey = true;
+  options.kind = VerdictKind::kAnyKey;
   return judgePosition(*state, options);
 }
 
@@ -220,25 +219,6 @@ TEST(SolutionText, SeveralThreatsShowTheirSeparation) {
     const Judgement j = judgedAnyKey(c.placement);
     ASSERT_TRUE(j.sound) << j.verdict;
     EXPECT_EQ(solutionText(j, parsePlacement(c.placement), SolutionStyle::book(MoveNotation::kProblem)), c.book);
-  }
-}
-
-TEST(SolutionText, NotationNamesThePiecesAndLeavesTheRest) {
-  struct Case {
-    const char* name;
-    const char* problem;
-    const char* figurines;
-  };
-  const Case cases[] = {
-      {"Nxd3+", "Sxd3+", "\u2658xd3+"},   {"e8=N#", "e8=S#", "e8=\u2658#"},
-      {"Kf5", "Kf5", "\u2654f5"},         {"Rdd4", "Rdd4", "\u2656dd4"},
-      {"exd6 e.p.", "exd6 e.p.", "exd6 e.p."}, {"bxa1=Q+", "bxa1=Q+", "bxa1=\u2655+"},
-      {"Bb6", "Bb6", "\u2657b6"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(notated(c.name, MoveNotation::kEnglish), c.name);
-    EXPECT_EQ(notated(c.name, MoveNotation::kProblem), c.problem);
-    EXPECT_EQ(notated(c.name, MoveNotation::kFigurines), c.figurines);
   }
 }
 

@@ -71,7 +71,7 @@ TEST(DeadWood, TheMenThatCanBeTakenOff) {
     s->board = board;
     s->minDefences = 0;
     JudgeOptions options;
-    options.anyKey = c.threat;
+    options.kind = c.threat ? VerdictKind::kAnyKey : VerdictKind::kBlock;
     const Judgement j = judgePosition(*s, options);
     ASSERT_TRUE(j.sound) << j.verdict;
     EXPECT_EQ(s->board, board);

@@ -11,9 +11,7 @@
 
 namespace twomover::testing {
 
-inline std::string moveDump(const MoveText& m) {
-  return m.coordinates + "(" + m.name + ")" + (moveCoordinates(m.move) == m.coordinates ? "" : "!coords");
-}
+inline std::string moveDump(const MoveFact& m) { return moveCoordinates(m.move) + "(" + algebraic(m) + ")"; }
 
 inline std::string squareDump(Square q) { return squareName(q.file, q.row); }
 
@@ -78,7 +76,7 @@ inline std::string judgementDump(const Judgement& j) {
       << " black force " << j.blackForceDefences << "\nthemes";
   for (Theme theme : j.themes) out << " [" << themeName(theme) << "]";
   out << "\nchanged between";
-  for (const auto& pair : j.changedBetween) out << " [" << pair[0] << " / " << pair[1] << "]";
+  for (const auto& pair : j.changedBetween) out << " [" << phaseName(pair[0]) << " / " << phaseName(pair[1]) << "]";
   out << "\nfrozen";
   for (Square q : j.frozenMen) out << " " << squareDump(q);
   out << "\npiece defences " << j.pieceDefences << " force mates " << j.blackForceMates << " piece force mates "

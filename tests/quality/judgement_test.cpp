@@ -25,8 +25,11 @@ std::string linesText(const std::vector<BlackMoveLine>& lines, bool withUnmated)
   std::string out;
   for (const BlackMoveLine& line : lines) {
     if (line.mates.empty() && !withUnmated) continue;
-    out += line.move.coordinates + ":";
-    for (const MateLine& m : line.mates) out += " " + m.mate.coordinates;
+    out += moveCoordinates(line.move.move) + ":";
+    for (const MateLine& m : line.mates) {
+      out += ' ';
+      out += moveCoordinates(m.mate.move);
+    }
     out += ";";
   }
   return out;
@@ -36,14 +39,14 @@ TEST(Judgement, TheReadmeExample) {
   const Judgement j = judge("8/8/p3R3/1k6/3B4/2K5/8/8 w - - 0 1");
   ASSERT_TRUE(j.sound);
   EXPECT_EQ(j.verdict, "sound: 1.Kb3!");
-  EXPECT_EQ(j.key.coordinates, "c3b3");
-  EXPECT_EQ(j.key.name, "Kb3");
+  EXPECT_EQ(moveCoordinates(j.key.move), "c3b3");
+  EXPECT_EQ(algebraic(j.key), "Kb3");
   EXPECT_EQ(linesText(j.defences, true), "a6a5: e6b6;b5a5: e6e5;");
   // With Black to move first nothing is mated: a5 and Ka5 leave b4 or c4 open.
   EXPECT_EQ(linesText(j.setPlay, false), "");
   ASSERT_EQ(j.tries.size(), 1u);
-  EXPECT_EQ(j.tries[0].move.name, "Rxa6");
-  EXPECT_EQ(j.tries[0].refutation.name, "Kxa6");
+  EXPECT_EQ(algebraic(j.tries[0].move), "Rxa6");
+  EXPECT_EQ(algebraic(j.tries[0].refutation), "Kxa6");
   EXPECT_EQ(j.flightsBefore, 2);  // a4, a5
   EXPECT_EQ(j.flightsAfter, 1);   // a5
   EXPECT_TRUE(j.flightTakingKey);
@@ -74,6 +77,23 @@ TEST(Judgement, NotSoundSaysWhyAndKeepsSetPlayAndFlights) {
   EXPECT_EQ(j.flightsBefore, 2);  // Kf1 and Kxh1: the h2 pawn shuts the rook off h1
 }
 
+// The judgement solves the diagram and, for the dead wood, positions without its men;
+// the solver's results of the caller's last solve come back as they were, of either kind.
+TEST(Judgement, HandsTheSolversResultsBack) {
+  for (const VerdictKind kind : {VerdictKind::kBlock, VerdictKind::kAnyKey}) {
+    auto s = testing::stateWith("8/8/p3R3/1k6/3B4/2K5/8/8");
+    s->keyCount = 7;
+    s->foundKey = KeyMove{1, 2, 3, 4};
+    s->keyPiece = kKnight;
+    const Judgement j = judgePosition(*s, JudgeOptions{.kind = kind});
+    EXPECT_TRUE(j.sound);
+    EXPECT_TRUE(j.deadWoodJudged);
+    EXPECT_EQ(s->keyCount, 7);
+    EXPECT_EQ(s->foundKey, (KeyMove{1, 2, 3, 4}));
+    EXPECT_EQ(s->keyPiece, kKnight);
+  }
+}
+
 TEST(Judgement, JsonCarriesTheNamedFields) {
   const nlohmann::json a = judgementJson(judge("8/8/p3R3/1k6/3B4/2K5/8/8 w - - 0 1"));
   EXPECT_EQ(a["key"], "c3b3");
@@ -99,12 +119,12 @@ TEST(Judgement, TryPlayIsEveryBlackMoveButTheRefutation) {
   const TryLine* kingTry = nullptr;
   const TryLine* check = nullptr;
   for (const TryLine& t : j.tries) {
-    if (t.move.name == "Kf2") kingTry = &t;
-    if (t.move.name == "Rd4+") check = &t;
+    if (algebraic(t.move) == "Kf2") kingTry = &t;
+    if (algebraic(t.move) == "Rd4+") check = &t;
   }
   ASSERT_NE(kingTry, nullptr);
   ASSERT_NE(check, nullptr);
-  EXPECT_EQ(kingTry->refutation.name, "g3+");
+  EXPECT_EQ(algebraic(kingTry->refutation), "g3+");
   EXPECT_TRUE(kingTry->quiet);
   EXPECT_EQ(linesText(kingTry->play, true), "f4e4: d6d4;");
   EXPECT_FALSE(check->quiet);

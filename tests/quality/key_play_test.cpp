@@ -37,7 +37,7 @@ TEST(KeyPlay, AgreesWithTheJudgementOnEverySoundProblemOfTheFixture) {
     EXPECT_TRUE(play.key.fromFile == j.key.move.fromFile && play.key.fromRow == j.key.move.fromRow &&
                 play.key.toFile == j.key.move.toFile && play.key.toRow == j.key.move.toRow &&
                 play.key.placed == j.key.move.placed)
-        << fen << " key " << j.key.coordinates;
+        << fen << " key " << moveCoordinates(j.key.move);
     EXPECT_EQ(play.defences, static_cast<int>(j.defences.size())) << fen;
     EXPECT_EQ(play.variations, j.variations) << fen;
     EXPECT_EQ(play.blackForceMates, j.blackForceMates) << fen;

@@ -132,11 +132,11 @@ TEST(Motifs, EachOnItsHandCheckedPositions) {
     }
     const BlackMoveLine* line = nullptr;
     for (const BlackMoveLine& l : phaseLines(j, c.phase))
-      if (l.move.name == c.black) line = &l;
+      if (algebraic(l.move) == c.black) line = &l;
     ASSERT_NE(line, nullptr);
     const MateLine* mate = nullptr;
     for (const MateLine& m : line->mates)
-      if (m.mate.name == c.mate) mate = &m;
+      if (algebraic(m.mate) == c.mate) mate = &m;
     ASSERT_NE(mate, nullptr);
     EXPECT_EQ(joinedNames(mate->motifs), c.motifs);
     EXPECT_EQ(pieces(mate->motifs), c.pieces);

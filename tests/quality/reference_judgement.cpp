@@ -32,6 +32,10 @@ void enter(SearchState& s, Context c) {
   s.epFileAfterSecondMove = c.level == 3 ? c.epFile : 0;
 }
 
+// Only the board of makeMove: the reference enters each context itself and puts
+// boards back by copying them, so it never takes a move back.
+void play(SearchState& s, int level, const Move& m) { static_cast<void>(makeMove(s, level, m)); }
+
 // Two move lists, made once per judgement (a list is large).
 struct Lists {
   MoveList generated;
@@ -158,9 +162,9 @@ std::vector<Square> path(const Move& m) {
 Motifs motifsOf(SearchState& s, Lists& lists, const Board& before, const Move& d, const Move& m) {
   Motifs motifs;
   s.board = before;
-  makeMove(s, kDefenceLevel, d);
+  play(s, kDefenceLevel, d);
   const Board afterBlack = s.board;
-  makeMove(s, kSecondMoveLevel, m);
+  play(s, kSecondMoveLevel, m);
   const Board mated = s.board;
   const Square king = find(mated, -kKing);
   const Context blackToMove{3, doubleStepFile(m)};
@@ -267,20 +271,19 @@ bool economical(SearchState& s, Lists& lists, Context c) {
 BlackMoveLine followBlackMove(SearchState& s, Lists& lists, const Move& d, const std::vector<Move>& blackLegal) {
   const Board start = s.board;
   BlackMoveLine line;
-  line.move = MoveText{d, moveCoordinates(d), moveName(start, d, asList(lists, blackLegal))};
-  makeMove(s, kDefenceLevel, d);
+  play(s, kDefenceLevel, d);
   const Board afterBlack = s.board;
-  if (whiteKingAttacked(s)) line.move.name += "+";
+  line.move = moveFact(start, d, asList(lists, blackLegal), whiteKingAttacked(s) ? MoveMark::kCheck : MoveMark::kNone);
   const Context whiteToMove{2, doubleStepFile(d)};
   const std::vector<Move> whiteLegal = legalMoves(s, lists, kWhite, whiteToMove);
   for (const Move& m : whiteLegal) {
     s.board = afterBlack;
     enter(s, whiteToMove);
-    makeMove(s, kSecondMoveLevel, m);
+    play(s, kSecondMoveLevel, m);
     const Context blackToMove{3, doubleStepFile(m)};
     if (blackMated(s, lists, blackToMove)) {
       MateLine mate;
-      mate.mate = MoveText{m, moveCoordinates(m), moveName(afterBlack, m, asList(lists, whiteLegal)) + "#"};
+      mate.mate = moveFact(afterBlack, m, asList(lists, whiteLegal), MoveMark::kMate);
       mate.pure = pure(s.board);
       mate.economical = economical(s, lists, blackToMove);
       mate.motifs = motifsOf(s, lists, start, d, m);
@@ -315,13 +318,14 @@ int kingMoves(const std::vector<BlackMoveLine>& lines) {
 // A phase: its play, and for each square the White man standing there after the
 // phase's first move, named by the square it stood on in the diagram.
 struct Phase {
-  std::string name;
+  PhaseId id;
   std::vector<BlackMoveLine> play;
   std::array<std::array<int, 10>, 10> man{};
 };
 
-Phase phase(const std::string& name, const std::vector<BlackMoveLine>& play, const Board& diagram, const Move* first) {
-  Phase p{name, play, {}};
+Phase phase(const PhaseId& id, const std::vector<BlackMoveLine>& play, const Board& diagram) {
+  Phase p{id, play, {}};
+  const Move* first = id.hasFirstMove() ? &id.first.move : nullptr;
   for (int f = 1; f <= 8; ++f)
     for (int r = 1; r <= 8; ++r)
       if (diagram[f][r] > 0) p.man[f][r] = f * 10 + r;
@@ -403,11 +407,11 @@ bool hasInterferenceWith(const BlackMoveLine& line, Square piece) {
 
 void themes(Judgement& j, const Board& diagram) {
   std::vector<Phase> phases;
-  if (!j.setPlay.empty()) phases.push_back(phase("set play", j.setPlay, diagram, nullptr));
+  if (!j.setPlay.empty()) phases.push_back(phase({PhaseKind::kSetPlay, {}}, j.setPlay, diagram));
   // A try that checks or captures is no phase.
   for (const TryLine& t : j.tries)
-    if (t.quiet) phases.push_back(phase("try 1." + t.move.name, t.play, diagram, &t.move.move));
-  phases.push_back(phase("key 1." + j.key.name, j.defences, diagram, &j.key.move));
+    if (t.quiet) phases.push_back(phase({PhaseKind::kTry, t.move}, t.play, diagram));
+  phases.push_back(phase({PhaseKind::kKey, j.key}, j.defences, diagram));
   const Phase& after = phases.back();
   const std::vector<Move> moves = blackMoves(phases);
   std::vector<bool> holds(kThemeCount, false);
@@ -423,7 +427,7 @@ void themes(Judgement& j, const Board& diagram) {
       for (const MateLine& a : line.mates) shared = shared || answers(after, line.move.move, phases[p], a);
       changed = changed || !shared;
     }
-    if (changed) j.changedBetween.push_back({phases[p].name, after.name});
+    if (changed) j.changedBetween.push_back({phases[p].id, after.id});
   }
   if (!j.changedBetween.empty()) set(Theme::kChangedMates);
 
@@ -589,9 +593,9 @@ void themes(Judgement& j, const Board& diagram) {
 // Counted tries, frozen men, piece defences, Black force in mates, repeated mates and
 // the key that only takes flights, each straight from its definition.
 void construction(Judgement& j, const Board& diagram, const std::vector<BlackMoveLine>& diagramLines) {
-  const Phase after = phase("", j.defences, diagram, &j.key.move);
+  const Phase after = phase({PhaseKind::kKey, j.key}, j.defences, diagram);
   for (TryLine& t : j.tries) {
-    const Phase tried = phase("", t.play, diagram, &t.move.move);
+    const Phase tried = phase({PhaseKind::kTry, t.move}, t.play, diagram);
     bool changes = false;
     for (const BlackMoveLine& line : t.play) {
       const BlackMoveLine* now = lineOf(after, line.move.move);
@@ -675,13 +679,13 @@ std::vector<Move> threatsAfter(SearchState& s, const Move& m) {
   auto lists = std::make_unique<Lists>();
   std::vector<Move> threats;
   enter(s, Context{0, 0});
-  (void)makeMove(s, kKeyLevel, m);  // the board is put back whole below
+  play(s, kKeyLevel, m);
   const Board after = s.board;
   if (!blackKingAttacked(s))
     for (const Move& w : legalMoves(s, *lists, kWhite, Context{2, 0})) {
       s.board = after;
       enter(s, Context{2, 0});
-      (void)makeMove(s, kSecondMoveLevel, w);
+      play(s, kSecondMoveLevel, w);
       if (blackMated(s, *lists, Context{3, doubleStepFile(w)})) threats.push_back(w);
     }
   s.board = start;
@@ -816,7 +820,7 @@ Judgement judgeWithoutDeadWood(SearchState& s) {
   bool keyFound = false;
   for (const Move& m : firstMoves) {
     s.board = start;
-    makeMove(s, kKeyLevel, m);
+    play(s, kKeyLevel, m);
     const bool checks = blackKingAttacked(s);
     const std::vector<BlackMoveLine> lines = allLines(s, *lists, Context{1, doubleStepFile(m)});
     s.board = start;
@@ -829,7 +833,7 @@ Judgement judgeWithoutDeadWood(SearchState& s) {
       }
     const bool keySquares = m.fromFile == found.fromFile && m.fromRow == found.fromRow && m.toFile == found.toFile &&
                             m.toRow == found.toRow;
-    const MoveText text{m, moveCoordinates(m), moveName(start, m, asList(*lists, firstMoves)) + (checks ? "+" : "")};
+    const MoveFact text = moveFact(start, m, asList(*lists, firstMoves), checks ? MoveMark::kCheck : MoveMark::kNone);
     if (keySquares && !keyFound && !lines.empty() && unanswered == 0) {
       keyFound = true;
       j.key = text;
@@ -863,7 +867,7 @@ Judgement judgeWithoutDeadWood(SearchState& s) {
     if (d.mover != -kKing && (takesOnKeySquare || takesKeyPawnEnPassant)) j.sacrificeKey = true;
   }
 
-  const Phase keyPhase = phase("", {}, start, &key), setPhase = phase("", {}, start, nullptr);
+  const Phase keyPhase = phase({PhaseKind::kKey, MoveFact{key}}, {}, start), setPhase = phase({}, {}, start);
   std::vector<std::set<std::tuple<int, int, int, int, int>>> variations;
   for (BlackMoveLine& line : j.defences) {
     j.duals += line.dual;
@@ -905,7 +909,7 @@ Judgement judgeWithoutDeadWood(SearchState& s) {
   for (const BlackMoveLine& line : j.defences) j.blackForceDefences += line.move.move.mover != -kKing;
   themes(j, start);
   construction(j, start, set);
-  j.verdict = "sound: 1." + j.key.name + "!";
+  j.verdict = "sound: 1." + algebraic(j.key) + "!";
   s.board = start;
   return j;
 }

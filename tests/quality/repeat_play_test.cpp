@@ -55,12 +55,12 @@ const RepeatCase kCases[] = {
 TEST(RepeatPlay, TellsRepeatsByPositionAndByPlay) {
   for (const RepeatCase& c : kCases) {
     // Once indexed on the way, once read from a collection.
-    RepeatIndex built(repeatPlayOf(ProblemKind::kBlock));
+    RepeatIndex built(repeatPlayOf(VerdictKind::kBlock));
     ASSERT_EQ(built.insert(parsePlacement(c.stored)), Repeat::kNone) << c.what;
     ProblemCollection collection;
     collection.problemCount = 1;
     storeNewestRecord(collection, formatProblemRecord(parsePlacement(c.stored), "Computer"));
-    RepeatIndex read(collection, repeatPlayOf(ProblemKind::kBlock));
+    RepeatIndex read(collection, repeatPlayOf(VerdictKind::kBlock));
     const Board composed = image(parsePlacement(c.composed), c.symmetry);
     EXPECT_EQ(built.insert(composed), c.repeat) << c.what;
     EXPECT_EQ(read.insert(composed), c.repeat) << c.what;

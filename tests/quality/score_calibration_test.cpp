@@ -151,7 +151,7 @@ Judgement judgedAsStored(SearchState& s, const std::string& fen) {
   if (j.sound) return j;
   s.board = parseFen(fen);
   JudgeOptions anyKey;
-  anyKey.anyKey = true;
+  anyKey.kind = VerdictKind::kAnyKey;
   return judgePosition(s, anyKey);
 }
 

@@ -240,7 +240,7 @@ TEST(Score, ADualAfterOneUnderpromotionAloneIsABlemishNotADisqualification) {
 // without the flaw (their Black moves are all defences).
 TEST(Score, AThreatProblemWithoutADefenceRanksBelowOneWithADefence) {
   Judgement none = withRest({0, 1, 1, 0, 8, BlockKind::kNone, true, false});
-  none.anyKey = true;
+  none.kind = VerdictKind::kAnyKey;
   Judgement one = none;
   one.defences.emplace_back();
   one.variations = 1;
@@ -253,7 +253,7 @@ TEST(Score, AThreatProblemWithoutADefenceRanksBelowOneWithADefence) {
   EXPECT_TRUE(named(none));
   EXPECT_FALSE(named(one));
   Judgement block = none;
-  block.anyKey = false;
+  block.kind = VerdictKind::kBlock;
   describeMeritsAndFlaws(block);
   EXPECT_FALSE(named(block));
 }
@@ -261,6 +261,15 @@ TEST(Score, AThreatProblemWithoutADefenceRanksBelowOneWithADefence) {
 // No single term decides: no weight reaches half the range.
 TEST(Score, NoTermOutweighsHalfTheRange) {
   for (const ScoreWeight& w : scoreWeights()) EXPECT_LT(std::abs(w.points * w.countedUpTo), 50) << w.term;
+}
+
+// A theme's row of the score is named by the theme's words, as problemists write them.
+TEST(Score, EveryTermIsNamedAndAThemesTermIsItsWords) {
+  for (const ScoreWeight& w : scoreWeights()) ASSERT_NE(w.term, nullptr) << w.reason;
+  for (const ThemeRow& row : themeTable()) {
+    if (row.theme == Theme::kChangedMates) continue;  // weighed against the set play and a try apart
+    EXPECT_STREQ(scoreWeights()[static_cast<int>(row.score)].term, row.words) << row.name;
+  }
 }
 
 // The merit words carry their counts ("try", "2 tries"); their kinds do not, so

@@ -65,6 +65,11 @@ std::string mappedSquares(std::string text, int symmetry) {
   return text;
 }
 
+// A move's coordinates on the image.
+std::string mappedMove(const MoveFact& move, int symmetry) {
+  return mappedSquares(moveCoordinates(move.move), symmetry);
+}
+
 std::string squareText(Square q, int symmetry) { return mappedSquares(squareName(q.file, q.row), symmetry); }
 
 std::string joined(std::vector<std::string> items, bool sorted) {
@@ -87,9 +92,9 @@ std::string motifsText(const Motifs& motifs, int symmetry) {
 std::string lineText(const BlackMoveLine& line, int symmetry) {
   std::vector<std::string> mates;
   for (const MateLine& mate : line.mates)
-    mates.push_back(mappedSquares(mate.mate.coordinates, symmetry) + (mate.pure ? "p" : "") +
+    mates.push_back(mappedMove(mate.mate, symmetry) + (mate.pure ? "p" : "") +
                     (mate.economical ? "e" : "") + "[" + motifsText(mate.motifs, symmetry) + "]");
-  return mappedSquares(line.move.coordinates, symmetry) + ":" + joined(mates, true) + (line.dual ? " dual" : "") +
+  return mappedMove(line.move, symmetry) + ":" + joined(mates, true) + (line.dual ? " dual" : "") +
          (line.minorDual ? " minor" : "") + (line.changed ? " changed" : "") + (line.added ? " added" : "");
 }
 
@@ -99,9 +104,9 @@ std::string linesText(const std::vector<BlackMoveLine>& lines, int symmetry) {
   return joined(items, true);
 }
 
-std::string movesText(const std::vector<MoveText>& moves, int symmetry) {
+std::string movesText(const std::vector<MoveFact>& moves, int symmetry) {
   std::vector<std::string> items;
-  for (const MoveText& m : moves) items.push_back(mappedSquares(m.coordinates, symmetry));
+  for (const MoveFact& m : moves) items.push_back(mappedMove(m, symmetry));
   return joined(items, true);
 }
 
@@ -113,7 +118,7 @@ std::string summary(const Judgement& j, int symmetry) {
   out << "score " << j.score << "\nmerits " << joined(j.merits, false) << "\nflaws " << joined(j.flaws, false)
       << "\nthemes ";
   for (Theme t : j.themes) out << themeName(t) << ";";
-  out << "\nsound " << j.sound << " keys " << j.keyCount << " key " << mappedSquares(j.key.coordinates, symmetry)
+  out << "\nsound " << j.sound << " keys " << j.keyCount << " key " << mappedMove(j.key, symmetry)
       << "\nblock " << blockKindName(j.block) << " variations " << j.variations << " duals " << j.duals << " minor "
       << j.minorDuals << " changed " << j.changedMates << " added " << j.addedMates << " model " << j.modelMates
       << " force " << j.blackForceDefences << " quietTries " << j.quietTries << "\nflights " << j.flightsBefore << ">"
@@ -125,8 +130,8 @@ std::string summary(const Judgement& j, int symmetry) {
       << linesText(j.nonDefences, symmetry) << "\n";
   std::vector<std::string> tries;
   for (const TryLine& t : j.tries)
-    tries.push_back(mappedSquares(t.move.coordinates, symmetry) + " but " +
-                    mappedSquares(t.refutation.coordinates, symmetry) + (t.quiet ? " quiet" : "") + " threats " +
+    tries.push_back(mappedMove(t.move, symmetry) + " but " +
+                    mappedMove(t.refutation, symmetry) + (t.quiet ? " quiet" : "") + " threats " +
                     movesText(t.threats, symmetry) + " play " + linesText(t.play, symmetry) + " non " +
                     linesText(t.nonDefences, symmetry));
   out << "tries " << joined(tries, true) << "\n";
@@ -171,7 +176,7 @@ std::vector<Problem> composedProblems(int count) {
   };
   std::vector<Problem> problems;
   const int perRun = std::max(1, count);
-  for (const ProblemKind kind : {ProblemKind::kBlock, ProblemKind::kThreat})
+  for (const VerdictKind kind : {VerdictKind::kBlock, VerdictKind::kThreat})
     for (const testing::Material& m : sets) {
       testing::TempDir dir;
       auto s = std::make_unique<EngineState>();
@@ -225,7 +230,7 @@ TEST(QualitySymmetry, TriesWithOneRefutationCountTheSameInEitherOrder) {
   auto s = testing::newState();
   for (const Case& c : cases) {
     JudgeOptions options;
-    options.anyKey = c.anyKey;
+    options.kind = c.anyKey ? VerdictKind::kAnyKey : VerdictKind::kBlock;
     s->board = parseFen(c.fen);
     const Judgement j = judgePosition(*s, options);
     s->board = imageOf(parseFen(c.fen), 1);
@@ -250,7 +255,7 @@ TEST(QualitySymmetry, EveryImageOfAProblemIsJudgedAlike) {
   for (const Problem& p : problems)
     for (const bool anyKey : {false, true}) {
       JudgeOptions options;
-      options.anyKey = anyKey;
+      options.kind = anyKey ? VerdictKind::kAnyKey : VerdictKind::kBlock;
       options.wordVerdict = false;
       s->minDefences = anyKey ? 0 : p.minDefences;
       s->board = p.board;

@@ -17,22 +17,25 @@ namespace {
 
 const BlackMoveLine& defence(const Judgement& j, const std::string& name) {
   for (const BlackMoveLine& line : j.defences)
-    if (line.move.name == name) return line;
+    if (algebraic(line.move) == name) return line;
   throw std::runtime_error("no defence " + name);
 }
 const BlackMoveLine& setMove(const Judgement& j, const std::string& name) {
   for (const BlackMoveLine& line : j.setPlay)
-    if (line.move.name == name) return line;
+    if (algebraic(line.move) == name) return line;
   throw std::runtime_error("no set move " + name);
 }
 std::string mateNames(const BlackMoveLine& line) {
   std::string out;
-  for (const MateLine& m : line.mates) out += (out.empty() ? "" : " ") + m.mate.name;
+  for (const MateLine& m : line.mates) {
+    if (!out.empty()) out += ' ';
+    out += algebraic(m.mate);
+  }
   return out;
 }
 const MateLine& mate(const BlackMoveLine& line, const std::string& name) {
   for (const MateLine& m : line.mates)
-    if (m.mate.name == name) return m;
+    if (algebraic(m.mate) == name) return m;
   throw std::runtime_error("no mate " + name);
 }
 
@@ -55,7 +58,7 @@ const TermCase kCases[] = {
     // Kb4 Nb5 Bb3 Rh7 Pe7 / Kd7. After 1.Bd5 Kc8 the pawn mates as a queen or a rook.
     {"minor dual", "8/3kP2R/8/1N6/1K6/1B6/8/8 w - - 0 1",
      [](const Judgement& j) {
-       EXPECT_EQ(j.key.name, "Bd5");
+       EXPECT_EQ(algebraic(j.key), "Bd5");
        EXPECT_EQ(mateNames(defence(j, "Kc8")), "e8=R# e8=Q#");
        EXPECT_TRUE(defence(j, "Kc8").minorDual);
        EXPECT_FALSE(defence(j, "Kc8").dual);
@@ -74,8 +77,8 @@ const TermCase kCases[] = {
        EXPECT_TRUE(mate(defence(j, "Kh6"), "Rf6#").model());
        EXPECT_EQ(j.modelMates, 1);
        ASSERT_FALSE(j.tries.empty());
-       EXPECT_EQ(j.tries[0].move.name, "Rc6+");
-       EXPECT_EQ(j.tries[0].refutation.name, "Kf7");
+       EXPECT_EQ(algebraic(j.tries[0].move), "Rc6+");
+       EXPECT_EQ(algebraic(j.tries[0].refutation), "Kf7");
        EXPECT_EQ(j.flightsBefore, 3);  // Kf6, Kf7, Kh6
        EXPECT_EQ(j.flightsAfter, 1);   // Kh6
        EXPECT_TRUE(j.flightTakingKey);
@@ -98,7 +101,7 @@ const TermCase kCases[] = {
      [](const Judgement& j) {
        EXPECT_EQ(mateNames(setMove(j, "Kc4")), "Qc5#");
        EXPECT_EQ(mateNames(setMove(j, "Kd4")), "Qc5#");
-       EXPECT_EQ(j.key.name, "Kb5");
+       EXPECT_EQ(algebraic(j.key), "Kb5");
        EXPECT_EQ(mateNames(defence(j, "Kd4")), "Qc5#");
        EXPECT_EQ(j.block, BlockKind::kCompleteBlock);
        EXPECT_EQ(j.changedMates, 0);
@@ -109,7 +112,7 @@ const TermCase kCases[] = {
      [](const Judgement& j) {
        EXPECT_EQ(mateNames(setMove(j, "Ka7")), "Qb7# Qa2#");
        EXPECT_EQ(mateNames(setMove(j, "b5")), "Qa8# Qa2#");
-       EXPECT_EQ(j.key.name, "Qe5");
+       EXPECT_EQ(algebraic(j.key), "Qe5");
        EXPECT_EQ(mateNames(defence(j, "Ka7")), "Qa1#");
        EXPECT_EQ(mateNames(defence(j, "b5")), "Qa1#");
        EXPECT_TRUE(defence(j, "Ka7").changed);
@@ -120,7 +123,7 @@ const TermCase kCases[] = {
     // Kb7 Qc6 Bd8 Nb2 / Kb4 Pa4. Flights a3 and b3; 1.Bf6 frees a5 as well.
     {"flight-giving key", "3B4/1K6/2Q5/8/pk6/8/1N6/8 w - - 0 1",
      [](const Judgement& j) {
-       EXPECT_EQ(j.key.name, "Bf6");
+       EXPECT_EQ(algebraic(j.key), "Bf6");
        EXPECT_EQ(j.flightsBefore, 2);
        EXPECT_EQ(j.flightsAfter, 3);
        EXPECT_TRUE(j.flightGivingKey);
@@ -130,7 +133,7 @@ const TermCase kCases[] = {
     // 2.Ra5#. A capture by the king is a flight, not a sacrifice.
     {"no sacrifice when only the king can take", "R7/2BN4/2p5/3k4/8/2K5/8/8 w - - 0 1",
      [](const Judgement& j) {
-       EXPECT_EQ(j.key.name, "Nc5");
+       EXPECT_EQ(algebraic(j.key), "Nc5");
        EXPECT_FALSE(j.sacrificeKey);
        EXPECT_EQ(mateNames(defence(j, "Kxc5")), "Ra5#");
      }},
@@ -138,7 +141,7 @@ const TermCase kCases[] = {
     // the bishop behind the knight does nothing: pure, not economical.
     {"pure but not economical", "8/3K4/8/2N5/1k6/3Q4/8/6B1 w - - 0 1",
      [](const Judgement& j) {
-       EXPECT_EQ(j.key.name, "Kc6");
+       EXPECT_EQ(algebraic(j.key), "Kc6");
        EXPECT_TRUE(mate(defence(j, "Ka5"), "Qc3#").pure);
        EXPECT_FALSE(mate(defence(j, "Ka5"), "Qc3#").economical);
        EXPECT_EQ(j.modelMates, 0);
@@ -146,10 +149,10 @@ const TermCase kCases[] = {
     // Kc4 Qc7 Nh7 / Ka3 Pa2. After 1.Qg7 each promotion on a1 is taken with mate.
     {"promotion defence", "8/2Q4N/8/8/2K5/k7/p7/8 w - - 0 1",
      [](const Judgement& j) {
-       EXPECT_EQ(j.key.name, "Qg7");
+       EXPECT_EQ(algebraic(j.key), "Qg7");
        for (const char* promotion : {"a1=N", "a1=B", "a1=R", "a1=Q"})
          EXPECT_EQ(mateNames(defence(j, promotion)), "Qxa1#") << promotion;
-       EXPECT_EQ(defence(j, "a1=Q").move.coordinates, "a2a1q");
+       EXPECT_EQ(moveCoordinates(defence(j, "a1=Q").move.move), "a2a1q");
        EXPECT_EQ(j.variations, 2);  // Ka4 Qa7#, and the four promotions answered alike
      }},
     // Ka4 Rb7 Qh5 Bb2 Pe2 / Ke6 Pd4. 1.e4 lets the d-pawn take en passant, which the
@@ -157,10 +160,10 @@ const TermCase kCases[] = {
     // sacrifice, and 2.Qe5# follows, the bishop guarding e5 through d4 now empty.
     {"en-passant defence", "8/1R6/4k3/7Q/K2p4/8/1B2P3/8 w - - 0 1",
      [](const Judgement& j) {
-       EXPECT_EQ(j.key.name, "e4");
-       EXPECT_EQ(j.key.coordinates, "e2e4");
+       EXPECT_EQ(algebraic(j.key), "e4");
+       EXPECT_EQ(moveCoordinates(j.key.move), "e2e4");
        const BlackMoveLine& ep = defence(j, "dxe3 e.p.");
-       EXPECT_EQ(ep.move.coordinates, "d4e3");
+       EXPECT_EQ(moveCoordinates(ep.move.move), "d4e3");
        EXPECT_EQ(mateNames(ep), "Qe5#");
        EXPECT_TRUE(ep.added);
        EXPECT_TRUE(j.sacrificeKey);
@@ -172,7 +175,7 @@ const TermCase kCases[] = {
     // it gone the pawn b6 as well (b6 alone is none: b7 would then move).
     {"frozen man, lone king in effect, dead wood", "8/1p6/1P6/8/8/4k1B1/R6Q/2K4N w - - 0 1",
      [](const Judgement& j) {
-       EXPECT_EQ(j.key.name, "Ra4");
+       EXPECT_EQ(algebraic(j.key), "Ra4");
        ASSERT_EQ(j.frozenMen.size(), 1u);
        EXPECT_EQ(squareName(j.frozenMen[0].file, j.frozenMen[0].row), "b7");
        EXPECT_TRUE(j.loneKingInEffect());

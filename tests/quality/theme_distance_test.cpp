@@ -49,7 +49,7 @@ TEST(ThemeDistance, GrowsAsThePatternFallsApart) {
     SCOPED_TRACE(std::string(c.fen) + " " + themeName(c.theme));
     s->board = parseFen(c.fen);
     JudgeOptions options;
-    options.anyKey = c.threats;
+    options.kind = c.threats ? VerdictKind::kAnyKey : VerdictKind::kBlock;
     options.wantedKey = &c.key;
     const Judgement j = judgePosition(*s, options);
     ASSERT_TRUE(j.playRead);
@@ -73,22 +73,21 @@ TEST(ThemeDistance, NothingReadForAnIllegalWantedKey) {
 TEST(NearestKey, AQuietMoveBeforeACheckThatLeavesFewerRepliesUnmated) {
   struct Case {
     const char* fen;
-    ProblemKind kind;
+    bool threatKey;
     const char* key;
   };
   const Case cases[] = {
       // 1.Qc6+ solves (sound as any mate in two); 1.Rb4 leaves one reply unmated.
-      {"r7/2k5/pR6/4N1b1/Q7/8/2K5/3B4 w - - 0 1", ProblemKind::kThreat, "b6b4"},
+      {"r7/2k5/pR6/4N1b1/Q7/8/2K5/3B4 w - - 0 1", true, "b6b4"},
       // 1.Qc4+ leaves one reply unmated; 1.Qg6, which threatens nothing, two.
-      {"8/5Q2/1B6/1K6/6p1/2k5/8/1R6 w - - 0 1", ProblemKind::kBlock, "f7g6"},
+      {"8/5Q2/1B6/1K6/6p1/2k5/8/1R6 w - - 0 1", false, "f7g6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
     auto s = testing::newState();
     s->board = parseFen(c.fen);
-    s->problemKind = c.kind;
     Move key;
-    ASSERT_TRUE(nearestKey(*s, nullptr, key));
+    ASSERT_TRUE(nearestKey(*s, nullptr, key, c.threatKey));
     EXPECT_EQ(testing::uciName(key), c.key);
     EXPECT_EQ(boardToFen(s->board), c.fen);
   }

@@ -148,8 +148,8 @@ std::string joinedThemes(const Judgement& j) {
 std::string changedPhases(const Judgement& j) {
   std::string out;
   for (const auto& pair : j.changedBetween) {
-    EXPECT_EQ(pair[1], "key 1." + j.key.name);
-    out += (out.empty() ? "" : "; ") + pair[0];
+    EXPECT_EQ(phaseName(pair[1]), "key 1." + algebraic(j.key));
+    out += (out.empty() ? "" : "; ") + phaseName(pair[0]);
   }
   return out;
 }
@@ -162,7 +162,7 @@ TEST(Themes, EachOnItsHandCheckedPositions) {
     s->minDefences = 0;
     const Judgement j = judgePosition(*s);
     ASSERT_TRUE(j.sound) << j.verdict;
-    EXPECT_EQ(j.key.name, c.key);
+    EXPECT_EQ(algebraic(j.key), c.key);
     EXPECT_EQ(joinedThemes(j), c.themes);
     EXPECT_EQ(changedPhases(j), c.changedBetween);
     EXPECT_EQ(j.sacrificeKey, c.sacrifice);
@@ -195,7 +195,6 @@ Judgement setPlayAndKey(const std::array<Move, 3>& setMates, const std::array<Mo
   j.sound = true;
   j.keyCount = 1;
   j.key.move = moveOf(kBishop, 8, 1, 7, 2);  // moves no man that mates
-  j.key.name = "Bg2";
   const Move black[3] = {kNa6, kNc6, kNd7};
   for (int i = 0; i < 3; ++i) {
     j.setPlay.push_back(answered(black[i], setMates[i]));
@@ -236,10 +235,8 @@ TEST(Themes, APawnPromotedByTheFirstMoveMatesAsThePieceItBecame) {
     j.sound = true;
     j.keyCount = 1;
     j.key.move = {8, 2, 8, 1, kPawn, keyPiece};
-    j.key.name = "h8=Q";
     TryLine t;
     t.move.move = {8, 2, 8, 1, kPawn, tryPiece};
-    t.move.name = "h8=R";
     t.quiet = true;
     const Move kd7 = moveOf(-kKing, 4, 1, 4, 2);
     t.play.push_back(answered(kd7, moveOf(tryPiece, 8, 1, 5, 1)));

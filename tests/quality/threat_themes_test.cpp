@@ -122,9 +122,9 @@ const ThreatCase kCases[] = {
     {"8/3k4/1K3Q2/8/8/4p3/3P4/4B3 w - - 0 1", "Bh4", "Qc6#", "", false, ""},
 };
 
-std::string joined(const std::vector<MoveText>& moves) {
+std::string joined(const std::vector<MoveFact>& moves) {
   std::string out;
-  for (const MoveText& m : moves) out += (out.empty() ? "" : ", ") + m.name;
+  for (const MoveFact& m : moves) out += (out.empty() ? "" : ", ") + algebraic(m);
   return out;
 }
 
@@ -152,9 +152,9 @@ TEST(ThreatThemes, EachOnItsHandCheckedPositions) {
   for (const ThreatCase& c : kCases) {
     SCOPED_TRACE(c.fen);
     s->board = parseFen(c.fen);
-    const Judgement j = judgePosition(*s, JudgeOptions{.anyKey = true});
+    const Judgement j = judgePosition(*s, JudgeOptions{.kind = VerdictKind::kAnyKey});
     ASSERT_TRUE(j.sound) << j.verdict;
-    EXPECT_EQ(j.key.name, c.key);
+    EXPECT_EQ(algebraic(j.key), c.key);
     EXPECT_EQ(joined(j.threats), c.threats);
     EXPECT_EQ(joinedThemes(j), c.themes);
     EXPECT_EQ(j.doubleThreat, c.doubleThreat);
@@ -167,7 +167,7 @@ TEST(ThreatThemes, DistanceIsZeroExactlyWhereTheThemeShows) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.fen);
     s->board = parseFen(c.fen);
-    const Judgement j = judgePosition(*s, JudgeOptions{.anyKey = true});
+    const Judgement j = judgePosition(*s, JudgeOptions{.kind = VerdictKind::kAnyKey});
     ASSERT_TRUE(j.sound) << j.verdict;
     testing::expectDistanceZeroExactlyWhereShown(j, s->board);
   }

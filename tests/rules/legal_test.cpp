@@ -170,5 +170,38 @@ TEST(ThreatMove, KeepsTheKeyPawnsFileOnlyWhileItStandsThere) {
   }
 }
 
+struct MateCase {
+  const char* name;
+  const char* placement;
+  int side;    // to move
+  int epFile;  // the file the other side's last move double-stepped on, else 0
+  bool mated;
+};
+
+class CheckmateTest : public ::testing::TestWithParam<MateCase> {};
+
+TEST_P(CheckmateTest, AnswersInTheSearchContextAndLeavesTheBoard) {
+  const MateCase& c = GetParam();
+  auto s = testing::stateWith(c.placement);
+  startAfterMove(*s, c.side, c.epFile);
+  const Board before = s->board;
+  EXPECT_EQ(isCheckmated(*s, c.side), c.mated);
+  EXPECT_EQ(s->board, before);
+}
+
+const MateCase kMates[] = {
+    {"back_rank", "4R1k1/5ppp/8/8/8/8/8/6K1", kBlack, 0, true},
+    {"rook_takes_the_checker", "4R1k1/5ppp/8/8/8/8/8/4r1K1", kBlack, 0, false},
+    {"stalemate_is_no_mate", "7k/5Q2/6K1/8/8/8/8/8", kBlack, 0, false},
+    {"white_mated_in_the_corner", "6k1/8/8/8/8/8/6PP/r6K", kWhite, 0, true},
+    // The pawn that gives check has just double-stepped: taking it en passant is the
+    // only way out, so the same board is a mate when the step was not the last move.
+    {"en_passant_takes_the_checker", "8/8/pp6/kp6/pPp5/P7/8/7K", kBlack, 2, false},
+    {"without_en_passant_it_mates", "8/8/pp6/kp6/pPp5/P7/8/7K", kBlack, 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, CheckmateTest, ::testing::ValuesIn(kMates),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace twomover

@@ -191,12 +191,12 @@ TEST(RunWindowedComposer, TheRunTakesTheKindOfProblemAsked) {
   testing::testApplication();
   TempDir dir;
   RunRequest r = request(dir.path(), 1);
-  r.limits.kind = ProblemKind::kThreat;
-  std::optional<ProblemKind> seen;
+  r.limits.kind = VerdictKind::kThreat;
+  std::optional<VerdictKind> seen;
   std::ostringstream err;
   const auto loop = [&](EngineState&, ComposerHost&, ComposingRun& run) { seen = run.problemKind(); };
   EXPECT_EQ(runWindowedComposer(r, err, loop), RunStatus::kOk) << err.str();
-  EXPECT_EQ(seen, ProblemKind::kThreat);
+  EXPECT_EQ(seen, VerdictKind::kThreat);
 }
 
 // A window run ends with the lines a terminal run ends with: the progress line and

@@ -156,13 +156,13 @@ int hunt(const Options& o) {
       const KeyMove key = s.foundKey;
       const std::int32_t keyPiece = s.keyPiece;
       // Twice, as the composer thins: a man kept the first time may go once others have.
-      economisePosition(s, key, keyPiece);
-      economisePosition(s, key, keyPiece);
+      economisePosition(s, VerdictKind::kBlock, key, keyPiece);
+      economisePosition(s, VerdictKind::kBlock, key, keyPiece);
       if (s.keyCount != 1 || s.keyPiece != keyPiece) continue;
     }
     ++sound;
     JudgeOptions judging;
-    judging.anyKey = o.threats;
+    judging.kind = o.threats ? VerdictKind::kAnyKey : VerdictKind::kBlock;
     const Judgement j = judgePosition(s, judging);
     if (!j.sound) continue;
     const std::set<std::string> shown = shownBy(j);
@@ -176,13 +176,13 @@ int hunt(const Options& o) {
     ++printed;
     std::vector<std::string> themes, between;
     for (Theme theme : j.themes) themes.emplace_back(themeName(theme));
-    for (const auto& pair : j.changedBetween) between.push_back(pair[0]);
+    for (const auto& pair : j.changedBetween) between.push_back(phaseName(pair[0]));
     std::vector<std::string> extra;
     for (const std::string& name : o.wanted)
       if (shown.count(name) > 0) extra.push_back(name);
     std::printf("%s\t1.%s!\tthemes: %s\tchanged vs: %s\tshows: %s\tdefences %zu, black force %d, variations %d, "
                 "tries %zu (quiet %d), changed %d, duals %d, men %d, score %d\n",
-                fen.c_str(), j.key.name.c_str(), themes.empty() ? "-" : joined(themes, ", ").c_str(),
+                fen.c_str(), algebraic(j.key).c_str(), themes.empty() ? "-" : joined(themes, ", ").c_str(),
                 between.empty() ? "-" : joined(between, "; ").c_str(),
                 extra.empty() ? "-" : joined(extra, ", ").c_str(), j.defences.size(), j.blackForceDefences,
                 j.variations, j.tries.size(), j.quietTries, j.changedMates, j.duals, j.men(), j.score);
