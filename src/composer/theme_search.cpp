@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <memory>
 #include <span>
 
 #include "composer/economy.h"
@@ -9,14 +11,24 @@
 #include "composer/position_changes.h"
 #include "quality/judgement.h"
 #include "quality/theme_distance.h"
+#include "rules/check.h"
+#include "rules/legal.h"
+#include "rules/position.h"
 #include "solver/verdict_kinds.h"
 #include "solver/general_verdict.h"
 
 namespace twomover {
 namespace {
 
-constexpr std::int32_t kThemeStep = 1000;
+// A theme step above everything else the cost can add up to, so that a cost below it
+// says the play shows the theme.
+constexpr std::int32_t kThemeStep = 10000;
 constexpr std::int32_t kSoundnessStep = 20;
+// A key that checks, captures, or threatens where it must not (or not where it must) is
+// no key whatever else changes: weighed far above the replies left unmated, so that the
+// search leaves such a key at once rather than building the theme round it and ending
+// there (toward a block Grimshaw, most searches ended with the pattern and such a key).
+constexpr std::int32_t kKeyKindStep = 300;
 
 
 
@@ -89,6 +101,36 @@ std::int32_t floorSteps(const Judgement& j, const QualityGoals& goals, const std
   return steps;
 }
 
+// After the key and a Black reply that no mate answers: how near White is to a mate
+// there, as the fewest moves a White check leaves Black (at most four, and four when
+// no move checks). Among positions with as many replies unmated, the search then goes
+// toward those whose checks close the king in: one reply left unmated was where most
+// searches toward a block Grimshaw ended.
+int escapesLeft(SearchState& s, const Move& key, const Move& reply) {
+  constexpr int kMost = 4;
+  auto white = std::make_unique<MoveList>();
+  auto black = std::make_unique<MoveList>();
+  const Board start = s.board;
+  startAtDiagram(s, kWhite);
+  int fewest = kMost;
+  {
+    const MoveScope madeKey(s, kKeyLevel, key);
+    const MoveScope madeReply(s, kDefenceLevel, reply);
+    legalMovesInto(s, kWhite, *white);
+    for (int i = 1; i <= white->count && fewest > 1; ++i) {
+      const MoveScope made(s, kSecondMoveLevel, (*white)[i]);
+      blackKingInCheck(s);
+      if (s.inCheck == 1) {
+        legalMovesInto(s, kBlack, *black);
+        fewest = std::min(fewest, black->count);
+      }
+    }
+  }
+  s.board = start;
+  startAtDiagram(s, kWhite);
+  return fewest;
+}
+
 }  // namespace
 
 bool searchesTowardThemes(const QualityGoals& goals) { return goals.themes != 0; }
@@ -109,7 +151,7 @@ std::int32_t themeCost(EngineState& s, const QualityGoals& goals, Move& key, boo
     j = judgePosition(search, options);
   }
   if (!j.playRead) {
-    keyKnown = nearestKey(search, nullptr, key);
+    keyKnown = nearestKey(search, nullptr, key, threats);
     if (!keyKnown) return 1000 * kThemeStep;
     options.wantedKey = &key;
     j = judgePosition(search, options);
@@ -119,18 +161,24 @@ std::int32_t themeCost(EngineState& s, const QualityGoals& goals, Move& key, boo
   // Of a threat key, the Black moves after which no threat mates.
   const auto defences = static_cast<std::int32_t>(j.defences.size());
   for (const BlackMoveLine& line : j.defences) soundness += line.mates.empty();
-  soundness += 2 * !isQuietMove(search, key);
+  std::int32_t keyKind = 2 * !isQuietMove(search, key);
   if (threats) {
-    soundness += 2 * j.threats.empty();
+    keyKind += 2 * j.threats.empty();
     soundness += std::max(0, search.minDefences - defences);
   } else {
     // A block key threatens nothing and leaves the king a move among the defences.
-    soundness += 3 * !threatsOf(search, key).empty();
+    keyKind += 3 * !threatsOf(search, key).empty();
     soundness += std::none_of(j.defences.begin(), j.defences.end(),
                               [](const BlackMoveLine& line) { return line.move.move.mover == -kKing; });
     soundness += std::max(0, search.minDefences - defences);
   }
-  std::int32_t cost = kThemeStep * theme.steps + kSoundnessStep * soundness + floorSteps(j, goals, theme.thematic);
+  // Once the play shows the theme, how near each unmated reply is to a mate.
+  std::int32_t nearMates = 0;
+  if (theme.steps == 0)
+    for (const BlackMoveLine& line : j.defences)
+      if (line.mates.empty()) nearMates += 2 * (escapesLeft(search, key, line.move.move) - 1);
+  std::int32_t cost = kThemeStep * theme.steps + kSoundnessStep * soundness + kKeyKindStep * keyKind + nearMates +
+                     floorSteps(j, goals, theme.thematic);
   // What the play cannot tell (a block key that threatens, no flight among the
   // defences, the key piece) the solver does; the whole judgement has the last word.
   if (cost == 0 && !(isSoundOfKind(search, s.composer.kind) && search.foundKey.fromFile == key.fromFile &&
@@ -285,14 +333,18 @@ ThemeSearchResult searchTowardTheme(EngineState& s, const MaterialCounts& limits
   bool keyKnown = false;
   std::int32_t cost = themeCost(s, toward, key, keyKnown);
   result.bestCost = cost;
-  const double cooling = std::pow(o.endTemperature / o.startTemperature, 1.0 / std::max(1, o.budget));
+  double cooling = std::pow(o.endTemperature / o.startTemperature, 1.0 / std::max(1, o.budget));
   double temperature = o.startTemperature;
+  bool showing = false;
   const std::int64_t maxDraws = 50LL * o.budget + 1000;
   // A search whose play shows the theme already goes on six times as long: what is left
   // is soundness and the floor, and a start that got so far is rare (toward self-blocks
   // with three Black defences, 23 problems in 202 CPU seconds against 6 in 143 with three
-  // times as long).
-  const auto limit = [&] { return cost < kThemeStep ? 6 * o.budget : o.budget; };
+  // times as long). Toward a block problem, where every Black reply must be mated,
+  // fifteen times: toward a block Grimshaw (seeds 3 to 8, 400 starts each) 7 problems in
+  // 1,839 CPU seconds against 2 in 784.
+  const int kShowingBudgets = s.composer.kind == VerdictKind::kBlock ? 15 : 6;
+  const auto limit = [&] { return cost < kThemeStep ? kShowingBudgets * o.budget : o.budget; };
   for (std::int64_t draws = 0; draws < 3 * maxDraws && result.tried < limit() && cost > 0; ++draws) {
     if (o.keepGoing && result.tried > 0 && result.tried % 200 == 0 && !o.keepGoing()) return result;
     const Board before = s.search.board;
@@ -304,6 +356,14 @@ ThemeSearchResult searchTowardTheme(EngineState& s, const MaterialCounts& limits
       continue;
     }
     ++result.tried;
+    // Once the play shows the theme the rest is soundness, at 20 a step: the search toward
+    // a block problem cools again from a temperature that lets it climb over a step or
+    // two, else it would only go down from where the theme came and end short of sound.
+    if (!showing && cost < kThemeStep && o.showingTemperature > 0 && s.composer.kind == VerdictKind::kBlock) {
+      showing = true;
+      temperature = o.showingTemperature;
+      cooling = std::pow(o.endTemperature / temperature, 1.0 / std::max(1, (kShowingBudgets - 1) * o.budget));
+    }
     temperature = std::max(o.endTemperature, temperature * cooling);
     Move candidateKey = key;
     bool candidateKnown = keyKnown;

@@ -19,8 +19,13 @@ namespace twomover {
 
 struct ThemeSearchOptions {
   std::int32_t budget = 3000;      // changes tried at most (each one a reading of the play)
-  double startTemperature = 40;    // a theme step costs 1000, a soundness step 20
+  double startTemperature = 40;    // a theme step costs 10000, a soundness step 20
   double endTemperature = 1.5;
+  // Of a block problem, where the temperature starts again once the play shows the
+  // theme (0: it goes on cooling as before). A block problem has every Black reply to
+  // mate; toward a block Grimshaw the climb over a step or two found what going only
+  // down missed, while toward threat themes (Le Grand) it spent more time for fewer.
+  double showingTemperature = 30;
   std::int32_t doubleChangePercent = 50;
   // Asked every 200 changes tried; false ends the search with nothing found.
   std::function<bool()> keepGoing;

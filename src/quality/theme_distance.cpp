@@ -11,6 +11,7 @@
 #include "rules/legal.h"
 #include "rules/movegen.h"
 #include "rules/position.h"
+#include "solver/general_verdict.h"
 #include "solver/mate_search.h"
 #include <memory>
 
@@ -242,15 +243,30 @@ std::vector<Edge> changeEdges(const PhasePlay& play, std::size_t p, std::size_t 
   return edges;
 }
 
-// A reciprocal change is a cycle of two such edges, a cyclic change one of three.
+// A reciprocal change is a cycle of two such edges, a cyclic change one of three. Of a
+// reciprocal change half built (a -> A in p, a -> B in q), two steps for each of the
+// other move's two mates still missing (b -> B in p, b -> A in q): the climb then sees
+// the second half come.
 ThemeDistance changeCycle(const PhasePlay& play, int length) {
   const std::size_t n = play.phases.size();
-  ThemeDistance best{n < 2 ? length + 4 : length + 3, {}};
+  // Above every graded part: no second phase, then no changed mate, then one.
+  const int far = length == 2 ? 8 : 7;
+  ThemeDistance best{n < 2 ? far : far - 1, {}};
   for (std::size_t p = 0; p < n; ++p)
     for (std::size_t q = 0; q < n; ++q) {
       if (p == q || !play.apart(p, q)) continue;
       const std::vector<Edge> edges = changeEdges(play, p, q);
-      if (!edges.empty()) nearer(best, length + 2, {play.moves[edges.front().move]});
+      if (!edges.empty()) nearer(best, far - 2, {play.moves[edges.front().move]});
+      if (length == 2)
+        for (const Edge& e1 : edges)
+          for (std::size_t b = 0; b < play.moves.size(); ++b) {
+            if (b == e1.move) continue;
+            const int missing = !play.answers(p, b, e1.to) + !play.answers(q, b, e1.from);
+            if (missing == 0) continue;  // the whole cycle: an edge of its own below
+            const int alone = (play.answered(p, b) && play.mates[p][b]->size() > 1) +
+                              (play.answered(q, b) && play.mates[q][b]->size() > 1);
+            nearer(best, 2 * missing + e1.cost + alone, {play.moves[e1.move], play.moves[b]});
+          }
       for (const Edge& e1 : edges)
         for (const Edge& e2 : edges) {
           if (e2.from != e1.to || e2.move == e1.move) continue;
@@ -292,19 +308,20 @@ ThemeDistance dombrovskis(const PhasePlay& play) {
 ThemeDistance leGrand(const PhasePlay& play) {
   const Phase& key = play.phases.back();
   const std::vector<MateId> keyThreats = threatIds(key);
-  ThemeDistance best{keyThreats.empty() ? 6 : 5, {}};
+  ThemeDistance best{keyThreats.empty() ? 7 : 6, {}};
   for (const Phase& p : play.phases) {
     if (p.tryLine == nullptr) continue;
     for (const MateId& a : threatIds(p))
       for (const MateId& b : keyThreats) {
         if (a == b) continue;
-        nearer(best, 3, {});
+        nearer(best, 4, {});
         for (const BlackMoveLine& x : *key.play) {
           const BlackMoveLine* inTry = nullptr;
           for (const BlackMoveLine& line : *p.play)
             if (sameMove(line.move.move, x.move.move)) inTry = &line;
-          const int steps = (inTry != nullptr && containsId(quality::mateIds(p, *inTry), b) ? 0 : 1) +
-                            (containsId(quality::mateIds(key, x), a) ? 0 : 1);
+          // After the try x must first stop A, then be met by B.
+          const int afterTry = inTry == nullptr ? 2 : containsId(quality::mateIds(p, *inTry), b) ? 0 : 1;
+          const int steps = afterTry + (containsId(quality::mateIds(key, x), a) ? 0 : 1);
           nearer(best, steps, {x.move.move});
         }
       }
@@ -453,21 +470,30 @@ ThemeDistance goalThemesDistance(const Judgement& j, const Board& diagram, const
   return sum;
 }
 
-bool nearestKey(SearchState& s, const Move* preferred, Move& key) {
+bool nearestKey(SearchState& s, const Move* preferred, Move& key, bool threatKey) {
   auto lists = std::make_unique<quality::PlyLists>();
   const Board start = s.board;
   startAtDiagram(s, kWhite);
   legalMovesInto(s, kWhite, lists->first);
   const MoveList& first = lists->first;
   int fewest = std::numeric_limits<int>::max();
+  // What keeps the move from being the key besides its unmated replies, weighed as the
+  // search's cost weighs it: a check or a capture two replies, a block key that
+  // threatens three, a threat key that threatens nothing two. Else a check that leaves
+  // few replies is wanted, and every change after builds on a key that cannot be.
   auto unanswered = [&](const Move& m, int enough) {
+    int count = isQuietMove(s, m) ? 0 : 2;
+    if (count == 0 && enough > 0) {
+      const bool threatens = !threatsOf(s, m).empty();
+      count = threatKey ? 2 * !threatens : 3 * threatens;
+    }
     const MoveScope made(s, kKeyLevel, m);
     // The solver's own test of a reply, which stops at the first mate it finds.
     Forces forces;
     forces.collect(s.board);
     legalMovesInto(s, kBlack, forces, lists->black);
     // A move that leaves Black no reply is no key to want.
-    int count = lists->black.count == 0 ? std::numeric_limits<int>::max() - 1 : 0;
+    if (lists->black.count == 0) count = std::numeric_limits<int>::max() - 1;
     const MoveList& replies = lists->black;
     for (int i = 1; i <= replies.count && count < enough; ++i) count += !defenceAnswered(s, forces, replies[i]);
     return count;

@@ -33,7 +33,8 @@ ThemeDistance goalThemesDistance(const Judgement& judgement, const Board& diagra
 // (the first such in list order, `preferred` first when it is legal and no worse): the
 // key a search toward a theme wants next. False when White has no legal move. The board
 // comes back unchanged.
-bool nearestKey(SearchState& state, const Move* preferred, Move& key);
+// `threatKey`: the key must threaten (a threat problem's), else it must not (a block's).
+bool nearestKey(SearchState& state, const Move* preferred, Move& key, bool threatKey);
 
 // The men a start toward the goals' themes and motifs places first, besides the kings.
 ThemeMen menForGoals(const QualityGoals& goals);
