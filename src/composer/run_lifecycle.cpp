@@ -29,6 +29,9 @@ std::string themeGoalsBeyondSettings(const QualityGoals& goals, const MaterialSe
     if (goals.noLoneKing) return "--no-lone-king" + noMen;
     if (goals.minBlackForce > 0) return "--min-black-force " + std::to_string(goals.minBlackForce) + noMen;
   }
+  if (goals.minPieceForce > 0 && lines + s.blackKnightCount == 0)
+    return "--min-piece-force " + std::to_string(goals.minPieceForce) + " refuses every problem: " + name +
+           " gives Black no knight, bishop, rook or queen";
   // Each theme's and motif's needs, as their tables give them. Of two goals the settings
   // cannot give, one is told: the one needing the fewest men, then one needing a line
   // piece, a rook and a bishop last (themes before motifs on a tie).

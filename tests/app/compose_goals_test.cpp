@@ -275,6 +275,8 @@ TEST(ComposeGoals, BadGoalsAreRefusedBeforeComposing) {
       // One Black pawn: no pair of Black line pieces, no two men to half-pin.
       {{"--theme", "grimshaw"}, kPawnOnSeventh, "--theme grimshaw refuses every problem: it needs a Black rook"},
       {{"--theme", "half-pin"}, kPawnOnSeventh, "two Black men"},
+      // A pawn defends by a step, never as a piece.
+      {{"--min-piece-force", "1"}, kPawnOnSeventh, "--min-piece-force 1 refuses every problem"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
