@@ -98,10 +98,15 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
   floorOptions.keepGoing = improveOptions.keepGoing;
   // The floor is held as goals: what the run keeps meets both.
   const QualityGoals keptGoals = withFloor(limits.goals, limits.floor);
-  // The score is climbed as it stands; a least score of the floor is held at the end.
-  QualityGoals climbFloor = limits.floor;
-  climbFloor.minScore = 0;
-  const ProblemScorer scorer = flooredScorer(climbFloor);
+  // A least score is no place to climb toward: stepping five points at a time the climb
+  // stops at the bar, where the climb of the score goes on. It is held at the end.
+  const auto withoutLeastScore = [](QualityGoals goals) {
+    goals.minScore = 0;
+    return goals;
+  };
+  const ProblemScorer scorer = flooredScorer(withoutLeastScore(limits.floor));
+  const bool floorOnly = !withoutLeastScore(limits.goals).any();
+  const QualityGoals climbGoals = floorOnly ? withoutLeastScore(keptGoals) : keptGoals;
   s.search.minDefences = s.settings.minDefences;
   s.composer.kind = run.problemKind();
   s.composer.positionsSincePause = 0;
@@ -169,13 +174,6 @@ void composeProblems(EngineState& s, ComposerHost& host, const ComposeLimits& li
       // the required key piece as one more goal, and strips what serves none.
       s.composer.acceptedKey = s.search.foundKey;
       host.drawBoard(s.search.board);
-      // A least score is no place to climb toward: stepping five points at a time it
-      // stops at the bar, where the climb of the score goes on. It is held at the end.
-      QualityGoals userBesidesScore = limits.goals;
-      userBesidesScore.minScore = 0;
-      const bool floorOnly = !userBesidesScore.any();
-      QualityGoals climbGoals = keptGoals;
-      if (floorOnly) climbGoals.minScore = 0;
       ImproveResult improved = improveTowardGoals(s, configuredMaterial(s.settings),
                                                   floorOnly ? floorOptions : improveOptions, climbGoals, required);
       kept = s.search.keyCount == 1 && keyPieceAllowed(required, s.search.keyPiece);

@@ -65,11 +65,14 @@ std::vector<BlackMoveLine> setMates(const std::vector<BlackMoveLine>& setPlay) {
 // a block problem's judgement does not read them, dead wood does.
 using TryThreats = std::vector<std::vector<Move>>;
 
-TryThreats threatsOfTries(SearchState& s, const Judgement& j) {
+// Read only for the tries `wanted` names (the others stay empty): each costs a search.
+template <typename Wanted>
+TryThreats threatsOfTries(SearchState& s, const Judgement& j, Wanted wanted) {
   const Board start = s.board;
-  TryThreats threats;
-  for (const TryLine& t : j.tries) {
-    threats.push_back(threatsOf(s, t.move.move));
+  TryThreats threats(j.tries.size());
+  for (std::size_t i = 0; i < j.tries.size(); ++i) {
+    if (!wanted(i)) continue;
+    threats[i] = threatsOf(s, j.tries[i].move.move);
     s.board = start;
   }
   return threats;
@@ -245,7 +248,16 @@ class Remover {
     const Board reducedBoard = s_.board;
     const Judgement reduced = judgePosition(s_, options_);
     s_.board = reducedBoard;
-    return keepsTheProblem(whole_, wholeThreats_, reduced, threatsOfTries(s_, reduced));
+    // Only a try with the move and refutation of a counted one can keep it.
+    const auto matchesCounted = [&](std::size_t k) {
+      const TryLine& t = reduced.tries[k];
+      for (std::size_t i = 0; i < whole_.tries.size(); ++i)
+        if (quality::countedTry(whole_, i) && sameMove(whole_.tries[i].move.move, t.move.move) &&
+            sameMove(whole_.tries[i].refutation.move, t.refutation.move))
+          return true;
+      return false;
+    };
+    return keepsTheProblem(whole_, wholeThreats_, reduced, threatsOfTries(s_, reduced, matchesCounted));
   }
 
   // The set play next: each Black move of the diagram that has a mate, with all its
@@ -299,7 +311,7 @@ std::string deadManName(const DeadMan& man) {
 DeadWood findDeadWood(SearchState& s, const Judgement& whole, const JudgeOptions& options) {
   DeadWood wood;
   if (!whole.sound) return wood;
-  const TryThreats threats = threatsOfTries(s, whole);
+  const TryThreats threats = threatsOfTries(s, whole, [&](std::size_t i) { return quality::countedTry(whole, i); });
   const Busy busy = busyMen(whole, threats);
   std::vector<DeadMan> idle;
   for (int f = 1; f <= 8; ++f)

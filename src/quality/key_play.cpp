@@ -50,6 +50,11 @@ bool everyReplyMated(SearchState& s, PlyLists& lists, std::vector<std::vector<st
   return true;
 }
 
+std::int32_t distinctCount(std::vector<std::int64_t>& values) {
+  std::sort(values.begin(), values.end());
+  return static_cast<std::int32_t>(std::unique(values.begin(), values.end()) - values.begin());
+}
+
 }  // namespace
 
 KeyPlay judgeKeyPlay(SearchState& s, std::vector<KeyPlayLine>* lines) {
@@ -85,12 +90,8 @@ KeyPlay judgeKeyPlay(SearchState& s, std::vector<KeyPlayLine>* lines) {
   std::sort(mateSets.begin(), mateSets.end());
   play.variations = static_cast<std::int32_t>(std::unique(mateSets.begin(), mateSets.end()) - mateSets.begin());
   // Within one phase the same mate is the same move.
-  std::sort(forceMates.begin(), forceMates.end());
-  play.blackForceMates =
-      static_cast<std::int32_t>(std::unique(forceMates.begin(), forceMates.end()) - forceMates.begin());
-  std::sort(pieceMates.begin(), pieceMates.end());
-  play.pieceForceMates =
-      static_cast<std::int32_t>(std::unique(pieceMates.begin(), pieceMates.end()) - pieceMates.begin());
+  play.blackForceMates = distinctCount(forceMates);
+  play.pieceForceMates = distinctCount(pieceMates);
   play.promotionKey = typeOf(play.key.mover) == kPawn && typeOf(play.key.placed) != kPawn;
   play.kingKey = play.key.mover == kKing;
   return play;
